@@ -1,0 +1,239 @@
+// Shared declarations of the engine: constants, index and matrix types, the shared state
+// records that the run driver owns and hands to every routine by reference, and the
+// report-line writer through which every line of the console, OUTPUT.OUT and LAMBDA.OUT goes.
+//
+// Conventions used everywhere in the engine:
+// - every real is a float and all arithmetic on reals is single precision;
+// - a 3x3 matrix is stored column by column: element (row i, column j), counted from 1 as in
+//   crystallography texts, is at position (i - 1) + 3 (j - 1); a change-of-basis matrix holds
+//   the new basis vectors as its columns and a metric tensor transforms as T' G T;
+// - C++ arrays are indexed from 0, while the numbers a routine receives or returns for a
+//   candidate, a pair or a table row (IMIN, IOBL, IPAIR, a point-group or lattice code) are
+//   counted from 1, as they are printed: entry k lives at index k - 1.
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dravo {
+
+// ---------------------------------------------------------------------------------------------
+// Constants (single precision; the bit patterns are what the printed digits depend on)
+
+inline constexpr float PI = 3.1415927f;        // 0x40490fdb
+inline constexpr float RADDEG = 0x1.ca5dcp+5f;  // 0x42652ee0 = 57.2957763671875, 180 / PI in float
+inline constexpr float EPS = 0.001f;           // 0x3a83126f
+
+// ---------------------------------------------------------------------------------------------
+// Index triples, real vectors, matrices
+
+using Triple = std::array<int, 3>;   // a direction [uvw] or a plane (hkl)
+using Vec3 = std::array<float, 3>;   // real components of a direction or of a plane normal
+using Mat3 = std::array<float, 9>;   // real 3x3 matrix, column by column
+using IMat3 = std::array<int, 9>;    // integer 3x3 matrix, column by column
+
+// Storage position of element (row i, column j), both counted from 1.
+constexpr int at(int i, int j) { return (i - 1) + 3 * (j - 1); }
+
+inline Vec3 toReal(const Triple& t) {
+  return {static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2])};
+}
+
+inline constexpr Mat3 IDENTITY3 = {1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f};
+
+// ---------------------------------------------------------------------------------------------
+// Report-line writer
+//
+// Lines are described by Fortran-style field lists ("2X,'Volume: ',F20.3") and written exactly
+// as a Fortran formatted WRITE would write them: nX, Iw, rIw, Fw.d, Aw, Lw, quoted literals,
+// '/', nested r(...) groups, the stop before the first field without a value, the reversion to
+// the last top-level repeated group when values remain, asterisks for values too wide.
+
+// One value of a write list. Reals must be floats: a double would silently change digits.
+class FieldValue {
+ public:
+  enum class Kind { Integer, Real, Text, Logical };
+  FieldValue(int v) : kind_(Kind::Integer), i_(v) {}
+  FieldValue(float v) : kind_(Kind::Real), f_(v) {}
+  FieldValue(const char* v) : kind_(Kind::Text), s_(v) {}
+  FieldValue(std::string v) : kind_(Kind::Text), s_(std::move(v)) {}
+  FieldValue(std::string_view v) : kind_(Kind::Text), s_(v) {}
+  FieldValue(char v) : kind_(Kind::Text), s_(1, v) {}
+  FieldValue(double) = delete;
+  FieldValue(bool) = delete;  // logical values are written with FieldValue::logical
+  static FieldValue logical(bool v) {
+    FieldValue f(0);
+    f.kind_ = Kind::Logical;
+    f.i_ = v ? -1 : 0;
+    return f;
+  }
+  Kind kind() const { return kind_; }
+  int integer() const { return i_; }
+  float real() const { return f_; }
+  const std::string& text() const { return s_; }
+  bool isTrue() const { return i_ != 0; }
+
+ private:
+  Kind kind_;
+  int i_ = 0;
+  float f_ = 0.f;
+  std::string s_;
+};
+
+using FieldValues = std::vector<FieldValue>;
+
+struct ParsedFormat;  // a field list parsed once (fortran_format.cpp)
+
+// Parsed field lists, kept so that every field list is parsed once per run.
+class FormatCache {
+ public:
+  FormatCache();
+  ~FormatCache();
+  FormatCache(const FormatCache&) = delete;
+  FormatCache& operator=(const FormatCache&) = delete;
+  const ParsedFormat& get(std::string_view fieldList);
+
+ private:
+  std::map<std::string, std::unique_ptr<ParsedFormat>, std::less<>> parsed_;
+};
+
+// The text one formatted write produces: each line ends with '\n'.
+std::string formatLines(const ParsedFormat& format, const FieldValues& values);
+std::string formatLines(std::string_view fieldList, const FieldValues& values);  // parses anew
+
+// Writes formatted lines to one or two streams, in that order (console first, then report).
+class Printer {
+ public:
+  Printer(FormatCache& cache, std::ostream* first, std::ostream* second = nullptr)
+      : cache_(&cache), first_(first), second_(second) {}
+  void write(std::string_view fieldList, std::initializer_list<FieldValue> values = {}) const;
+  void write(std::string_view fieldList, const FieldValues& values) const;
+
+ private:
+  FormatCache* cache_;
+  std::ostream* first_;
+  std::ostream* second_;
+};
+
+// The engine's output streams. `report` may be null (before OUTPUT.OUT is open): then `rep`
+// writes nothing and `both` writes to the console only.
+struct Output {
+  Output(std::ostream& console, std::ostream* report);
+  FormatCache cache;
+  Printer con;   // standard output only
+  Printer rep;   // OUTPUT.OUT only
+  Printer both;  // console, then OUTPUT.OUT
+};
+
+// ---------------------------------------------------------------------------------------------
+// Orderly stops. ERRREP only writes; the caller then stops the engine by throwing EngineStop,
+// which the program entry catches: it closes the files and ends with `exitStatus`.
+
+struct EngineStop {
+  int exitStatus;
+};
+
+// Numbered error message (error reporter): console and, when open, OUTPUT.OUT.
+void ERRREP(int n, const Output& out);
+
+// ---------------------------------------------------------------------------------------------
+// Shared state records
+
+// Run parameters of the current record, as read from INPUT.IN (and adjusted by the run set-up).
+struct RunParams {
+  std::string title;  // 80 characters, padded with blanks
+  int igroup = 0;     // point group 1..53
+  int latt = 0;       // lattice code 1..8: P I R(obv) F A B C R(rev); may become 1 (rhombohedral axes)
+  int ikind = 0;      // 0: planes (hkl) analysed; non-zero: axes [uvw]
+  float a = 0, b = 0, c = 0;              // Angstrom
+  float alpha = 0, beta = 0, gamma = 0;   // degrees
+  Triple idxmin{}, idxmax{};
+  int nmax = 0;       // twin-index limit (may be replaced for one i-TLS element)
+  float omega1 = 0, omega2 = 0;  // obliquity bounds, degrees
+  float tollin = 0;   // tolerance on the cell lengths, Angstrom
+  int nlambda = 0;    // twin-index limit n of the region being explored
+  bool oneelem = false;  // the record names one single element
+  bool rhomb = false;    // rhombohedral lattice
+  int holo = 0;          // HOLO(IGROUP)
+};
+
+// Metric of the input cell and of its primitive cell (cell report).
+struct CellMetrics {
+  Mat3 gconv{}, grconv{};  // direct and reciprocal metric tensor of the input cell
+  Mat3 gprim{}, grprim{};  // the same of the primitive cell
+  Mat3 tprim{};            // conventional -> primitive basis (columns: primitive vectors)
+  float vconv = 0;         // volume of the input cell
+  int insym = 0;           // CELLSYM code of the input cell
+};
+
+// Candidate table: the rational elements quasi-normal to the analysed element.
+inline constexpr int MAXCAND = 500;
+struct CandidateTable {
+  int ncand = 0;
+  std::array<Triple, MAXCAND> candp{};                // primitive-cell indices
+  std::array<Triple, MAXCAND> candc{};                // conventional-cell indices
+  std::array<std::array<int, 2>, MAXCAND> ind{};      // [0] N, [1] twin index (0: empty entry)
+  std::array<float, MAXCAND> obl{};                   // obliquity, radians
+};
+
+// Explored list of one quasi-normal search (EXPL; iend = explored.size()), at most 10000.
+inline constexpr int MAXEXPLORED = 10000;
+struct SearchState {
+  std::vector<Triple> explored;
+};
+
+// Pair table. A pair is always written plane first: (hkl), [uvw].
+inline constexpr int MAXPAIRS = 500;
+struct TwinPair {
+  std::array<int, 8> p{};    // (hkl), [uvw] in the primitive cell, N, twin index
+  std::array<int, 6> c{};    // (hkl), [uvw] in the conventional cell
+  std::array<float, 7> np{}; // normal of [uvw], normal of (hkl) (primitive), obliquity in degrees
+  std::array<float, 6> nc{}; // the two normals in conventional-cell components
+  float d = 0;               // PAIRD: length of the candidate lattice vector of the pair
+};
+struct PairTable {
+  int npairs = 0;
+  std::array<TwinPair, MAXPAIRS> pair{};
+};
+
+// Node table: per row, slot 1 (index 0) is the node, slots 2..26 nodes derived from it;
+// a slot (0,0,0) is empty. Rows grow as needed.
+using NodeRow = std::array<Triple, 26>;
+struct NodeTable {
+  std::vector<NodeRow> rows = std::vector<NodeRow>(MAXCAND);
+  std::vector<float> nodeobl = std::vector<float>(MAXCAND);  // degrees
+};
+
+// The two shortest lattice directions in the plane of the current element or pair (INPDIR).
+struct InPlane {
+  std::array<Triple, 2> dir{};  // dir[0] = column 1 (A, D1), dir[1] = column 2 (B, D2)
+};
+
+// Cell of the twin lattice under analysis.
+struct TwinCell {
+  Mat3 g{};                              // metric tensor
+  float a = 0, b = 0, c = 0;             // Angstrom
+  float alpha = 0, beta = 0, gamma = 0;  // radians as LATANAL writes them (degrees late in FINAL)
+  int holotw = 0;                        // HOLOTW: its last CELLSYM code
+};
+
+// Everything the run driver owns for one run; routines receive the records they need.
+struct EngineState {
+  RunParams run;
+  CellMetrics cell;
+  CandidateTable cand;
+  SearchState search;
+  PairTable pairs;
+  NodeTable nodes;
+  InPlane inplane;
+  TwinCell twcell;
+  std::string lambdaPath = "LAMBDA.OUT";  // the per-element scratch file
+};
+
+}  // namespace dravo

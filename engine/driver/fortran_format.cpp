@@ -1,0 +1,2 @@
+// Placeholder: the report-line interpreter is being written.
+#include "dravolimetry.h"

@@ -1,0 +1,2 @@
+// Placeholder: the list-directed reader is being written.
+#include "driver/driver.h"

@@ -1,0 +1,37 @@
+// Twin element search: the rational quasi-normal search, the candidate enumeration and checks,
+// the in-plane directions of a plane, and the ordering and pruning of candidates and pairs.
+#pragma once
+
+#include "dravolimetry.h"
+
+namespace dravo {
+
+// Rational quasi-normal search for the element E (primitive-cell indices) with real normal X.
+// Reads cell.gprim / cell.grprim, run.ikind, run.latt, run.nlambda, run.omega2; resets and fills
+// `search.explored`; appends to `cand` (the caller sets cand.ncand = 0 before).
+// A capacity overflow writes error 2 and throws EngineStop{0}.
+void ININTR(const CellMetrics& cell, const RunParams& run, const Vec3& x, const Triple& e,
+            CandidateTable& cand, SearchState& search, const Output& out);
+
+// One enumeration around the real vector y (called by ININTR).
+void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const Triple& e,
+             CandidateTable& cand, SearchState& search, const Output& out);
+
+// The two shortest lattice directions in the plane hkl, measured with metric m, into inplane.
+// With shortOnly, ang = sqrt of the mesh area and per1/per2 are not written.
+void INPDIR(const Mat3& m, float& ang, float& per1, float& per2, const Triple& hkl,
+            bool shortOnly, InPlane& inplane);
+
+// Candidate ordering and elimination.
+void ORDCAN(CandidateTable& cand, int n);
+struct MinObl {
+  float oblmin;  // radians
+  int imin;      // candidate number (from 1)
+  int iobl;      // candidate number (from 1)
+  int indmin;
+};
+MinObl MININOB(CandidateTable& cand, float omegaDeg, int nlim, int& count, bool findOnly);
+void ELIMIN(CandidateTable& cand, int newCount);
+void ORDER(PairTable& pairs, int n);
+
+}  // namespace dravo

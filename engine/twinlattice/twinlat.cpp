@@ -1,0 +1,1 @@
+#include "twinlattice/twinlattice.h"

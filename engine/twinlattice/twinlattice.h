@@ -1,0 +1,34 @@
+// Twin lattice analysis: the centring of the twin lattice of one pair and its classification.
+#pragma once
+
+#include "dravolimetry.h"
+
+namespace dravo {
+
+// True when (a + b) / 2 is a lattice vector: the mesh spanned by a and b is centred.
+void CENTER(const Triple& a, const Triple& b, bool& flag);
+
+// Centring letter of pair `ipair` (letters[ipair - 1]) and the index-1 flag; reduces the two
+// in-plane directions and uvw in place.
+void TWINLAT(float oblDeg, int nidx, int ipair, const Triple& hkl, Triple& uvw, int holog,
+             bool& flag, std::vector<char>& letters, InPlane& inplane, const Output& out);
+
+// Applies the cell transformation t to the twin-lattice cell; cum := cum x t; det := det(cum).
+void TWINCELL(const Mat3& t, Mat3& gw, Mat3& cum, TwinCell& tw, float& det);
+void KEEP(Mat3& a, const Mat3& t);  // a := a x t
+
+// Everything FINAL reads besides its arguments.
+struct FinalContext {
+  const RunParams& run;      // latt, ikind, tollin
+  const CellMetrics& cell;   // insym
+  const InPlane& inplane;    // both directions already in TRANSIDX mode-4 form
+  TwinCell& twcell;
+  const Output& out;
+};
+
+// Twin-lattice blocks of one pair: cell cascade, transformation, metric, family, twin type.
+void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair, int holg,
+           int& holot, int nidx, const Triple& hkl, const Triple& uvw, bool flag,
+           std::vector<char>& letters, bool rhomb, int& mult);
+
+}  // namespace dravo
