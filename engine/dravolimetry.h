@@ -125,7 +125,7 @@ class Printer {
 // writes nothing and `both` writes to the console only.
 struct Output {
   Output(std::ostream& console, std::ostream* report);
-  FormatCache cache;
+  mutable FormatCache cache;  // also used by printers on other files (LAMBDA.OUT)
   Printer con;   // standard output only
   Printer rep;   // OUTPUT.OUT only
   Printer both;  // console, then OUTPUT.OUT
@@ -133,10 +133,12 @@ struct Output {
 
 // ---------------------------------------------------------------------------------------------
 // Orderly stops. ERRREP only writes; the caller then stops the engine by throwing EngineStop,
-// which the program entry catches: it closes the files and ends with `exitStatus`.
+// which the program entry catches: it closes the files, writes `message` (if any) to standard
+// error and ends with `exitStatus`.
 
 struct EngineStop {
   int exitStatus;
+  std::string message;  // for a failure (exit status 1): one line for standard error
 };
 
 // Numbered error message (error reporter): console and, when open, OUTPUT.OUT.

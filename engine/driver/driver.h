@@ -56,8 +56,24 @@ struct ExplorationOutcome {
 // i-TLS element (the caller restores it after the element).
 ExplorationOutcome exploreRegions(EngineState& st, const ElementToExplore& el, const Output& out);
 
+// ---- Run set-up (record_setup.cpp) ---------------------------------------------------------
+
+// Copies a record into the run parameters and applies the set-up of the record loop: a negative
+// lower obliquity bound made positive, the single-element normalisation, the derived RHOMB and
+// holohedry (the holohedry only for a point group in 1..53).
+void setUpRecord(const InputRecord& rec, RunParams& run);
+// The first failing check of a record: 6 (point group outside 1..53), 3 (lattice code),
+// 4 (group and lattice), 5 (group and cell), 7 (a cell or limits that cannot be used); 0 if none.
+int recordError(const RunParams& run);
+// The run header, console then report.
+void writeRunHeader(const RunParams& run, const Output& out);
+
 // ---- Cell report, element loop, result report, run ----------------------------------------
 
+// Direct metric tensor of a cell as the cell report builds it (cosines below 1e-6 set to 0).
+Mat3 directMetric(float a, float b, float c, float alpha, float beta, float gamma);
+// Metric tensors, volumes and symmetry code of the input cell and of its primitive cell, with
+// their report blocks; sets LATT to 1 for groups given in rhombohedral axes.
 void writeCellReport(EngineState& st, const Output& out);
 void runElementLoop(EngineState& st, const Output& out);
 void writeResultReport(EngineState& st, const ElementToExplore& el,

@@ -1,1 +1,193 @@
+// Crystallographic reference tables: the 8 lattice types with their centring matrices, the 53
+// point-group settings with their holohedry and listed symmetry elements, the twinning-type and
+// crystal-family names, and the table listing asked for by a negative third input value.
 #include "geometry/geometry.h"
+
+#include <cstddef>
+
+namespace dravo {
+
+namespace {
+
+// Integer matrix written row by row, as crystallography texts print it, stored column by column.
+constexpr IMat3 rows(int m11, int m12, int m13, int m21, int m22, int m23, int m31, int m32,
+                     int m33) {
+  return {m11, m21, m31, m12, m22, m32, m13, m23, m33};
+}
+
+constexpr std::size_t length(const char* s) {
+  std::size_t n = 0;
+  while (s[n] != '\0') ++n;
+  return n;
+}
+
+// The padded texts are printed with A fields of their full width, so the padding is output.
+constexpr const char* BLANK25 = "                         ";
+
+// 1/3 is the float nearest to one third (0x3EAAAAAB).
+constexpr float THIRD = 1.0f / 3.0f;
+
+constexpr std::array<LatticeType, 8> LATTYPE = {{
+    {'P', BLANK25, 1.0f, rows(1, 0, 0, 0, 1, 0, 0, 0, 1), 1.0f, rows(1, 0, 0, 0, 1, 0, 0, 0, 1)},
+    {'I', BLANK25, 0.5f, rows(-1, 1, 1, 1, -1, 1, 1, 1, -1), 1.0f,
+     rows(0, 1, 1, 1, 0, 1, 1, 1, 0)},
+    {'R', "OBVERSE SETTING          ", THIRD, rows(2, -1, -1, 1, 1, -2, 1, 1, 1), 1.0f,
+     rows(1, 0, 1, -1, 1, 1, 0, -1, 1)},
+    {'F', BLANK25, 0.5f, rows(0, 1, 1, 1, 0, 1, 1, 1, 0), 1.0f,
+     rows(-1, 1, 1, 1, -1, 1, 1, 1, -1)},
+    {'A', BLANK25, 0.5f, rows(2, 0, 0, 0, 1, -1, 0, 1, 1), 1.0f,
+     rows(1, 0, 0, 0, 1, 1, 0, -1, 1)},
+    {'B', BLANK25, 0.5f, rows(1, 0, -1, 0, 2, 0, 1, 0, 1), 1.0f,
+     rows(1, 0, 1, 0, 1, 0, -1, 0, 1)},
+    {'C', BLANK25, 0.5f, rows(1, 1, 0, -1, 1, 0, 0, 0, 2), 1.0f,
+     rows(1, -1, 0, 1, 1, 0, 0, 0, 1)},
+    {'R', "REVERSE SETTING          ", THIRD, rows(-2, 1, 1, -1, -1, 2, 1, 1, 1), 1.0f,
+     rows(-1, 0, 1, 1, -1, 1, 0, 1, 1)},
+}};
+
+// Slot lists of up to 9 triples; unused slots stay (0 0 0).
+using Slots = std::array<Triple, 9>;
+constexpr Slots NONE{};
+
+constexpr PointGroup pg(const char* sym, int holo, int naxes, int nplanes, Slots axes,
+                        Slots planes) {
+  return {sym, holo, naxes, nplanes, axes, planes};
+}
+
+// Frequently repeated element lists.
+constexpr Triple X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+constexpr Triple XY{1, 1, 0}, XmY{1, -1, 0}, XZ{1, 0, 1}, XmZ{1, 0, -1}, YZ{0, 1, 1},
+    YmZ{0, 1, -1};
+constexpr Triple H21{2, 1, 0}, H12{1, 2, 0}, R111{1, 1, 1};
+
+constexpr std::array<PointGroup, 53> PGTAB = {{
+    pg("1    ", 2, 0, 0, NONE, NONE),
+    pg("-1   ", 2, 0, 0, NONE, NONE),
+    pg("121  ", 9, 1, 0, {Y}, NONE),
+    pg("112  ", 10, 1, 0, {Z}, NONE),
+    pg("211  ", 11, 1, 0, {X}, NONE),
+    pg("1m1  ", 9, 0, 1, NONE, {Y}),
+    pg("11m  ", 10, 0, 1, NONE, {Z}),
+    pg("m11  ", 11, 0, 1, NONE, {X}),
+    pg("12/m1", 9, 1, 1, {Y}, {Y}),
+    pg("112/m", 10, 1, 1, {Z}, {Z}),
+    pg("2/m11", 11, 1, 1, {X}, {X}),
+    pg("222  ", 16, 3, 0, {X, Y, Z}, NONE),
+    pg("mm2  ", 16, 1, 2, {Z}, {X, Y}),
+    pg("m2m  ", 16, 1, 2, {Y}, {X, Z}),
+    pg("2mm  ", 16, 1, 2, {X}, {Y, Z}),
+    pg("mmm  ", 16, 3, 3, {X, Y, Z}, {X, Y, Z}),
+    pg("4    ", 24, 1, 0, {Z}, NONE),
+    pg("-4   ", 24, 1, 0, {Z}, NONE),
+    pg("4/m  ", 24, 1, 1, {Z}, {Z}),
+    pg("422  ", 24, 5, 0, {Z, X, Y, XY, XmY}, NONE),
+    pg("4mm  ", 24, 1, 4, {Z}, {X, Y, XY, XmY}),
+    pg("-42m ", 24, 3, 2, {Z, X, Y}, {XY, XmY}),
+    pg("-4m2 ", 24, 3, 2, {Z, XY, XmY}, {X, Y}),
+    pg("4/mmm", 24, 5, 5, {Z, X, Y, XY, XmY}, {Z, X, Y, XY, XmY}),
+    pg("3 (H)", 48, 1, 0, {Z}, NONE),
+    pg("3 (R)", 38, 1, 0, {R111}, NONE),
+    pg("-3(H)", 48, 1, 0, {Z}, NONE),
+    pg("-3(R)", 38, 1, 0, {R111}, NONE),
+    pg("32(H)", 37, 4, 0, {X, Y, XY, Z}, NONE),
+    pg("32(R)", 38, 4, 0, {XmY, YmZ, XmZ, R111}, NONE),
+    pg("321  ", 48, 4, 0, {X, Y, XY, Z}, NONE),
+    pg("312  ", 48, 4, 0, {H21, H12, XmY, Z}, NONE),
+    pg("3m(H)", 37, 1, 3, {Z}, {X, Y, XY}),
+    pg("3m(R)", 38, 1, 3, {R111}, {XmY, YmZ, XmZ}),
+    pg("3m1  ", 48, 1, 3, {Z}, {X, Y, XY}),
+    pg("31m  ", 48, 1, 3, {Z}, {H21, H12, XmY}),
+    pg("-3m H", 37, 4, 3, {X, Y, XY, Z}, {X, Y, XY}),
+    pg("-3m R", 38, 4, 3, {XmY, YmZ, XmZ, R111}, {XmY, YmZ, XmZ}),
+    pg("-3m1 ", 48, 4, 3, {X, Y, XY, Z}, {X, Y, XY}),
+    pg("-31m ", 48, 4, 3, {H21, H12, XmY, Z}, {H21, H12, XmY}),
+    pg("6    ", 48, 1, 0, {Z}, NONE),
+    pg("-6   ", 48, 1, 0, {Z}, NONE),
+    pg("6/m  ", 48, 1, 1, {Z}, {Z}),
+    pg("622  ", 48, 7, 0, {Z, X, Y, XY, XmY, H21, H12}, NONE),
+    pg("6mm  ", 48, 1, 6, {Z}, {X, Y, XY, XmY, H21, H12}),
+    pg("-6m2 ", 48, 4, 3, {Z, H21, H12, XmY}, {X, Y, XY}),
+    pg("-62m ", 48, 4, 3, {Z, X, Y, XY}, {H21, H12, XmY}),
+    pg("6/mmm", 48, 7, 7, {Z, X, Y, XY, H21, H12, XmY}, {Z, X, Y, XY, H21, H12, XmY}),
+    pg("23   ", 53, 3, 0, {Z, X, Y}, NONE),
+    pg("m-3  ", 53, 3, 3, {Z, X, Y}, {Z, X, Y}),
+    pg("432  ", 53, 9, 0, {Z, X, Y, XY, XmY, XZ, XmZ, YZ, YmZ}, NONE),
+    pg("-43m ", 53, 3, 6, {Z, X, Y}, {XY, XmY, XZ, XmZ, YZ, YmZ}),
+    pg("m-3m ", 53, 9, 9, {Z, X, Y, XY, XmY, XZ, XmZ, YZ, YmZ},
+       {Z, X, Y, XY, XmY, XZ, XmZ, YZ, YmZ}),
+}};
+
+constexpr std::array<const char*, 7> TWTYPES = {
+    "TWINNING BY SYNGONIC MEROHEDRY            ",
+    "TWINNING BY METRIC MEROHEDRY              ",
+    "TWINNING BY PSEUDO-MEROHEDRY              ",
+    "TWINNING BY RETICULAR MEROHEDRY           ",
+    "TWINNING BY RETICULAR PSEUDO-MEROHEDRY    ",
+    "TWINNING BY RETICULAR POLYHOLOHEDRY       ",
+    "TWINNING BY RETICULAR PSEUDO-POLYHOLOHEDRY",
+};
+
+constexpr std::array<const char*, 6> FAMNAMES = {
+    "MONOCLINIC  ", "ORTHORHOMBIC", "TETRAGONAL  ", "RHOMBOHEDRAL", "HEXAGONAL   ", "CUBIC       ",
+};
+
+// The widths are part of the printed layout: check every padded text at compile time.
+constexpr bool tablesWellFormed() {
+  for (const LatticeType& l : LATTYPE)
+    if (length(l.setname) != 25) return false;
+  for (const PointGroup& g : PGTAB) {
+    if (length(g.sym) != 5) return false;
+    if (g.naxes < 0 || g.naxes > 9 || g.nplanes < 0 || g.nplanes > 9) return false;
+    for (int s = 0; s < 9; ++s) {
+      // Listed slots hold a non-zero triple, slots beyond the count hold (0 0 0).
+      const bool axisEmpty = g.axes[s][0] == 0 && g.axes[s][1] == 0 && g.axes[s][2] == 0;
+      const bool planeEmpty = g.planes[s][0] == 0 && g.planes[s][1] == 0 && g.planes[s][2] == 0;
+      if (axisEmpty != (s >= g.naxes) || planeEmpty != (s >= g.nplanes)) return false;
+    }
+  }
+  for (const char* t : TWTYPES)
+    if (length(t) != 42) return false;
+  for (const char* f : FAMNAMES)
+    if (length(f) != 12) return false;
+  return true;
+}
+static_assert(tablesWellFormed(), "padded widths or element counts of the reference tables");
+
+}  // namespace
+
+const LatticeType& latticeType(int latt) { return LATTYPE[latt - 1]; }
+const PointGroup& pointGroup(int group) { return PGTAB[group - 1]; }
+const char* TWTYPE(int k) { return TWTYPES[k - 1]; }
+const char* FAMNAME(int k) { return FAMNAMES[k - 1]; }
+
+void writeTableListing(const Output& out) {
+  // Step 1: every point group, its holohedry, counts, axes and planes (console, then report).
+  for (int g = 1; g <= 53; ++g) {
+    const PointGroup& p = pointGroup(g);
+    out.both.write("/,2X,I2,'(',I2,')',2X,A5,3X,2I4", {g, p.holo, p.sym, p.naxes, p.nplanes});
+    FieldValues axes{"AXES  "};
+    for (int s = 0; s < p.naxes; ++s)
+      for (int c = 0; c < 3; ++c) axes.emplace_back(p.axes[s][c]);
+    out.both.write("2X,A6,7X,9(3I3,2X)", axes);
+    FieldValues planes{"PLANES"};
+    for (int s = 0; s < p.nplanes; ++s)
+      for (int c = 0; c < 3; ++c) planes.emplace_back(p.planes[s][c]);
+    out.both.write("2X,A6,7X,9(3I3,2X)", planes);
+  }
+  // Step 2: every lattice type with its two real centring matrices, report only.
+  for (int l = 1; l <= 8; ++l) {
+    const LatticeType& t = latticeType(l);
+    out.rep.write("/,2X,'LATTICE TYPE: ',A1,2X,A25", {t.letter, t.setname});
+    out.rep.write("2X,'Primitive to Convent.    Convent. to Primitive'");
+    for (int i = 1; i <= 3; ++i) {
+      FieldValues row;
+      for (int j = 1; j <= 3; ++j)
+        row.emplace_back(t.p2cfact * static_cast<float>(t.prim2conv[at(i, j)]));
+      for (int j = 1; j <= 3; ++j)
+        row.emplace_back(t.c2pfact * static_cast<float>(t.conv2prim[at(i, j)]));
+      out.rep.write("2X,3(F5.2,2X),5X,3(F5.2,2X)", row);
+    }
+  }
+}
+
+}  // namespace dravo

@@ -1,1 +1,75 @@
+// Twin lattice construction: the centring of the lattice spanned by the two in-plane directions
+// D1, D2 of the twin plane and the direction [uvw] of the pair, taken as the cell (a, b, c) =
+// (D1, [uvw], D2) in the primitive basis of the crystal, and the index-1 flag of the pair.
 #include "twinlattice/twinlattice.h"
+
+#include "geometry/geometry.h"
+#include "twinlattice/centring.h"
+
+namespace dravo {
+
+char centringLetter(bool cenab, bool cenbc, bool cenac, bool cenbody, char current,
+                    const Output& out) {
+  const int faces = (cenab ? 1 : 0) + (cenbc ? 1 : 0) + (cenac ? 1 : 0);
+  // A centred body with a centred face, or exactly two centred faces, is no lattice.
+  if ((cenbody && faces > 0) || (!cenbody && faces == 2)) {
+    out.rep.write("2X,'** INCONSISTENT CENTRING SCHEME!! **'");
+    return current;
+  }
+  if (cenbody) return 'I';
+  if (faces == 3) return 'F';
+  if (cenab) return 'C';
+  if (cenbc) return 'A';
+  if (cenac) return 'B';
+  return current;  // primitive: the caller's "P" stays
+}
+
+// (a + b) / 2 is a lattice vector exactly when every component sum is even.
+void CENTER(const Triple& a, const Triple& b, bool& flag) {
+  auto even = [](int x, int y) { return (static_cast<long long>(x) + y) % 2 == 0; };
+  flag = even(a[0], b[0]) && even(a[1], b[1]) && even(a[2], b[2]);
+}
+
+void TWINLAT(float oblDeg, int nidx, int ipair, const Triple& hkl, Triple& uvw, int holog,
+             bool& flag, std::vector<char>& letters, InPlane& inplane, const Output& out) {
+  // Step 1: the four centring flags live for this call only.
+  bool cenab = false, cenbc = false, cenac = false, cenbody = false;
+
+  // Step 2: coprime forms of D1, D2 and [uvw] replace the given ones.
+  Triple& d1 = inplane.dir[0];
+  Triple& d2 = inplane.dir[1];
+  REDUCTION(d1);
+  REDUCTION(d2);
+  REDUCTION(uvw);
+
+  // Step 3: the body diagonal of the (D1, D2) mesh.
+  const Triple s = {d1[0] + d2[0], d1[1] + d2[1], d1[2] + d2[2]};
+
+  // Step 4: centred faces (D1,[uvw]), (D2,[uvw]), (D1,D2) and the centred body.
+  CENTER(d1, uvw, cenab);
+  CENTER(d2, uvw, cenbc);
+  CENTER(d1, d2, cenac);
+  CENTER(s, uvw, cenbody);
+
+  // One letter per pair; a list shorter than the pair number grows ("P" = not centred)
+  // rather than being written past its end.
+  if (ipair >= 1 && letters.size() < static_cast<std::size_t>(ipair)) letters.resize(ipair, 'P');
+  char none = 'P';
+  char& letter = ipair >= 1 ? letters[ipair - 1] : none;
+
+  // Step 5.
+  letter = centringLetter(cenab, cenbc, cenac, cenbody, letter, out);
+
+  // Step 6: twin index 1 at exactly zero obliquity whose plane, compared sign included, is not
+  // a listed symmetry plane of the holohedry.
+  flag = false;
+  if (nidx == 1 && oblDeg == 0.0f) {
+    flag = true;
+    if (holog < 1 || holog > 53) return;  // no table row: no listed planes
+    const PointGroup& pg = pointGroup(holog);
+    for (int i = 0; i < pg.nplanes; ++i)
+      if (hkl == pg.planes[i]) flag = false;
+  }
+}
+
+}  // namespace dravo

@@ -1,0 +1,166 @@
+// Cell report: direct and reciprocal metric tensors, volumes and parameters of the input cell
+// and of its primitive cell, and the metric symmetry code of the input cell.
+#include <cmath>
+
+#include "driver/driver.h"
+#include "geometry/geometry.h"
+
+namespace dravo {
+
+namespace {
+
+// Degrees to radians, as the cell report converts (k = 1 / RADDEG).
+const float kDegToRad = 1.0f / RADDEG;
+
+// cos and sin of an angle in degrees; values below 1e-6 in magnitude become exactly 0 so that
+// right angles give exact zeros in the metric.
+float cutCos(float deg) {
+  const float v = std::cos(deg * kDegToRad);
+  return std::abs(v) < 1.0e-6f ? 0.f : v;
+}
+float cutSin(float deg) {
+  const float v = std::sin(deg * kDegToRad);
+  return std::abs(v) < 1.0e-6f ? 0.f : v;
+}
+
+// Metric from lengths and the cosines of alpha, beta, gamma (step 3 of the cell report).
+Mat3 metricFrom(float a, float b, float c, float cosa, float cosb, float cosg) {
+  Mat3 g{};
+  g[at(1, 1)] = a * a;
+  g[at(2, 2)] = b * b;
+  g[at(3, 3)] = c * c;
+  g[at(1, 2)] = g[at(2, 1)] = a * b * cosg;
+  g[at(1, 3)] = g[at(3, 1)] = a * c * cosb;
+  g[at(2, 3)] = g[at(3, 2)] = b * c * cosa;
+  return g;
+}
+
+// Lengths, cosines and sines of one cell, and the volume.
+struct CellParams {
+  float a, b, c;
+  float cosa, cosb, cosg;
+  float sina, sinb, sing;
+  float vol;
+};
+
+// Reciprocal lengths and angles (degrees) with the reciprocal metric and its volume.
+struct Reciprocal {
+  float a, b, c;
+  float alpha, beta, gamma;
+  Mat3 g;
+  float vol;
+};
+
+Reciprocal reciprocalOf(const CellParams& p) {
+  Reciprocal r;
+  r.a = p.b * p.c * p.sina / p.vol;
+  r.b = p.a * p.c * p.sinb / p.vol;
+  r.c = p.a * p.b * p.sing / p.vol;
+  const float cosa = (p.cosb * p.cosg - p.cosa) / (p.sinb * p.sing);
+  const float cosb = (p.cosg * p.cosa - p.cosb) / (p.sing * p.sina);
+  const float cosg = (p.cosa * p.cosb - p.cosg) / (p.sina * p.sinb);
+  r.alpha = std::acos(cosa) * RADDEG;
+  r.beta = std::acos(cosb) * RADDEG;
+  r.gamma = std::acos(cosg) * RADDEG;
+  r.g = metricFrom(r.a, r.b, r.c, cosa, cosb, cosg);
+  r.vol = std::sqrt(DET3(r.g));
+  return r;
+}
+
+void writeTensor(const Printer& p, const Mat3& g, const char* rowFormat) {
+  for (int i = 1; i <= 3; ++i) p.write(rowFormat, {g[at(i, 1)], g[at(i, 2)], g[at(i, 3)]});
+}
+
+void writeReciprocalParams(const Output& out, const char* heading, const Reciprocal& r) {
+  out.rep.write(std::string("/,2X,'") + heading +
+                    ": ',/,2X,'a* = ',F10.7,' b* = ',F10.7,' c* = ',F10.7,/,"
+                    "2X,'alpha* = ',F7.3,' beta* = ',F7.3,' gamma* = ',F7.3",
+                {r.a, r.b, r.c, r.alpha, r.beta, r.gamma});
+}
+
+bool givenInRhombohedralAxes(int g) {
+  return g == 26 || g == 28 || g == 30 || g == 34 || g == 38;
+}
+
+}  // namespace
+
+Mat3 directMetric(float a, float b, float c, float alpha, float beta, float gamma) {
+  return metricFrom(a, b, c, cutCos(alpha), cutCos(beta), cutCos(gamma));
+}
+
+void writeCellReport(EngineState& st, const Output& out) {
+  RunParams& run = st.run;
+  CellMetrics& cell = st.cell;
+
+  // Step 1: metric symmetry of the input cell (exact lengths, angles within EPS degrees).
+  float dev = 0.f;
+  CELLSYM(run.a, run.b, run.c, run.alpha, run.beta, run.gamma, cell.insym, EPS, 0.f, dev,
+          run.rhomb);
+
+  // Steps 2 to 4: input cell.
+  CellParams conv{run.a,          run.b,          run.c,          cutCos(run.alpha),
+                  cutCos(run.beta), cutCos(run.gamma), cutSin(run.alpha), cutSin(run.beta),
+                  cutSin(run.gamma), 0.f};
+  cell.gconv = metricFrom(conv.a, conv.b, conv.c, conv.cosa, conv.cosb, conv.cosg);
+  cell.vconv = std::sqrt(DET3(cell.gconv));
+  conv.vol = cell.vconv;
+
+  // Step 5: a cell in rhombohedral axes is already primitive.
+  if (run.rhomb && givenInRhombohedralAxes(run.igroup)) run.latt = 1;
+
+  // Steps 6 to 9: primitive cell.
+  const LatticeType& lt = latticeType(run.latt);
+  for (int i = 0; i < 9; ++i) cell.tprim[i] = lt.c2pfact * static_cast<float>(lt.conv2prim[i]);
+  cell.gprim = METTRAN(cell.gconv, cell.tprim);
+  const Mat3& gp = cell.gprim;
+  auto length = [](float g) { return g == 0.f ? 0.f : std::sqrt(g); };
+  CellParams prim{};
+  prim.a = length(gp[at(1, 1)]);
+  prim.b = length(gp[at(2, 2)]);
+  prim.c = length(gp[at(3, 3)]);
+  prim.cosa = gp[at(2, 3)] / (prim.b * prim.c);
+  prim.cosb = gp[at(1, 3)] / (prim.a * prim.c);
+  prim.cosg = gp[at(1, 2)] / (prim.a * prim.b);
+  const float alphaP = std::acos(prim.cosa) * RADDEG;
+  const float betaP = std::acos(prim.cosb) * RADDEG;
+  const float gammaP = std::acos(prim.cosg) * RADDEG;
+  // The sines come again from the angles in degrees, without the 1e-6 cut-off.
+  prim.sina = std::sin(alphaP * kDegToRad);
+  prim.sinb = std::sin(betaP * kDegToRad);
+  prim.sing = std::sin(gammaP * kDegToRad);
+  prim.vol = std::sqrt(DET3(gp));
+
+  // Steps 10 to 13: reciprocal cells.
+  const Reciprocal rconv = reciprocalOf(conv);
+  const Reciprocal rprim = reciprocalOf(prim);
+  cell.grconv = rconv.g;
+  cell.grprim = rprim.g;
+
+  const bool centred = run.latt > 1;
+  out.both.write("2X,'Direct metric tensor of the input cell'");
+  writeTensor(out.both, cell.gconv, "2X,3(F10.3,3X)");
+  out.both.write("2X,'Volume: ',F20.3", {cell.vconv});
+
+  if (centred) {
+    out.rep.write("/,2X,'Direct metric tensor of the primitive cell'");
+    writeTensor(out.rep, gp, "2X,3(F10.3,3X)");
+    out.rep.write("2X,'Volume: ',F20.3", {prim.vol});
+    out.rep.write("/,2X,'Parameters of the primitive cell: ',/,2X,'a = ',F10.4,' b = ',F10.4,"
+                  "' c = ',F10.4,/,2X,'alpha = ',F7.3,' beta = ',F7.3,' gamma = ',F7.3",
+                  {prim.a, prim.b, prim.c, alphaP, betaP, gammaP});
+  }
+
+  out.both.write("/,2X,'Reciprocal metric tensor of the input cell'");
+  writeTensor(out.both, cell.grconv, "2X,3(F10.6,3X)");
+  out.both.write("2X,'Volume: ',F20.6", {rconv.vol});
+  writeReciprocalParams(out, "Parameters of the reciprocal conventional cell", rconv);
+
+  if (centred) {
+    out.both.write("/,2X,'Reciprocal metric tensor of the primitive cell'");
+    writeTensor(out.both, cell.grprim, "2X,3(F10.6,3X)");
+    out.both.write("2X,'Volume: ',F20.6", {rprim.vol});
+    writeReciprocalParams(out, "Parameters of the reciprocal primitive cell", rprim);
+  }
+}
+
+}  // namespace dravo

@@ -1,0 +1,128 @@
+// Region exploration of one analysed element: the pieces shared by the region loop, the node
+// analysis and twin pairs, the hybrid-twin count and the lambda progression with its scratch
+// file LAMBDA.OUT. Private to the run driver; each piece works on a hand-buildable EngineState.
+#pragma once
+
+#include <fstream>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "dravolimetry.h"
+
+namespace dravo {
+
+// ---- Region loop (region_exploration.cpp) ----------------------------------------------------
+
+// First and last twin-index limit n of the region loop of one element.
+struct RegionLimits {
+  int first = 0;  // start n: min(NMAX, 4), or the fixed i-TLS index
+  int last = 0;   // LMAXR
+};
+
+// Region limits, with the i-TLS fix: when the element has an exactly normal rational element
+// whose twin index differs from NMAX, writes the "EXPLORATION REGION FIXED" report line and
+// replaces st.run.nmax by that index for this element.
+RegionLimits regionLimits(EngineState& st, const ElementToExplore& el, const Output& out);
+
+// The console progress banner of region st.run.nlambda.
+void writeRegionBanner(const EngineState& st, const ElementToExplore& el, const Output& out);
+
+// ---- Node analysis and twin pairs (node_analysis.cpp) ---------------------------------------
+
+// The collinearity test of two nodes P (row i) and Q (row j > i); not symmetric in P and Q.
+bool nodesCollinear(const Triple& p, const Triple& q);
+
+// Step 1: the node of every candidate (row k - 1 of st.nodes) with its eight mesh neighbours.
+void buildCandidateNodes(EngineState& st);
+
+// Step 2: removes the candidates whose nodes repeat or are collinear with those of another
+// candidate; returns COUNT, the number of candidates left (entries stay in place).
+int removeRepeatedCandidates(EngineState& st);
+
+// PAIRD of a pair: the length of its candidate lattice vector (needs st.inplane for planes).
+float pairLength(const EngineState& st, const TwinPair& pair);
+
+// Steps 1 to 11 for the current region: leaves the pairs in st.pairs and returns NPAIRS.
+// `itls`: the element has an exactly normal rational element (pair 1 then has obliquity 0).
+// Entry 1 of the pair table must already hold the analysed element and its normals.
+int formPairs(EngineState& st, bool itls);
+
+// ---- Hybrid twin sublattices (hybrid_twin.cpp) ----------------------------------------------
+
+// Fractional coordinates inside the cell of LT, with the EPS margin of the node count.
+bool insideLatticeCell(const Vec3& frac);
+
+// Effective twin index of the st.pairs.npairs pairs as a hybrid twin: N(1) over the number of
+// distinct sublattice nodes in the cell of LT. Rewrites st.nodes (and, for axes, st.inplane).
+float hybridTwinIndex(EngineState& st);
+
+// ---- LAMBDA.OUT (lambda_file.cpp) ------------------------------------------------------------
+
+// Writes one block: header n, q, ETI, then the four records of pairs 1..q.
+void writeLambdaBlock(std::ostream& os, FormatCache& cache, int n, int q, float eti,
+                      const PairTable& pairs);
+
+// One block as read back list-directed.
+struct LambdaBlock {
+  int n = 0;
+  int q = 0;
+  float eti = 0;
+  std::vector<TwinPair> pairs;  // PAIRD is not in the file and stays 0
+};
+
+// Reads the next block; false (with the reason in `why`) when a record is missing or does not
+// hold its values.
+bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why);
+
+// The scratch file opened for writing: created or emptied on opening. Every failure to
+// create, write or close it throws EngineStop{1, message}.
+class LambdaWriter {
+ public:
+  LambdaWriter(const std::string& path, FormatCache& cache);
+  void writeBlock(int n, int q, float eti, const PairTable& pairs);
+  void close();  // idempotent
+  FormatCache& cache() const { return *cache_; }
+
+ private:
+  std::string path_;
+  FormatCache* cache_;
+  std::ofstream file_;
+};
+
+// ---- Lambda progression (lambda_progression.cpp) --------------------------------------------
+
+inline constexpr float ETI_TOLERANCE = 0.1f;  // of the retained-pair rule
+
+// Per-element state of the progression; fresh for every analysed element.
+struct Progression {
+  float eti = 0;       // ETI of the current step
+  std::vector<float> etibyn = std::vector<float>(MAXPAIRS + 1, 0.f);  // [q]: first ETI with q pairs
+  float preveti = 100.0f;
+  float prevd = 0;
+  int nsteps = 0;
+  int lastl = 0;
+};
+
+// ETI of the pairs as they stand: the twin index of pair 1, or the hybrid count.
+float effectiveTwinIndex(EngineState& st);
+
+// Step 5: drops the pairs of no smaller twin index and larger obliquity than the pair of
+// smallest obliquity.
+void prunePairs(PairTable& pairs);
+
+// How the work of one region step ends.
+enum class StepEnd { NextRegion, EndOfExploration, Reload };
+
+// Steps 1 to 7 after the pairs of region st.run.nlambda were formed.
+StepEnd progressStep(EngineState& st, Progression& pg, LambdaWriter& lambda, const Output& out);
+
+// Step 8: closes the file; with at least one step written, the retained-pair rule (console
+// lines, a single pair, the file rewritten with one block of n = st.run.nlambda - 1).
+void endExploration(EngineState& st, Progression& pg, LambdaWriter& lambda, const Output& out);
+
+// Step 10: reads LAMBDA.OUT back and leaves the pairs of the step to report in st.pairs.
+void reloadPairs(EngineState& st, Progression& pg);
+
+}  // namespace dravo

@@ -1,0 +1,146 @@
+// Hybrid twin sublattices: the effective twin index of several twin pairs, N of pair 1 over the
+// number of distinct nodes of all their sublattices inside one cell of the reference lattice
+// LT spanned by A, [uvw] of pair 1 and B.
+#include <set>
+
+#include "driver/exploration.h"
+#include "geometry/geometry.h"
+#include "search/search.h"
+
+namespace dravo {
+
+namespace {
+
+inline constexpr Triple MARKER = {100, 100, 100};  // stands for a repeated node
+
+bool isEmpty(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
+
+Triple times(int k, const Triple& t) { return {k * t[0], k * t[1], k * t[2]}; }
+
+// A new row of the node table, grown as needed; returns its index.
+NodeRow& newRow(NodeTable& nodes, int& inodes) {
+  ++inodes;
+  if (static_cast<int>(nodes.rows.size()) < inodes) {
+    nodes.rows.resize(inodes);
+    nodes.nodeobl.resize(inodes);
+  }
+  nodes.rows[inodes - 1] = NodeRow{};
+  return nodes.rows[inodes - 1];
+}
+
+// The first of v + A, v + B, v + (A + B) with all components even.
+bool centredSum(const Triple& v, const InPlane& inplane, Triple& s) {
+  const Triple& a = inplane.dir[0];
+  const Triple& b = inplane.dir[1];
+  const Triple ab = {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+  for (const Triple& t : {a, b, ab}) {
+    bool odd = false;
+    s = VECADD(v, t, odd);
+    if (!odd) return true;
+  }
+  return false;
+}
+
+// Step 2 for one pair: the rows of its sublattice nodes, appended after row `inodes`.
+void addSublatticeRows(EngineState& st, int p, int& inodes) {
+  const TwinPair& pair = st.pairs.pair[p];
+  const TwinPair& first = st.pairs.pair[0];
+  const bool lflag = pair.p[6] > pair.p[7];  // N even: a centred sublattice
+  int mult = pair.p[6] != 0 ? first.p[6] / pair.p[6] : 0;
+  if (mult == 0) mult = 1;
+  NodeTable& nodes = st.nodes;
+
+  if (st.run.ikind == 0) {
+    // Planes: V = [uvw](p) in the mesh of the analysed plane. Every row is a row of its own:
+    // for each k the plain row k V and, for a centred sublattice, the centred row k C.
+    const Triple v = {pair.p[3], pair.p[4], pair.p[5]};
+    Triple s{};
+    const bool centred = lflag && centredSum(v, st.inplane, s);
+    const Triple c = {static_cast<int>(static_cast<float>(s[0]) * 0.5f),
+                      static_cast<int>(static_cast<float>(s[1]) * 0.5f),
+                      static_cast<int>(static_cast<float>(s[2]) * 0.5f)};
+    for (int k = 1; k <= mult; ++k) {
+      NodeRow& plain = newRow(nodes, inodes);
+      plain[0] = times(k, v);
+      MESHNODES(plain, 1, st.inplane);
+      if (centred) {
+        NodeRow& cr = newRow(nodes, inodes);
+        cr[0] = times(k, c);
+        MESHNODES(cr, 1, st.inplane);
+      }
+    }
+    return;
+  }
+
+  // Axes: V = [uvw](1), the analysed axis, with the in-plane directions of (hkl)(p).
+  const Triple v = {first.p[3], first.p[4], first.p[5]};
+  float ang = 0, per1 = 0, per2 = 0;
+  INPDIR(st.cell.gprim, ang, per1, per2, {pair.p[0], pair.p[1], pair.p[2]}, true, st.inplane);
+  Triple s{};
+  const bool centred = lflag && centredSum(v, st.inplane, s);
+  const Triple half = {s[0] / 2, s[1] / 2, s[2] / 2};  // integer division of an even sum
+  const Triple a = st.inplane.dir[0];
+  for (int k = 1; k <= mult; ++k) {
+    NodeRow& row = newRow(nodes, inodes);
+    row[0] = times(k, a);
+    CELLNODES(row, k, v, st.inplane);
+    if (centred) CELLNODES2(row, k, half, st.inplane);
+  }
+}
+
+}  // namespace
+
+bool insideLatticeCell(const Vec3& frac) {
+  for (float f : frac)
+    if (f + EPS < 0.0f || f + EPS >= 1.0f) return false;
+  return true;
+}
+
+float hybridTwinIndex(EngineState& st) {
+  NodeTable& nodes = st.nodes;
+  // Step 1: a clean table; INODES counts the rows in use.
+  for (NodeRow& r : nodes.rows) r = NodeRow{};
+  int inodes = 0;
+
+  // Step 2: the nodes of every sublattice.
+  for (int p = 0; p < st.pairs.npairs; ++p) addSublatticeRows(st, p, inodes);
+
+  // Step 3: a node found before is replaced by the marker.
+  std::set<Triple> seen;
+  for (int r = 0; r < inodes; ++r)
+    for (Triple& t : nodes.rows[r]) {
+      if (isEmpty(t)) continue;
+      if (!seen.insert(t).second) t = MARKER;
+    }
+
+  // Step 4: the cell of LT, columns A, [uvw](1), B, with the in-plane directions now in place.
+  const TwinPair& first = st.pairs.pair[0];
+  const Triple& a = st.inplane.dir[0];
+  const Triple& b = st.inplane.dir[1];
+  Mat3 m = {static_cast<float>(a[0]),          static_cast<float>(a[1]),
+            static_cast<float>(a[2]),          static_cast<float>(first.p[3]),
+            static_cast<float>(first.p[4]),    static_cast<float>(first.p[5]),
+            static_cast<float>(b[0]),          static_cast<float>(b[1]),
+            static_cast<float>(b[2])};
+  const Mat3 minv = INVMAT(m);
+
+  // Step 5: the origin plus every node inside the cell (the marker never is).
+  int count = 1;
+  for (int r = 0; r < inodes; ++r)
+    for (Triple& t : nodes.rows[r]) {
+      if (isEmpty(t)) continue;
+      const Vec3 x = toReal(t);
+      Vec3 f{};
+      for (int i = 1; i <= 3; ++i)
+        f[i - 1] = minv[at(i, 1)] * x[0] + minv[at(i, 2)] * x[1] + minv[at(i, 3)] * x[2];
+      if (insideLatticeCell(f))
+        ++count;
+      else
+        t = Triple{};
+    }
+
+  // Step 6.
+  return static_cast<float>(first.p[6]) / static_cast<float>(count);
+}
+
+}  // namespace dravo

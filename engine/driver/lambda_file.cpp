@@ -1,0 +1,148 @@
+// LAMBDA.OUT, the per-element scratch file of the lambda progression: one block per region step
+// (header n, q, ETI, then four records per pair), written through the report-line writer and
+// read back list-directed, one record per line.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <limits>
+#include <ostream>
+#include <sstream>
+
+#include "driver/exploration.h"
+
+namespace dravo {
+
+namespace {
+
+constexpr const char* HEADER_FORMAT = "2I4,3X,F6.2";
+constexpr const char* INDEX_FORMAT = "3I4,3X,3I4,3X,I4,3X,I4";
+constexpr const char* NORMAL_FORMAT = "3(F15.4,2X),3X,3(F15.4,2X),3X,F15.4";
+
+std::string reason() {
+  const int e = errno;
+  return e != 0 ? std::string(std::strerror(e)) : std::string("input/output error");
+}
+
+// The blank-separated values of one record (line).
+bool nextRecord(std::istream& in, std::vector<std::string>& tokens) {
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  tokens.clear();
+  std::istringstream fields(line);
+  std::string t;
+  while (fields >> t) tokens.push_back(t);
+  return true;
+}
+
+bool parseInt(const std::string& t, int& v) {
+  char* end = nullptr;
+  errno = 0;
+  const long x = std::strtol(t.c_str(), &end, 10);
+  if (end == t.c_str() || *end != '\0' || errno == ERANGE ||
+      x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
+    return false;
+  v = static_cast<int>(x);
+  return true;
+}
+
+bool parseReal(const std::string& t, float& v) {
+  char* end = nullptr;
+  const float x = std::strtof(t.c_str(), &end);
+  if (end == t.c_str() || *end != '\0') return false;
+  v = x;
+  return true;
+}
+
+// Reads one record of `count` integers (or reals) into out[0..count-1]; values beyond `count`
+// on the line are ignored, as a list-directed read does.
+template <typename T, typename Parse>
+bool readRecord(std::istream& in, T* out, int count, Parse parse, const char* what,
+                std::string& why) {
+  std::vector<std::string> tokens;
+  if (!nextRecord(in, tokens)) {
+    why = std::string("the file ends before the ") + what;
+    return false;
+  }
+  if (static_cast<int>(tokens.size()) < count) {
+    why = std::string("the ") + what + " holds fewer values than expected";
+    return false;
+  }
+  for (int i = 0; i < count; ++i)
+    if (!parse(tokens[i], out[i])) {
+      why = std::string("the ") + what + " holds the unreadable value '" + tokens[i] + "'";
+      return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+void writeLambdaBlock(std::ostream& os, FormatCache& cache, int n, int q, float eti,
+                      const PairTable& pairs) {
+  const Printer lam(cache, &os);
+  lam.write(HEADER_FORMAT, {n, q, eti});
+  for (int k = 0; k < q; ++k) {
+    const TwinPair& p = pairs.pair[k];
+    lam.write(INDEX_FORMAT, FieldValues(p.p.begin(), p.p.end()));
+    lam.write(INDEX_FORMAT, FieldValues(p.c.begin(), p.c.end()));  // six values: ends after them
+    lam.write(NORMAL_FORMAT, FieldValues(p.np.begin(), p.np.end()));
+    lam.write(NORMAL_FORMAT, FieldValues(p.nc.begin(), p.nc.end()));
+  }
+}
+
+bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why) {
+  int header[2] = {0, 0};
+  float eti = 0;
+  std::vector<std::string> tokens;
+  if (!nextRecord(in, tokens)) {
+    why = "the file ends before the block header";
+    return false;
+  }
+  if (tokens.size() < 3 || !parseInt(tokens[0], header[0]) || !parseInt(tokens[1], header[1]) ||
+      !parseReal(tokens[2], eti)) {
+    why = "a block header does not hold two integers and a real";
+    return false;
+  }
+  if (header[1] < 0 || header[1] > MAXPAIRS) {
+    why = "a block header names " + std::to_string(header[1]) + " pairs";
+    return false;
+  }
+  block.n = header[0];
+  block.q = header[1];
+  block.eti = eti;
+  block.pairs.assign(block.q, TwinPair{});
+  for (TwinPair& p : block.pairs) {
+    if (!readRecord(in, p.p.data(), 8, parseInt, "pair record 1", why) ||
+        !readRecord(in, p.c.data(), 6, parseInt, "pair record 2", why) ||
+        !readRecord(in, p.np.data(), 7, parseReal, "pair record 3", why) ||
+        !readRecord(in, p.nc.data(), 6, parseReal, "pair record 4", why))
+      return false;
+  }
+  return true;
+}
+
+LambdaWriter::LambdaWriter(const std::string& path, FormatCache& cache)
+    : path_(path), cache_(&cache) {
+  errno = 0;
+  file_.open(path_, std::ios::out | std::ios::trunc);
+  if (!file_.is_open()) throw EngineStop{1, "cannot create " + path_ + ": " + reason()};
+}
+
+void LambdaWriter::writeBlock(int n, int q, float eti, const PairTable& pairs) {
+  errno = 0;
+  if (file_.is_open()) {
+    writeLambdaBlock(file_, *cache_, n, q, eti, pairs);
+    file_.flush();
+  }
+  if (!file_.is_open() || !file_) throw EngineStop{1, "cannot write " + path_ + ": " + reason()};
+}
+
+void LambdaWriter::close() {
+  if (!file_.is_open()) return;
+  errno = 0;
+  file_.close();
+  if (file_.fail()) throw EngineStop{1, "cannot write " + path_ + ": " + reason()};
+}
+
+}  // namespace dravo

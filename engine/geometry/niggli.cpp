@@ -1,0 +1,128 @@
+// Niggli reduction of a cell given by its metric tensor, with the algorithm of Krivy and Gruber,
+// Acta Cryst. A32 (1976) 297-298, steps A1 to A8 with an absolute tolerance EPSN.
+#include "geometry/geometry.h"
+
+#include <cmath>
+#include <utility>
+
+namespace dravo {
+
+namespace {
+
+constexpr float EPSN = 0.01f;  // square Angstrom, on A, B, C and the doubled scalar products
+// Krivy-Gruber ends after a few dozen passes on any real cell; the bound only stops a cycle
+// that rounding could set up on a degenerate metric. Past it the cell is taken as it stands.
+constexpr int MAXPASSES = 1000;
+
+float sign(float x) { return x / std::abs(x); }
+
+// The Krivy-Gruber parameters: A = a.a, B = b.b, C = c.c, xi = 2 b.c, eta = 2 a.c, zeta = 2 a.b.
+struct KG {
+  float A, B, C, xi, eta, zeta;
+};
+
+// Steps A1 to A8 once, from A1. Returns true when a step changed the cell and the reduction
+// goes back to A1, false when A8 found nothing to do.
+bool reductionPass(KG& p) {
+  float &A = p.A, &B = p.B, &C = p.C, &xi = p.xi, &eta = p.eta, &zeta = p.zeta;
+  // A1 (no return to A1 after it).
+  if (A - B > EPSN || (std::abs(A - B) < EPSN && std::abs(eta) < std::abs(xi))) {
+    std::swap(A, B);
+    std::swap(xi, eta);
+  }
+  // A2.
+  if (B - C > EPSN || (std::abs(B - C) < EPSN && std::abs(zeta) < std::abs(eta))) {
+    std::swap(B, C);
+    std::swap(eta, zeta);
+    return true;
+  }
+  // A3/A4: the product is formed as (eta zeta) xi.
+  if (eta * zeta * xi > 0.0f) {
+    xi = std::abs(xi);
+    eta = std::abs(eta);
+    zeta = std::abs(zeta);
+  } else {
+    xi = -std::abs(xi);
+    eta = -std::abs(eta);
+    zeta = -std::abs(zeta);
+  }
+  // A5.
+  if (std::abs(xi) - B > EPSN || (std::abs(xi - B) < EPSN && 2.0f * eta < zeta) ||
+      (std::abs(xi + B) < EPSN && zeta < 0.0f)) {
+    const float s = sign(xi);
+    C = (C + B) - s * xi;
+    eta = eta - s * zeta;
+    xi = xi - 2.0f * s * B;
+    return true;
+  }
+  // A6.
+  if (std::abs(eta) - A > EPSN || (std::abs(eta - A) < EPSN && 2.0f * xi < zeta) ||
+      (std::abs(eta + A) < EPSN && zeta < 0.0f)) {
+    const float s = sign(eta);
+    C = (C + A) - s * eta;
+    xi = xi - s * zeta;
+    eta = eta - 2.0f * s * A;
+    return true;
+  }
+  // A7.
+  if (std::abs(zeta) - A > EPSN || (std::abs(zeta - A) < EPSN && 2.0f * xi < eta) ||
+      (std::abs(zeta + A) < EPSN && eta < 0.0f)) {
+    const float s = sign(zeta);
+    B = (B + A) - s * zeta;
+    xi = xi - s * eta;
+    zeta = zeta - 2.0f * s * A;
+    return true;
+  }
+  // A8.
+  const float S = ((B + A) + zeta) + (xi + eta);
+  if (S < 0.0f || (S < EPSN && 2.0f * (eta + A) + zeta > 0.0f)) {
+    C = (((B + A) + C) + zeta) + (xi + eta);
+    xi = (xi + zeta) + 2.0f * B;
+    eta = (eta + zeta) + 2.0f * A;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void NIGGLI(TwinCell& cell, int& code, float tolang, float tollin, const Output& out) {
+  Mat3& g = cell.g;
+  // Step 1: starting parameters, the products in this order for the printed digits.
+  const float a = std::sqrt(g[at(1, 1)]), b = std::sqrt(g[at(2, 2)]), c = std::sqrt(g[at(3, 3)]);
+  const float alpha = std::acos(g[at(2, 3)] * (1.0f / c) * (1.0f / b));
+  const float beta = std::acos(g[at(1, 3)] * (1.0f / c) * (1.0f / a));
+  const float gamma = std::acos(g[at(1, 2)] * (1.0f / b) * (1.0f / a));
+  KG p{g[at(1, 1)], g[at(2, 2)], g[at(3, 3)], 2.0f * std::cos(alpha) * (c * b),
+       std::cos(beta) * (c * (2.0f * a)), std::cos(gamma) * ((2.0f * a) * b)};
+
+  // Step 2: the reduction loop, bounded by MAXPASSES passes.
+  int passes = 0;
+  while (passes < MAXPASSES && reductionPass(p)) ++passes;
+
+  // Step 3: the reduced cell, lengths in Angstrom and angles in radians.
+  const float ra = std::sqrt(p.A), rb = std::sqrt(p.B), rc = std::sqrt(p.C);
+  const float ralpha = std::acos(p.xi * (1.0f / rb) * ((1.0f / rc) * 0.5f));
+  const float rbeta = std::acos(p.eta * ((1.0f / rc) * ((1.0f / ra) * 0.5f)));
+  const float rgamma = std::acos(p.zeta * ((1.0f / ra) * 0.5f) * (1.0f / rb));
+  const float alphaDeg = ralpha * RADDEG, betaDeg = rbeta * RADDEG, gammaDeg = rgamma * RADDEG;
+
+  // Step 4: the reduced cell is reported every time.
+  out.rep.write(
+      "/,2X,'NIGGLI CELL COMPUTED WITH THE ALGORTIHM BY KRIVI AND GRUBER - ACTA CRYSTALLOGR., "
+      "A32 (1976) 297-298',/,2X,' A = ',F8.3,' B = ',F8.3,' C = ',F8.3,' ALPHA = ',F7.3,"
+      "' BETA = ',F7.3,' GAMMA = ',F7.3",
+      {ra, rb, rc, alphaDeg, betaDeg, gammaDeg});
+
+  // Step 5: the metric of the reduced cell replaces G.
+  const float g12 = ra * rb * std::cos(rgamma);
+  const float g13 = ra * rc * std::cos(rbeta);
+  const float g23 = rb * rc * std::cos(ralpha);
+  g = {ra * ra, g12, g13, g12, rb * rb, g23, g13, g23, rc * rc};
+
+  // Step 6: metric symmetry of the reduced cell, lengths within TOLLIN, no hexagonal flag.
+  float dev = 0.0f;
+  CELLSYM(ra, rb, rc, alphaDeg, betaDeg, gammaDeg, code, tolang, tollin, dev, false);
+}
+
+}  // namespace dravo

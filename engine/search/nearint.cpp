@@ -1,0 +1,170 @@
+// Candidate enumeration around one real vector (NEARINT) and the check of each candidate
+// (CHECKELEM): rational elements of the other kind within the twin-index and obliquity limits
+// of the region, appended to the candidate table.
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/geometry.h"
+#include "search/checkelem.h"
+#include "search/search.h"
+#include "search/search_common.h"
+
+namespace dravo {
+
+namespace {
+
+using search_detail::nearestInt;
+using search_detail::pairTwinIndex;
+using search_detail::truncToInt;
+
+[[noreturn]] void capacityExceeded(const Output& out) {
+  ERRREP(2, out);
+  throw EngineStop{0, {}};
+}
+
+bool isZero(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
+
+// Obliquity of the pair (plane p, direction d) in radians, folded into 0..PI/2; nv is the
+// normal of p in direct-basis components.
+float obliquity(const CellMetrics& cell, const RunParams& run, const Triple& p, const Triple& d,
+                Vec3 nv) {
+  const Vec3 dr = toReal(d);
+  if (run.ikind == 0) {
+    // The analysed element is the plane: the angle of the candidate direction with its normal.
+    float phi = ANGCAL(cell.gprim, dr, nv);
+    if (phi > PI * 0.5f) {
+      for (float& v : nv) v = -v;
+      phi = ANGCAL(cell.gprim, dr, nv);
+    }
+    return phi;
+  }
+  // The analysed element is the direction: the cosine from N and the two lengths.
+  const int x = p[0] * d[0] + p[1] * d[1] + p[2] * d[2];
+  const float t = SCALPR(cell.gprim, dr, dr);
+  const Vec3 pr = toReal(p);
+  const float s = SCALPR(cell.grprim, pr, pr);
+  float cosine = static_cast<float>(x) / std::sqrt(std::abs(t * s));
+  if (std::abs(cosine) > 1.f) cosine = std::round(cosine);  // rounding past +-1
+  float phi = std::acos(cosine);
+  if (phi > PI * 0.5f) phi = PI - phi;
+  // Below 0.05 degree the obliquity is exactly 0 when the scaled normal of the plane is the
+  // direction itself; the scale is its smallest component within EPS..1000.
+  if (RADDEG * phi < 0.05f) {
+    float mu = 1000.f;
+    for (float v : nv)
+      if (v > EPS && v < 1000.f && v < mu) mu = v;
+    const float r = 1.f / mu;
+    bool same = true;
+    for (int k = 0; k < 3; ++k)
+      if (truncToInt(nv[k] * r) != d[k]) same = false;
+    if (same) phi = 0.f;
+  }
+  return phi;
+}
+
+}  // namespace
+
+bool CHECKELEM(const CellMetrics& cell, const RunParams& run, const Triple& c, const Triple& e,
+               const CandidateTable& cand, CallStore& store, const Output& out) {
+  // Step 1.
+  if (isZero(c)) return false;
+  // Step 2: plane first, direction second.
+  const Triple& p = run.ikind != 0 ? c : e;
+  const Triple& d = run.ikind != 0 ? e : c;
+  const TwinIndex ti = TWINDEX(p, d);
+  // Steps 3 and 4.
+  const Vec3 nv = NORMALS(cell.gprim, cell.grprim, p, false);
+  const float phi = obliquity(cell, run, p, d, nv);
+  // Step 5: an obliquity equal to OMEGA2 passes; one that is not a number does not.
+  if (!(RADDEG * phi <= run.omega2)) return false;
+  // Step 6: already in the candidate table.
+  const int ncand = std::min(cand.ncand, MAXCAND);
+  for (int j = 0; j < ncand; ++j)
+    if (cand.candp[j] == c) return false;
+  // Step 7.
+  if (store.istore >= MAXSTORE) capacityExceeded(out);
+  StoredCandidate& s = store.entry[store.istore++];
+  s.cand = toReal(c);
+  s.obl = phi;
+  s.n = ti.n;
+  s.idx = ti.idx;
+  return true;
+}
+
+void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const Triple& e,
+             CandidateTable& cand, SearchState& search, const Output& out) {
+  std::vector<Triple>& expl = search.explored;
+  // Step 1: the seen list lives for this call.
+  std::vector<Triple> seen;
+  seen.reserve(686);
+  const std::size_t iend0 = expl.size();
+
+  // Steps 3 to 7 for one rounded triple.
+  auto examine = [&](Triple t) {
+    REDUCTION(t);
+    if (std::find(seen.begin(), seen.end(), t) != seen.end()) return;
+    if (std::find(expl.begin(), expl.end(), t) != expl.end()) return;
+    seen.push_back(t);
+    const int n = pairTwinIndex(t, e, run.ikind).idx;
+    if (n == 0 || n > run.nlambda) return;
+    if (static_cast<int>(expl.size()) >= MAXEXPLORED) capacityExceeded(out);
+    expl.push_back(t);
+  };
+
+  // Step 2: offsets -1.5 .. 1.5 in steps of 0.5, t1 outer, t3 inner.
+  for (int i1 = -15; i1 <= 15; i1 += 5) {
+    for (int i2 = -15; i2 <= 15; i2 += 5) {
+      for (int i3 = -15; i3 <= 15; i3 += 5) {
+        const float t[3] = {static_cast<float>(i1) * 0.1f, static_cast<float>(i2) * 0.1f,
+                            static_cast<float>(i3) * 0.1f};
+        Triple a{}, b{};
+        bool usable = true;
+        for (int k = 0; k < 3; ++k) {
+          const float xk = y[k] + t[k];
+          // A point beyond the index range of the engine is no lattice element to look at.
+          if (!search_detail::representable(2.f * xk)) usable = false;
+          a[k] = nearestInt(xk);
+          b[k] = nearestInt(2.f * xk);
+        }
+        if (!usable || isZero(a)) continue;  // b is not examined either
+        examine(a);
+        examine(b);
+      }
+    }
+  }
+
+  // Step 8.
+  CallStore store;
+  if (iend0 == 0 && expl.empty()) return;
+  // Step 9: from the last entry of the previous call on (it is checked once more; the
+  // duplicate test keeps it from being stored twice).
+  const std::size_t start = iend0 == 0 ? 0 : iend0 - 1;
+  for (std::size_t k = start; k < expl.size(); ++k)
+    CHECKELEM(cell, run, expl[k], e, cand, store, out);
+  // Step 10: the table never holds more than 500 entries.
+  if (cand.ncand + store.istore >= MAXCAND + 1) capacityExceeded(out);
+  // Step 11: the stored reals are whole numbers; rounding them off 0.1 outwards returns them.
+  for (int j = 0; j < store.istore; ++j) {
+    const StoredCandidate& s = store.entry[j];
+    const int dst = cand.ncand + j;
+    for (int k = 0; k < 3; ++k) {
+      const float v = s.cand[k];
+      cand.candp[dst][k] = nearestInt(v >= 0.f ? v + 0.1f : v - 0.1f);
+    }
+    cand.ind[dst] = {s.n, s.idx};
+    cand.obl[dst] = s.obl;
+  }
+  cand.ncand += store.istore;
+  // Step 13: conventional indices of every entry; planes are reduced, directions keep the
+  // factor 2 or 3 of the centring.
+  for (int j = 0; j < cand.ncand; ++j) {
+    if (run.ikind != 0) {
+      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, 1);
+      REDUCTION(cand.candc[j]);
+    } else {
+      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, 4);
+    }
+  }
+}
+
+}  // namespace dravo

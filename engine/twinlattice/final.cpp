@@ -1,0 +1,407 @@
+// Twin lattice classification (FINAL): the cell of the twin lattice of one pair, its
+// standardisation by a fixed cascade of cell transformations, the printed blocks, the crystal
+// family of the twin lattice and the name of the twin type.
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/geometry.h"
+#include "twinlattice/twinlattice.h"
+
+namespace dravo {
+
+namespace {
+
+constexpr const char* CELL_LINE =
+    "/,2X,'Parameters:',' a = ',F8.3,' b = ',F8.3,' c = ',F8.3,' alpha = ',F6.2,' beta = ',F6.2,"
+    "' gamma = ',F6.2";
+constexpr const char* LETTER_LINE = "2X,'Twin lattice-type: ',A1,/";
+
+// Where the standardisation goes once a rule has matched.
+enum class Next {
+  Final,   // step 8 with the cell as it stands
+  Select,  // step 7.7: one TWINCELL with the matrix last filled into TWTRAN
+  Obtuse,  // step 7.6-b: make beta obtuse
+};
+
+// Working state of one FINAL call: the cell, the accumulated matrix and the pair's letter.
+struct Cascade {
+  FinalContext& ctx;
+  Mat3& cum;
+  char& letter;
+  Mat3 twtran{};
+  Mat3 gw{};
+  float det = 0.0f;
+
+  TwinCell& tw() { return ctx.twcell; }
+
+  // Fill TWTRAN with matrix `code` of TRMAT and apply it.
+  void apply(int code) {
+    twtran = TRMAT(code);
+    TWINCELL(twtran, gw, cum, ctx.twcell, det);
+  }
+  void select(int code) { twtran = TRMAT(code); }
+
+  // The cell line (angles printed in degrees) and the letter line.
+  void writeCell() const {
+    const TwinCell& t = ctx.twcell;
+    ctx.out.rep.write(CELL_LINE,
+                      {t.a, t.b, t.c, t.alpha * RADDEG, t.beta * RADDEG, t.gamma * RADDEG});
+    ctx.out.rep.write(LETTER_LINE, {letter});
+  }
+};
+
+constexpr float H = PI * 0.5f;  // a right angle in radians
+
+// Lengths (Angstrom) and angles (radians) equal within EPS, strictly.
+bool same(float x, float y) { return std::abs(x - y) < EPS; }
+
+// Step 7.1: the code that removes acute angles, 0 when there is none to remove.
+int acuteCode(const TwinCell& t) {
+  const bool al = t.alpha < H, be = t.beta < H, ga = t.gamma < H;
+  if (al) return ga ? 17 : 18;
+  if (be) return ga ? 19 : 18;
+  return 0;
+}
+
+// Step 7.2: the special metrics (a 120 or 60 degree angle between two equal lengths). Applies
+// the matching code and returns true when the cascade ends here.
+bool specialMetric(Cascade& s) {
+  const TwinCell& t = s.tw();
+  const float twoThirdsPi = PI * 0.6666667f, thirdPi = PI * 0.33333334f;
+  if (same(t.a, t.b) && same(t.gamma, twoThirdsPi)) return true;
+  if (same(t.a, t.b) && same(t.gamma, thirdPi)) return s.apply(4), true;
+  if (same(t.a, t.c) && same(t.beta, twoThirdsPi)) return s.apply(3), true;
+  if (same(t.a, t.c) && same(t.beta, thirdPi)) return s.apply(1), true;
+  if (same(t.b, t.c) && same(t.alpha, twoThirdsPi)) return s.apply(6), true;
+  if (same(t.b, t.c) && same(t.alpha, thirdPi)) return s.apply(8), true;
+  return false;
+}
+
+// Step 7.4: an orthogonal cell. Returns true when an orthohexagonal cell was made hexagonal
+// primitive and the standardisation must start again at 7.1.
+bool orthogonal(Cascade& s, int& holot) {
+  const TwinCell& t = s.tw();
+  if (same(t.c, t.b))
+    s.apply(8);
+  else if (same(t.c, t.a))
+    s.apply(1);
+  // The tests below use the lengths after that exchange.
+  if (same(t.a, t.b) && (s.letter == 'C' || s.letter == 'F')) {
+    s.apply(11);
+    s.letter = s.letter == 'C' ? 'P' : 'I';
+    return false;
+  }
+  const float r3 = 1.7320508f;  // sqrt(3): b / a of an orthohexagonal cell
+  int code = 0;
+  if (s.letter == 'B' && (same(t.a, t.c * r3) || same(t.c, t.a * r3)))
+    code = 11;
+  else if (s.letter == 'C' && (same(t.a, t.b * r3) || same(t.b, t.a * r3)))
+    code = 12;
+  else if (s.letter == 'A' && (same(t.b, t.c * r3) || same(t.c, t.b * r3)))
+    code = 16;
+  if (code == 0) return false;
+  s.apply(code);
+  s.letter = 'P';
+  holot = 46;
+  return true;
+}
+
+// Step 7.6: unique axis b.
+Next uniqueAxisB(Cascade& s) {
+  const char l = s.letter;
+  const bool acute = s.tw().beta < H;
+  if ((l == 'C' || l == 'P' || l == 'I') && acute) return Next::Obtuse;
+  switch (l) {
+    case 'B':
+      s.apply(12);
+      s.letter = 'P';
+      return Next::Obtuse;
+    case 'A':
+      s.select(acute ? 9 : 10);
+      s.letter = 'C';
+      return Next::Select;
+    case 'F':
+      s.apply(12);
+      s.letter = 'I';
+      return Next::Obtuse;
+    default:
+      return Next::Obtuse;
+  }
+}
+
+// Step 7.5, unique axis c.
+Next uniqueAxisC(Cascade& s) {
+  const bool obtuse = s.tw().gamma >= H;
+  switch (s.letter) {
+    case 'P':
+    case 'I':
+      s.select(obtuse ? 6 : 2);
+      return Next::Select;
+    case 'C':
+      s.apply(13);
+      s.letter = 'P';
+      return Next::Obtuse;
+    case 'A':
+    case 'B':
+      s.select(obtuse ? 6 : 2);
+      s.letter = 'C';
+      return Next::Select;
+    case 'F':
+      s.apply(13);
+      s.letter = 'I';
+      return Next::Obtuse;
+    default:
+      return Next::Obtuse;
+  }
+}
+
+// Step 7.5, unique axis a.
+Next uniqueAxisA(Cascade& s) {
+  const bool obtuse = s.tw().alpha >= H;
+  switch (s.letter) {
+    case 'P':
+      s.select(obtuse ? 3 : 4);
+      return Next::Select;
+    case 'A':
+      s.apply(14);
+      s.letter = 'P';
+      return Next::Obtuse;
+    case 'B':
+      s.select(obtuse ? 3 : 4);
+      s.letter = 'C';
+      return Next::Select;
+    case 'C':
+    case 'I':
+      s.select(obtuse ? 5 : 4);
+      return Next::Select;
+    case 'F':
+      s.apply(14);
+      s.letter = 'I';
+      return Next::Obtuse;
+    default:
+      return Next::Obtuse;
+  }
+}
+
+// Step 7.5: the monoclinic settings, chosen by the metric of the cell as it stands (HOLOTW)
+// or by that of the idealised twin lattice (HOLOT).
+Next monoclinic(Cascade& s, int holot, bool rhomb) {
+  TwinCell& t = s.tw();
+  float dev = 0.0f;  // scratch
+  CELLSYM(t.a, t.b, t.c, t.alpha * RADDEG, t.beta * RADDEG, t.gamma * RADDEG, t.holotw, EPS,
+          s.ctx.run.tollin, dev, rhomb);
+  if (t.holotw == 9 || holot == 9) return uniqueAxisB(s);
+  if (t.holotw == 10 || holot == 10) return uniqueAxisC(s);
+  if (t.holotw == 11 || holot == 11) return uniqueAxisA(s);
+  return Next::Final;
+}
+
+// Step 7.6-b: an obtuse beta. Code 15 is its own inverse, so a trial that makes beta larger
+// is undone by applying it once more.
+void obtuseBeta(Cascade& s) {
+  float beta0 = s.tw().beta;
+  if (beta0 < H) {
+    s.apply(7);
+    beta0 = s.tw().beta;
+  }
+  s.apply(15);
+  if (s.tw().beta > beta0) s.apply(15);
+}
+
+// Step 7: the standardisation cascade.
+void standardise(Cascade& s, int& holot, bool rhomb) {
+  // Only an orthohexagonal cell made hexagonal primitive sends the cascade back to 7.1, and the
+  // hexagonal cell then ends at the special metrics; the bound only guards against a cell that
+  // rounding keeps orthohexagonal, which then goes on to step 8 as it stands.
+  constexpr int MAXPASSES = 10;
+  for (int pass = 1; pass <= MAXPASSES; ++pass) {
+    // 7.1: acute angles.
+    const int code = acuteCode(s.tw());
+    if (code != 0) {
+      s.apply(code);
+      s.ctx.out.rep.write("/,/,2X,'* Twin lattice after intermediate transformation for acute angles'");
+      s.writeCell();
+    }
+    // 7.2: special metrics.
+    if (specialMetric(s)) return;
+    // 7.3: any angle 0.02 degree or more away from a right angle selects the monoclinic settings.
+    const TwinCell& t = s.tw();
+    const float tol = 0.02f / RADDEG;
+    const bool rightAngles =
+        std::abs(t.alpha - H) < tol && std::abs(t.beta - H) < tol && std::abs(t.gamma - H) < tol;
+    if (rightAngles) {
+      // 7.4: orthogonal and orthohexagonal cells.
+      if (orthogonal(s, holot)) continue;
+      return;
+    }
+    switch (monoclinic(s, holot, rhomb)) {
+      case Next::Select:  // 7.7
+        TWINCELL(s.twtran, s.gw, s.cum, s.ctx.twcell, s.det);
+        return;
+      case Next::Obtuse:
+        obtuseBeta(s);
+        return;
+      case Next::Final:
+        return;
+    }
+  }
+}
+
+// Step 11: the family line. Codes 2 (triclinic), 35 (hexagonal axes of a rhombohedral lattice)
+// and 51 (cubic) get the words and tolerance forms of their neighbours; any other code has no
+// family and prints no line.
+void writeFamily(const Output& out, int holot, float oblDeg, float tollin) {
+  const char* fam = nullptr;
+  bool linear = false;  // tolerance on the linear parameters (families with equal lengths)
+  switch (holot) {
+    case 2: fam = "TRICLINIC   "; break;
+    case 9: fam = FAMNAME(1); break;
+    case 16: fam = FAMNAME(2); break;
+    case 24: fam = FAMNAME(3); linear = true; break;
+    case 36: fam = FAMNAME(4); linear = true; break;
+    case 35:
+    case 46: fam = FAMNAME(5); linear = true; break;
+    case 51: fam = FAMNAME(6); linear = true; break;
+    default: return;
+  }
+  if (!linear) {
+    if (oblDeg <= 0.0f)
+      out.rep.write("/,2X,'The twin lattice is ',A12", {fam});
+    else
+      out.rep.write("/,2X,'The twin lattice is PSEUDO-',A12,/,2X,'(The tolerance on the angles is ',"
+                    "F4.2,' degrees)'",
+                    {fam, oblDeg});
+  } else {
+    if (oblDeg <= 0.0f)
+      out.rep.write("/,2X,'The twin lattice is ',A12,/,2X,'(The user-defined tolerance on the "
+                    "linear parameters is ',F4.2,' Angstroms)'",
+                    {fam, tollin});
+    else
+      out.rep.write("/,2X,'The twin lattice is PSEUDO-',A12,/,2X,'(The user-defined tolerance on "
+                    "the linear parameters is ',F4.2,' Angstroms',/,2X,'the tolerance on the "
+                    "angles is ',F4.2,' degrees )'",
+                    {fam, tollin, oblDeg * 1.1f});
+  }
+}
+
+}  // namespace
+
+void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair, int holg,
+           int& holot, int nidx, const Triple& hkl, const Triple& uvw, bool flag,
+           std::vector<char>& letters, bool rhomb, int& mult) {
+  const Output& out = ctx.out;
+  const RunParams& run = ctx.run;
+  TwinCell& tw = ctx.twcell;
+
+  // The pair's letter; a list shorter than the pair number grows rather than being overrun.
+  if (ipair >= 1 && letters.size() < static_cast<std::size_t>(ipair)) letters.resize(ipair, 'P');
+  char noSlot = 'P';
+  char& letter = ipair >= 1 ? letters[ipair - 1] : noSlot;
+  Cascade s{ctx, cum, letter};
+
+  // Step 1.
+  out.rep.write("/,2X,'Index : ',I3,' Obliquity: ',F5.2", {nidx, oblDeg});
+
+  // Step 2: initial basis (D1, [uvw], D2) in conventional components, right-handed.
+  const float f = latticeType(run.latt).c2pfact;
+  const Triple& d1 = ctx.inplane.dir[0];
+  const Triple& d2 = ctx.inplane.dir[1];
+  auto basis = [&](const Triple& x, const Triple& y, const Triple& z) {
+    return Mat3{static_cast<float>(x[0]) * f, static_cast<float>(x[1]) * f, static_cast<float>(x[2]) * f,
+                static_cast<float>(y[0]) * f, static_cast<float>(y[1]) * f, static_cast<float>(y[2]) * f,
+                static_cast<float>(z[0]) * f, static_cast<float>(z[1]) * f, static_cast<float>(z[2]) * f};
+  };
+  s.twtran = basis(d1, uvw, d2);
+  if (DET3(s.twtran) < 0.0f) s.twtran = basis(d2, uvw, d1);
+  cum = s.twtran;
+
+  // Step 3.
+  tw.g = METTRAN(g0, s.twtran);
+
+  // Step 4: the printed [uvw], back to integral conventional indices when it is a multiple of
+  // 1/f (remainders with the sign of the dividend, as fmod gives them).
+  Triple pu = uvw;
+  const float inv = 1.0f / f;
+  if (std::fmod(static_cast<float>(pu[0]), inv) == 0.0f &&
+      std::fmod(static_cast<float>(pu[1]), inv) == 0.0f &&
+      std::fmod(static_cast<float>(pu[2]), inv) == 0.0f)
+    for (int& x : pu) x = static_cast<int>(static_cast<float>(x) * f);  // truncation
+  if (run.ikind == 0 && run.latt >= 2) REDUCTION(pu);
+
+  // Step 5.
+  out.rep.write("/,2X,'* Twin lattice as obtained from the (',3I3,') / [',3I3,'] pair'",
+                {hkl[0], hkl[1], hkl[2], pu[0], pu[1], pu[2]});
+
+  // Step 6.
+  LATANAL(tw);
+  s.writeCell();
+
+  // Step 7.
+  standardise(s, holot, rhomb);
+
+  // Step 8: final cell and the matrix from the crystal basis to it.
+  out.rep.write("/,/,2X,'* Twin lattice after final transformation (if any)'");
+  s.writeCell();
+  mult = 1;
+  if (letter == 'A' || letter == 'B' || letter == 'C' || letter == 'I') mult = 2;
+  if (letter == 'F') mult = 4;
+  out.rep.write("2X,'Transformation matrix'");
+  for (int i = 1; i <= 3; ++i)
+    out.rep.write("3(2X,F8.4)", {cum[at(i, 1)], cum[at(i, 2)], cum[at(i, 3)]});
+
+  // Step 9: metric symmetry of the final cell; the angles stay in degrees from here on.
+  LATANAL(tw);
+  tw.alpha = tw.alpha * RADDEG;
+  tw.beta = tw.beta * RADDEG;
+  tw.gamma = tw.gamma * RADDEG;
+  float dev = 0.0f;  // scratch
+  CELLSYM(tw.a, tw.b, tw.c, tw.alpha, tw.beta, tw.gamma, tw.holotw, EPS, run.tollin, dev, rhomb);
+
+  // Step 10: metric tensor and volume.
+  if (flag)
+    out.rep.write("/,2X,'Metric tensor in terms of the conventional cell'");
+  else
+    out.rep.write("/,2X,'Metric tensor of the twin lattice'");
+  for (int i = 1; i <= 3; ++i)
+    out.rep.write("2X,3(2X,F10.3)", {tw.g[at(i, 1)], tw.g[at(i, 2)], tw.g[at(i, 3)]});
+  out.rep.write("2X,'Volume: ',F20.3", {std::sqrt(DET3(tw.g))});
+
+  // Step 11: family of the idealised twin lattice; the monoclinic settings share one family.
+  if (holot == 10 || holot == 11) holot = 9;
+  writeFamily(out, holot, oblDeg, run.tollin);
+
+  // Step 12: a primitive twin lattice with a triclinic or monoclinic metric may hide a higher
+  // symmetry that the Niggli-reduced cell shows; the obliquity is the angular tolerance.
+  if (letter == 'P' && tw.holotw <= 15) {
+    int ng = 0;  // stays 0 (no raise) when the reduced cell gets no code
+    NIGGLI(tw, ng, oblDeg, run.tollin, out);
+    holot = std::max(holot, ng);
+    if (holot == 10 || holot == 11) holot = 9;
+  }
+  const int ht = holot;
+
+  // Step 13: twin type. For index 1 at zero obliquity the element as received (the plane for
+  // reflexion twins, the direction for rotation twins) decides, as in the result report of a
+  // single pair: a listed symmetry plane of the holohedry means syngonic merohedry.
+  int k;
+  if (nidx == 1) {
+    if (oblDeg > 0.0f) {
+      k = 3;
+    } else {
+      k = 2;
+      const Triple& elem = run.ikind == 0 ? hkl : uvw;
+      if (holg >= 1 && holg <= 53) {
+        const PointGroup& pg = pointGroup(holg);
+        for (int i = 0; i < pg.nplanes; ++i)
+          if (elem == pg.planes[i]) k = 1;
+      }
+    }
+  } else {
+    k = 4;
+    if (oblDeg > 0.0f) k += 1;
+    if (ctx.cell.insym == ht) k += 2;
+  }
+  out.rep.write("/,2X,A42", {TWTYPE(k)});
+}
+
+}  // namespace dravo

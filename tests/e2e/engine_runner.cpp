@@ -1,0 +1,59 @@
+#include "engine_runner.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace dravo::test {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string::size_type start = 0, end;
+  while ((end = text.find('\n', start)) != std::string::npos) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+EngineRun runEngine(const std::string& input, bool withInput) {
+  std::string pattern = (fs::temp_directory_path() / "dravo-e2e-XXXXXX").string();
+  const std::string dir = mkdtemp(pattern.data());
+  if (withInput) std::ofstream(dir + "/INPUT.IN", std::ios::binary) << input;
+
+  // Standard output and error go to files outside the run directory.
+  const std::string out = dir + ".stdout", err = dir + ".stderr";
+  const std::string command = "cd '" + dir + "' && '" DRAVO_ENGINE_PATH "' >'" + out + "' 2>'" +
+                              err + "' </dev/null";
+  const int status = std::system(command.c_str());
+
+  EngineRun run;
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.console = readFile(out);
+  run.errors = readFile(err);
+  run.reportExists = fs::exists(dir + "/OUTPUT.OUT");
+  run.report = readFile(dir + "/OUTPUT.OUT");
+  run.lambda = readFile(dir + "/LAMBDA.OUT");
+  for (const auto& entry : fs::directory_iterator(dir)) run.files.push_back(entry.path().filename());
+  std::sort(run.files.begin(), run.files.end());
+  fs::remove_all(dir);
+  fs::remove(out);
+  fs::remove(err);
+  return run;
+}
+
+}  // namespace dravo::test

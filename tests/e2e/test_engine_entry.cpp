@@ -1,0 +1,224 @@
+// End to end: start-up, record checks, error reports, run headers and the ending of the engine.
+// Expected lines are written out by hand from the message layouts (72 characters each).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_runner.h"
+
+namespace dravo::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kStars = "  " + std::string(70, '*');
+const std::string kDefaultRecord = "16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5";
+
+std::string numberLine(int n) {
+  return "  ****      COMPUTATION STOPPED DUE TO ERROR N. " + std::string(n < 10 ? " " : "") +
+         std::to_string(n) + std::string(17, ' ') + " ****";
+}
+
+Lines messageOf(int n) {
+  switch (n) {
+    case 1: return {"  **** THE FILE NAME SPECIFIED IN INPUT DOES NOT EXIST OR CANNOT BE ****",
+                    "  **** OPENED. PLEASE TYPE AGAIN THE FILE NAME                      ****"};
+    case 3: return {"  ****      THE LATTICE CODE IN INPUT IS INCORRECT                  ****"};
+    case 4: return {"  ****      THE POINT GROUP AND THE LATTICE TYPE YOU HAVE           ****",
+                    "  ****      SPECIFIED IN INPUT ARE INCOMPATIBLE                     ****"};
+    case 5: return {"  ****      THE POINT GROUP AND THE LATTICE PARAMETERS              ****",
+                    "  ****      YOU HAVE SPECIFIED IN INPUT ARE INCOMPATIBLE            ****"};
+    case 6: return {"  ****      THE POINT GROUP CODE IN INPUT IS INCORRECT              ****"};
+    case 7: return {"  ****      THE CELL OR THE LIMITS IN INPUT ARE NOT VALID           ****"};
+  }
+  return {};
+}
+
+// The framed error report as the report file gets it.
+Lines errorBlock(int n) {
+  Lines block{kStars, numberLine(n)};
+  for (const auto& line : messageOf(n)) block.push_back(line);
+  block.push_back(kStars);
+  return block;
+}
+
+Lines tail(const Lines& lines, size_t from) {
+  return from <= lines.size() ? Lines(lines.begin() + from, lines.end()) : Lines{};
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(EngineEntry, MissingInputFileGivesErrorOneOnTheConsoleAndCreatesNoFile) {
+  const EngineRun run = runEngine("", /*withInput=*/false);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_TRUE(run.files.empty());
+  Lines expected{"", "", ""};
+  for (const auto& line : errorBlock(1)) expected.push_back(line);
+  expected.insert(expected.end(), {"", "", ""});
+  EXPECT_EQ(splitLines(run.console), expected);
+}
+
+TEST(EngineEntry, EmptyInputFileIsAFailureOnStandardError) {
+  const EngineRun run = runEngine("");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_TRUE(contains(run.errors, "INPUT.IN")) << run.errors;
+}
+
+// Each failing record: the report holds the start banner (8 lines), the error report and the
+// end banner, and neither header nor cell report; the console shows the framed report.
+struct ErrorCase {
+  const char* record;
+  int error;
+};
+
+class RecordError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(RecordError, StopsWithItsMessageAndTheEndBanner) {
+  const ErrorCase& c = GetParam();
+  const EngineRun run = runEngine(std::string("title\n") + c.record + "\n");
+  EXPECT_EQ(run.exitStatus, 0);
+  const Lines report = splitLines(run.report);
+  ASSERT_GT(report.size(), 8u);
+  Lines expected = errorBlock(c.error);
+  expected.insert(expected.end(), {"", "", "", "  #####################"});
+  Lines actual = tail(report, 8);
+  ASSERT_GE(actual.size(), expected.size() + 4);
+  EXPECT_EQ(Lines(actual.begin(), actual.begin() + expected.size()), expected) << c.record;
+  EXPECT_EQ(actual.size(), expected.size() + 4);  // the build line and three empty lines
+  EXPECT_FALSE(contains(run.report, "Point Group:"));
+  EXPECT_FALSE(contains(run.console, "CALCULATION TERMINATED"));
+  EXPECT_TRUE(contains(run.console, numberLine(c.error)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, RecordError,
+    ::testing::Values(
+        // error 3: lattice code, whatever the group
+        ErrorCase{"16 0 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 3},
+        ErrorCase{"1 9 0 5 6 7 80 85 95 0 0 3 3 1 1 20 0 6 0.5", 3},
+        // error 4: group against lattice
+        ErrorCase{"16 3 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 4},
+        ErrorCase{"17 5 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 4},
+        ErrorCase{"41 2 0 5 5 4 90 90 120 0 0 3 3 1 1 20 0 6 0.5", 4},
+        ErrorCase{"49 7 0 5 5 5 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 4},
+        ErrorCase{"31 3 0 5 5 4 90 90 120 0 0 3 3 1 1 20 0 6 0.5", 4},
+        ErrorCase{"26 1 0 5 5 5 80 80 80 0 0 3 3 1 1 20 0 6 0.5", 4},
+        // error 5: group against cell
+        ErrorCase{"24 1 0 5 5.0001 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 5},
+        ErrorCase{"41 1 0 5 5 4 90 90 119.999 0 0 3 3 1 1 20 0 6 0.5", 5},
+        ErrorCase{"9 1 0 5 6 7 90 100 91 0 0 3 3 1 1 20 0 6 0.5", 5},
+        // error 6: point group outside 1..53, checked before the lattice code
+        ErrorCase{"0 9 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 6},
+        ErrorCase{"54 1 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 6},
+        // error 7: a cell that cannot exist or limits that are no numbers
+        ErrorCase{"1 1 0 0 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 7},
+        ErrorCase{"1 1 0 -5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 7},
+        ErrorCase{"1 1 0 5 5 4 0 90 90 0 0 3 3 1 1 20 0 6 0.5", 7},
+        ErrorCase{"1 1 0 5 5 4 90 180 90 0 0 3 3 1 1 20 0 6 0.5", 7},
+        ErrorCase{"1 1 0 5 5 5 60 60 150 0 0 3 3 1 1 20 0 6 0.5", 7},
+        ErrorCase{"1 1 0 nan 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 7},
+        ErrorCase{"1 1 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 inf 0.5", 7},
+        ErrorCase{"1 1 0 1e40 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 7}));
+
+// The header block of the console for one record, from its first line to its closing line.
+Lines headerOf(const std::string& console) {
+  const Lines lines = splitLines(console);
+  Lines header;
+  int frames = 0;
+  for (const auto& line : lines) {
+    if (line.rfind("  /_/_/", 0) == 0) ++frames;
+    if (frames > 0) header.push_back(line);
+    if (frames == 2) break;
+  }
+  return header;
+}
+
+const std::string kFrame = "  /_/_/_/_/_/_/_/_/_/_/_/_/_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\";
+
+TEST(RunHeader, DefaultRecordShowsTheSinglePlane) {
+  const EngineRun run = runEngine("Chrysoberyl\n" + kDefaultRecord + "\n");
+  const Lines expected{kFrame,
+                       "  Chrysoberyl" + std::string(80 - 11, ' '),
+                       "  Point Group: mmm   Bravais lattice type: P" + std::string(27, ' '),
+                       "  a =     5.4760 b =     5.4760 c =     4.4270",
+                       "  alpha =  90.000 beta =  90.000 gamma =  90.000",
+                       "",
+                       "  TWIN PLANE analyzed: (   0   3   1)",
+                       "",
+                       "  in the region LAMBDA ( 20, 0.0 - 6.0)",
+                       kFrame};
+  EXPECT_EQ(headerOf(run.console), expected);
+}
+
+struct HeaderCase {
+  const char* record;
+  Lines elementLines;  // the lines between the cell angles' empty line and the region line
+  const char* regionLine;
+};
+
+class HeaderVariant : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderVariant, NamesTheElementsAndTheRegion) {
+  const HeaderCase& c = GetParam();
+  const Lines header = headerOf(runEngine(std::string("t\n") + c.record + "\n").console);
+  ASSERT_GE(header.size(), 8u);
+  const Lines middle(header.begin() + 6, header.end() - 2);
+  EXPECT_EQ(middle, c.elementLines);
+  EXPECT_EQ(header[header.size() - 2], c.regionLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, HeaderVariant,
+    ::testing::Values(
+        // a single element is reduced before the header: (0 6 2) is the plane (0 3 1)
+        HeaderCase{"16 1 0 5.476 5.476 4.427 90 90 90 0 0 6 6 2 2 4 0 6 0.5",
+                   {"  TWIN PLANE analyzed: (   0   3   1)", ""},
+                   "  in the region LAMBDA (  4, 0.0 - 6.0)"},
+        HeaderCase{"16 1 1 5.476 5.476 4.427 90 90 90 0 0 -6 -6 2 2 4 -1.5 6 0.5",
+                   {"  TWIN AXIS analyzed: [   0   3  -1]", ""},
+                   "  in the region LAMBDA (  4, 1.5 - 6.0)"},
+        // ranges are shown as given, before they are put in order
+        HeaderCase{"16 1 0 5.476 5.476 4.427 90 90 90 1 0 0 1 0 0 3 0 6 0.5",
+                   {"  possible TWIN PLANES explored", "  from (   1   0   0) to (   0   1   0) ",
+                    "  (most POSITIVE indices chosen)", ""},
+                   "  in the region LAMBDA (  3, 0.0 - 6.0)"},
+        HeaderCase{"16 1 2 5.476 5.476 4.427 90 90 90 0 1 0 0 0 0 3 0 6 0.5",
+                   {"  possible TWIN AXES explored", "  from [   0   0   0] to [   1   0   0] ",
+                    "  (most POSITIVE indices chosen)", ""},
+                   "  in the region LAMBDA (  3, 0.0 - 6.0)"}));
+
+TEST(RecordLoop, RecordEndingEarlyEndsTheRunNormally) {
+  const EngineRun run = runEngine("t\n16 1 0 5.476 5.476\n");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(splitLines(run.report).size(), 8u);  // the start banner alone
+  EXPECT_TRUE(contains(run.console,
+                       "  CALCULATION TERMINATED - THE RESULTS ARE IN THE FILE \"OUTPUT.OUT\""));
+  EXPECT_TRUE(contains(run.console, "  #####################\n  DRAVOLIMETRY - BUILD 2015  "));
+}
+
+TEST(RecordLoop, AnIntegerWrittenWithAPointEndsTheRunNormally) {
+  const EngineRun run = runEngine("t\n16. 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 4 0 6 0.5\n");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_FALSE(contains(run.report, "Point Group:"));
+  EXPECT_TRUE(contains(run.console, "CALCULATION TERMINATED"));
+}
+
+TEST(RecordLoop, TwoRecordsWriteTwoHeadersIntoOneReport) {
+  const std::string record = "16 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 4 0 6 0.5\n";
+  const EngineRun run = runEngine("t\n" + record + record);
+  EXPECT_EQ(run.exitStatus, 0);
+  size_t headers = 0;
+  for (const auto& line : splitLines(run.report)) headers += line == "  TWIN PLANE analyzed: (   0   3   1)";
+  EXPECT_EQ(headers, 2u);
+}
+
+TEST(RecordLoop, CarriageReturnLineEndsAreAccepted) {
+  const EngineRun run = runEngine("Chrysoberyl\r\n" + kDefaultRecord + "\r\n");
+  EXPECT_EQ(headerOf(run.console).at(1), "  Chrysoberyl" + std::string(69, ' '));
+}
+
+}  // namespace
+}  // namespace dravo::test

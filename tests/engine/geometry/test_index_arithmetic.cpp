@@ -1,0 +1,110 @@
+// MULTCHK, TWINDEX, VECADD and SYMELEM: the worked cases as tables.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "geometry_test_support.h"
+
+namespace dravo {
+namespace {
+
+TEST(Multchk, WorkedCases) {
+  struct Case {
+    Triple t;
+    bool multiple;
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, false},  {{1, 1, 1}, false},  {{0, 0, 3}, true},    {{2, 2, 2}, true},
+      {{3, 0, 6}, true},   {{2, 4, 8}, true},   {{2, 4, 6}, false},   {{4, 6, 8}, false},
+      {{0, 0, 0}, false},  {{-2, 0, 0}, true},  {{0, -1, 0}, false},  {{2, -2, 0}, true},
+      {{1, 2, 0}, false},  {{2, 3, 0}, false},  {{0, 4, -6}, false},  {{0, -3, 9}, true},
+      {{2, 2, 3}, false},  {{-3, 3, -3}, true}, {{2, -6, 18}, true},  {{1, 2, 4}, false},
+      {{6, 3, 3}, true},   {{4, 0, 10}, false},
+  };
+  for (const Case& c : cases) {
+    bool flag = false;
+    MULTCHK(c.t, flag);
+    EXPECT_EQ(flag, c.multiple) << c.t[0] << ' ' << c.t[1] << ' ' << c.t[2];
+    bool set = true;  // never cleared
+    MULTCHK(c.t, set);
+    EXPECT_TRUE(set);
+  }
+}
+
+TEST(Twindex, WorkedCases) {
+  struct Case {
+    Triple hkl, uvw;
+    int n, idx;
+  };
+  const Case cases[] = {
+      {{1, 1, 0}, {1, 1, 0}, 2, 1},   {{1, 0, 0}, {0, 1, 0}, 0, 0},
+      {{1, 1, 1}, {1, 1, 1}, 3, 3},   {{0, 3, 1}, {0, -1, 3}, 0, 0},
+      {{2, 3, 1}, {-1, -2, -4}, 12, 6}, {{1, -2, 3}, {3, 1, 2}, 7, 7},
+  };
+  for (const Case& c : cases) {
+    const TwinIndex t = TWINDEX(c.hkl, c.uvw);
+    EXPECT_EQ(t.n, c.n);
+    EXPECT_EQ(t.idx, c.idx);
+  }
+}
+
+TEST(Vecadd, WorkedCases) {
+  struct Case {
+    Triple a, b, sum;
+    bool odd;
+  };
+  const Case cases[] = {
+      {{1, 2, 3}, {1, 0, 0}, {2, 2, 3}, true},
+      {{1, 1, 1}, {1, 1, 1}, {2, 2, 2}, false},
+      {{0, 0, 0}, {-1, 2, 4}, {-1, 2, 4}, true},   // a negative odd sum
+      {{-3, 5, 0}, {1, -1, 2}, {-2, 4, 2}, false},
+      {{2, 2, -2}, {0, 0, -1}, {2, 2, -3}, true},  // the last component
+  };
+  for (const Case& c : cases) {
+    bool odd = false;
+    EXPECT_EQ(VECADD(c.a, c.b, odd), c.sum);
+    EXPECT_EQ(odd, c.odd);
+    bool kept = true;  // never cleared
+    VECADD(c.a, c.b, kept);
+    EXPECT_TRUE(kept);
+  }
+}
+
+TEST(Symelem, ListedElementsAreReportedWithSigns) {
+  struct Case {
+    int group;
+    Triple t;
+    int kind;
+    const char* line;  // nullptr: nothing written, count kept
+  };
+  const Case cases[] = {
+      {16, {1, 0, 0}, 1, "  THE AXIS [  1  0  0] IS A SYMMETRY AXIS FOR THE GROUP mmm  "},
+      {16, {-1, 0, 0}, 1, nullptr},  // signs count
+      {16, {0, 0, 1}, 2, "  THE PLANE (  0  0  1) IS A SYMMETRY PLANE FOR THE GROUP mmm  "},
+      {16, {1, 1, 0}, 2, nullptr},
+      {1, {1, 0, 0}, 1, nullptr},    // no listed axes
+      {12, {0, 1, 0}, 2, nullptr},   // 222 lists no planes
+      {37, {1, 1, 0}, 2, "  THE PLANE (  1  1  0) IS A SYMMETRY PLANE FOR THE GROUP -3m H"},
+      {38, {0, 1, -1}, 1, "  THE AXIS [  0  1 -1] IS A SYMMETRY AXIS FOR THE GROUP -3m R"},
+      {53, {0, 1, -1}, 2, "  THE PLANE (  0  1 -1) IS A SYMMETRY PLANE FOR THE GROUP m-3m "},
+      {53, {1, 1, 1}, 1, nullptr},   // the threefold axes are not listed
+      {32, {2, 1, 0}, 1, "  THE AXIS [  2  1  0] IS A SYMMETRY AXIS FOR THE GROUP 312  "},
+      {32, {2, 1, 0}, 2, nullptr},   // 312 lists no planes
+  };
+  for (const Case& c : cases) {
+    test::MemoryOutput mem;
+    int count = 1;
+    SYMELEM(c.group, c.t, c.kind, count, mem.out);
+    EXPECT_EQ(mem.console.str(), "");
+    if (c.line == nullptr) {
+      EXPECT_EQ(count, 1);
+      EXPECT_EQ(mem.report.str(), "");
+    } else {
+      EXPECT_EQ(count, 0);
+      EXPECT_EQ(mem.report.str(), std::string("\n") + c.line + "\n");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dravo

@@ -1,0 +1,236 @@
+// NIGGLI against spglib's Niggli reduction (spg_niggli_reduce) on random and deliberately
+// sheared cells, the worked edge cases, its report line, and termination on a cycling input.
+#include <gtest/gtest.h>
+
+#include <spglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "geometry_test_support.h"
+
+namespace dravo {
+namespace {
+
+using test::DMat3;
+
+struct Params {
+  double a, b, c, alpha, beta, gamma;  // Angstrom, degrees
+};
+
+Params paramsOfMetric(const DMat3& g) {
+  const double a = std::sqrt(g[0]), b = std::sqrt(g[4]), c = std::sqrt(g[8]);
+  const double k = 180.0 / test::DPI;
+  return {a, b, c, std::acos(g[at(2, 3)] / (b * c)) * k, std::acos(g[at(1, 3)] / (a * c)) * k,
+          std::acos(g[at(1, 2)] / (a * b)) * k};
+}
+
+DMat3 metricOfBasis(const DMat3& l) {  // L' L
+  DMat3 g{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j)
+      for (int k = 1; k <= 3; ++k) g[at(i, j)] += l[at(k, i)] * l[at(k, j)];
+  return g;
+}
+
+// The Niggli cell of the lattice spanned by the columns of l, by spglib.
+DMat3 spglibReducedMetric(const DMat3& l) {
+  double lattice[3][3];
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) lattice[i - 1][j - 1] = l[at(i, j)];  // columns: a, b, c
+  EXPECT_NE(spg_niggli_reduce(lattice, 1e-5), 0);
+  DMat3 r{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) r[at(i, j)] = lattice[i - 1][j - 1];
+  return metricOfBasis(r);
+}
+
+// A reduced cell lies near a boundary of the Niggli conditions, where the two implementations
+// may legitimately choose different (equivalent) cells within their tolerances.
+bool nearBoundary(const DMat3& g, double margin) {
+  const double A = g[0], B = g[4], C = g[8];
+  const double xi = 2 * g[at(2, 3)], eta = 2 * g[at(1, 3)], zeta = 2 * g[at(1, 2)];
+  const double tests[] = {A - B, B - C, xi, eta, zeta, std::abs(xi) - B, std::abs(eta) - A,
+                          std::abs(zeta) - A, A + B + xi + eta + zeta};
+  for (double t : tests)
+    if (std::abs(t) < margin) return true;
+  return false;
+}
+
+struct Outcome {
+  Mat3 g;
+  int code;
+  std::string report;
+};
+
+Outcome runNiggli(const DMat3& gin, float tolang = 1.0f, float tollin = 0.05f) {
+  test::MemoryOutput mem;
+  TwinCell cell;
+  for (int i = 0; i < 9; ++i) cell.g[i] = static_cast<float>(gin[i]);
+  int code = -1;
+  NIGGLI(cell, code, tolang, tollin, mem.out);
+  EXPECT_EQ(mem.console.str(), "");
+  return {cell.g, code, mem.report.str()};
+}
+
+DMat3 randomUnimodular(std::mt19937& rng, int shears, int maxFactor) {
+  std::uniform_int_distribution<int> pick(1, 3), factor(-maxFactor, maxFactor);
+  DMat3 t{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (int s = 0; s < shears; ++s) {
+    const int j = pick(rng), k = pick(rng);
+    if (j == k) continue;
+    const int f = factor(rng);
+    for (int i = 1; i <= 3; ++i) t[at(i, j)] += f * t[at(i, k)];
+  }
+  return t;
+}
+
+void expectSameCell(const Mat3& ours, const DMat3& reference, const std::string& what) {
+  const Params p = paramsOfMetric(test::toDouble(ours));
+  const Params q = paramsOfMetric(reference);
+  EXPECT_NEAR(p.a, q.a, 1e-4 * q.a) << what;
+  EXPECT_NEAR(p.b, q.b, 1e-4 * q.b) << what;
+  EXPECT_NEAR(p.c, q.c, 1e-4 * q.c) << what;
+  EXPECT_NEAR(p.alpha, q.alpha, 0.01) << what;
+  EXPECT_NEAR(p.beta, q.beta, 0.01) << what;
+  EXPECT_NEAR(p.gamma, q.gamma, 0.01) << what;
+}
+
+TEST(Niggli, AgreesWithSpglibOnRandomAndShearedCells) {
+  std::mt19937 rng(1976);
+  std::uniform_real_distribution<double> len(3.0, 12.0), ang(60.0, 120.0);
+  int compared = 0, skipped = 0;
+  for (int n = 0; n < 400; ++n) {
+    const double a = len(rng), b = len(rng), c = len(rng);
+    const double al = ang(rng), be = ang(rng), ga = ang(rng);
+    // Only cells that exist, and not too flat.
+    const double k = test::DPI / 180;
+    const double ca = std::cos(al * k), cb = std::cos(be * k), cg = std::cos(ga * k);
+    if (1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg < 0.05) continue;
+    const DMat3 base = test::basisOf(a, b, c, al, be, ga);
+    // Every other cell is sheared by a random unimodular matrix (new basis = old basis T).
+    const DMat3 t = n % 2 == 0 ? DMat3{1, 0, 0, 0, 1, 0, 0, 0, 1} : randomUnimodular(rng, 4, 2);
+    const DMat3 l = test::dmul(base, t);
+    const DMat3 gin = metricOfBasis(l);
+    const DMat3 ref = spglibReducedMetric(l);
+    if (nearBoundary(ref, 0.05)) {
+      ++skipped;
+      continue;
+    }
+    ++compared;
+    const Outcome ours = runNiggli(gin);
+    const std::string what = "cell " + std::to_string(n);
+    expectSameCell(ours.g, ref, what);
+    // The volume is kept.
+    EXPECT_NEAR(std::sqrt(test::ddet(test::toDouble(ours.g))), std::sqrt(test::ddet(gin)),
+                1e-4 * std::sqrt(test::ddet(gin)))
+        << what;
+  }
+  EXPECT_GT(compared, 250);
+  EXPECT_LT(skipped, compared / 5);
+}
+
+// Lattices of higher symmetry, sheared: the reduced cell has the parameters spglib gives and
+// the code of its metric symmetry.
+TEST(Niggli, ShearedLatticesOfHigherSymmetry) {
+  struct Case {
+    const char* what;
+    double a, b, c, alpha, beta, gamma;
+    int centring;  // 1 P, 2 I, 4 F: the primitive basis of the centred cell is sheared
+    int code;
+  };
+  const Case cases[] = {
+      {"cubic P", 4, 4, 4, 90, 90, 90, 1, 51},
+      {"cubic I", 4, 4, 4, 90, 90, 90, 2, 36},
+      {"cubic F", 4, 4, 4, 90, 90, 90, 4, 36},
+      {"tetragonal P", 4, 4, 7, 90, 90, 90, 1, 24},
+      {"orthorhombic P", 4, 5, 6, 90, 90, 90, 1, 16},
+      {"hexagonal P", 4, 4, 7, 90, 90, 120, 1, 46},
+      {"monoclinic P", 4, 5, 6, 90, 100, 90, 1, 9},
+      {"triclinic", 4.3, 5.1, 6.2, 81, 76, 68, 1, 2},
+  };
+  std::mt19937 rng(297);
+  for (const Case& c : cases) {
+    DMat3 base = test::basisOf(c.a, c.b, c.c, c.alpha, c.beta, c.gamma);
+    if (c.centring != 1) {
+      const LatticeType& t = latticeType(c.centring);
+      DMat3 prim{};
+      for (int i = 0; i < 9; ++i) prim[i] = double(t.c2pfact) * t.conv2prim[i];
+      base = test::dmul(base, prim);
+    }
+    for (int s = 0; s < 5; ++s) {
+      const DMat3 l = test::dmul(base, randomUnimodular(rng, 4, 2));
+      const Outcome ours = runNiggli(metricOfBasis(l));
+      expectSameCell(ours.g, spglibReducedMetric(l), c.what);
+      EXPECT_EQ(ours.code, c.code) << c.what;
+    }
+  }
+}
+
+const char* const NIGGLI_HEAD =
+    "\n  NIGGLI CELL COMPUTED WITH THE ALGORTIHM BY KRIVI AND GRUBER - ACTA CRYSTALLOGR., A32 "
+    "(1976) 297-298\n";
+
+TEST(Niggli, ReducedCellPassesUnchangedAndIsReported) {
+  // a = 4, b = 5, c = 6, all angles 100 degrees: a reduced cell of type II.
+  const Mat3 g = test::metricOf(4, 5, 6, 100, 100, 100);
+  const Outcome ours = runNiggli(test::toDouble(g));
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(ours.g[i], g[i], 2e-5 * 36) << i;
+  EXPECT_EQ(ours.code, 2);
+  EXPECT_EQ(ours.report, std::string(NIGGLI_HEAD) +
+                             "   A =    4.000 B =    5.000 C =    6.000 ALPHA = 100.000 BETA = "
+                             "100.000 GAMMA = 100.000\n");
+}
+
+TEST(Niggli, EqualBAndCAreOrderedByTheirProducts) {
+  // B and C within 0.01 square Angstrom, |zeta| < |eta|: b and c are exchanged (step A2).
+  const Mat3 g = test::metricOf(4, 5, 5.0008f, 75, 80, 85);
+  const Outcome ours = runNiggli(test::toDouble(g));
+  TwinCell cell;
+  cell.g = ours.g;
+  LATANAL(cell);
+  EXPECT_NEAR(cell.b, 5.0008f, 1e-5);
+  EXPECT_NEAR(cell.c, 5.0f, 1e-5);
+  EXPECT_NEAR(cell.beta * RADDEG, 85.0f, 1e-3);
+  EXPECT_NEAR(cell.gamma * RADDEG, 80.0f, 1e-3);
+}
+
+TEST(Niggli, ZeroSumWithoutTheSecondConditionKeepsTheCell) {
+  // a = (4 0 0), b = (0 5 0), c = (-2 -2.5 4): A + B + xi + eta + zeta = 0 exactly in real
+  // arithmetic and 2 (eta + A) + zeta = 0, so step A8 does not apply: the cell is reduced.
+  const DMat3 l{4, 0, 0, 0, 5, 0, -2, -2.5, 4};
+  const DMat3 gin = metricOfBasis(l);
+  const Outcome ours = runNiggli(gin);
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(ours.g[i], gin[i], 1e-4) << i;
+}
+
+// c = (-2 + d, -2.5, 4) with d = 0.0005: the sum A + B + xi + eta + zeta is 8 d = 0.004, inside
+// EPSN with 2 (eta + A) + zeta > 0, so A8 applies; the next pass finds the sum -0.004 and applies
+// it again, and so on: the tolerance makes the reduction cycle. The step limit ends it with a
+// basis of the same lattice.
+TEST(Niggli, StepLimitEndsACyclingReduction) {
+  const DMat3 l{4, 0, 0, 0, 5, 0, -2 + 0.0005, -2.5, 4};
+  const DMat3 gin = metricOfBasis(l);
+  const Outcome ours = runNiggli(gin);
+  EXPECT_EQ(ours.report.rfind(NIGGLI_HEAD, 0), 0u);
+  const Params p = paramsOfMetric(test::toDouble(ours.g));
+  EXPECT_NEAR(p.a, 4, 1e-4);
+  EXPECT_NEAR(p.b, 5, 1e-4);
+  EXPECT_NEAR(p.c, std::sqrt(gin[8]), 1e-3);
+  EXPECT_NEAR(std::sqrt(test::ddet(test::toDouble(ours.g))), 80, 1e-2);  // 4 x 5 x 4
+}
+
+TEST(Niggli, DegenerateMetricsEndAndReport) {
+  const DMat3 zero{};
+  const DMat3 nan{NAN, 0, 0, 0, 1, 0, 0, 0, 1};
+  const DMat3 flat{16, 0, 0, 0, 16, 16, 0, 16, 16};  // b = c: volume 0
+  for (const DMat3& g : {zero, nan, flat}) {
+    const Outcome ours = runNiggli(g);
+    EXPECT_EQ(ours.report.rfind(NIGGLI_HEAD, 0), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace dravo

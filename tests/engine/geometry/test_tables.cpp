@@ -1,0 +1,145 @@
+// Reference tables: crystallographic truths the entries must satisfy, padded widths, and the
+// shape of the table listing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry_test_support.h"
+
+namespace dravo {
+namespace {
+
+IMat3 imul(const IMat3& x, const IMat3& y) {
+  IMat3 r{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j)
+      for (int k = 1; k <= 3; ++k) r[at(i, j)] += x[at(i, k)] * y[at(k, j)];
+  return r;
+}
+
+int idet(const IMat3& m) {
+  return m[0] * (m[4] * m[8] - m[7] * m[5]) - m[3] * (m[1] * m[8] - m[7] * m[2]) +
+         m[6] * (m[1] * m[5] - m[4] * m[2]);
+}
+
+TEST(LatticeTypes, CentringMatricesAreInverseAndCountLatticePoints) {
+  const char letters[] = "PIRFABCR";
+  const int points[] = {1, 2, 3, 4, 2, 2, 2, 3};  // lattice points per conventional cell
+  for (int l = 1; l <= 8; ++l) {
+    const LatticeType& t = latticeType(l);
+    EXPECT_EQ(t.letter, letters[l - 1]);
+    EXPECT_EQ(std::strlen(t.setname), 25u);
+    EXPECT_EQ(t.p2cfact, 1.0f);
+    EXPECT_EQ(idet(t.prim2conv), points[l - 1]) << l;
+    // C2PFACT CONV2PRIM is the inverse of PRIM2CONV: the integer product is (1/C2PFACT) I.
+    const IMat3 prod = imul(t.conv2prim, t.prim2conv);
+    const IMat3 prod2 = imul(t.prim2conv, t.conv2prim);
+    for (int i = 0; i < 9; ++i) {
+      const int diag = (i % 4 == 0) ? points[l - 1] : 0;
+      EXPECT_EQ(prod[i], diag) << l;
+      EXPECT_EQ(prod2[i], diag) << l;
+    }
+    EXPECT_EQ(t.c2pfact * static_cast<float>(points[l - 1]), 1.0f) << l;
+  }
+  EXPECT_EQ(std::string(latticeType(3).setname), "OBVERSE SETTING          ");
+  EXPECT_EQ(std::string(latticeType(8).setname), "REVERSE SETTING          ");
+  EXPECT_EQ(std::string(latticeType(1).setname), std::string(25, ' '));
+  unsigned bits = 0;
+  std::memcpy(&bits, &latticeType(3).c2pfact, sizeof bits);
+  EXPECT_EQ(bits, 0x3EAAAAABu);
+}
+
+// The conventional matrix element (1,2) of the reverse setting is 1: rows -2 1 1; -1 -1 2; 1 1 1.
+TEST(LatticeTypes, StoredColumnByColumn) {
+  const IMat3& q = latticeType(8).conv2prim;
+  EXPECT_EQ(q[at(1, 1)], -2);
+  EXPECT_EQ(q[at(1, 2)], 1);
+  EXPECT_EQ(q[at(2, 1)], -1);
+  EXPECT_EQ(q[at(2, 3)], 2);
+  const IMat3& p = latticeType(3).prim2conv;  // rows 1 0 1; -1 1 1; 0 -1 1
+  EXPECT_EQ(p[at(2, 1)], -1);
+  EXPECT_EQ(p[at(3, 2)], -1);
+  EXPECT_EQ(p[at(1, 3)], 1);
+}
+
+TEST(PointGroups, HolohedriesAndSymbols) {
+  const int holohedral[] = {2, 9, 10, 11, 16, 24, 37, 38, 48, 53};
+  for (int g = 1; g <= 53; ++g) {
+    const PointGroup& p = pointGroup(g);
+    EXPECT_EQ(std::strlen(p.sym), 5u) << g;
+    EXPECT_NE(std::find(std::begin(holohedral), std::end(holohedral), p.holo),
+              std::end(holohedral)) << g;
+    EXPECT_EQ(pointGroup(p.holo).holo, p.holo) << g;  // a holohedry is its own holohedry
+    // Every listed element of a group is a listed element of its holohedry.
+    const PointGroup& h = pointGroup(p.holo);
+    for (int s = 0; s < p.naxes; ++s)
+      EXPECT_NE(std::find(h.axes.begin(), h.axes.begin() + h.naxes, p.axes[s]),
+                h.axes.begin() + h.naxes) << g;
+    for (int s = 0; s < p.nplanes; ++s)
+      EXPECT_NE(std::find(h.planes.begin(), h.planes.begin() + h.nplanes, p.planes[s]),
+                h.planes.begin() + h.nplanes) << g;
+  }
+  EXPECT_EQ(pointGroup(12).holo, 16);
+  EXPECT_EQ(std::string(pointGroup(1).sym), "1    ");
+  EXPECT_EQ(std::string(pointGroup(37).sym), "-3m H");
+  EXPECT_EQ(std::string(pointGroup(53).sym), "m-3m ");
+  EXPECT_EQ(pointGroup(51).naxes, 9);
+  EXPECT_EQ(pointGroup(53).nplanes, 9);
+  EXPECT_EQ(pointGroup(48).axes[4], (Triple{2, 1, 0}));
+  EXPECT_EQ(pointGroup(30).axes[1], (Triple{0, 1, -1}));
+}
+
+TEST(Names, TwinTypesAndFamilies) {
+  for (int k = 1; k <= 7; ++k) EXPECT_EQ(std::strlen(TWTYPE(k)), 42u);
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(std::strlen(FAMNAME(k)), 12u);
+  EXPECT_EQ(std::string(TWTYPE(1)), "TWINNING BY SYNGONIC MEROHEDRY            ");
+  EXPECT_EQ(std::string(TWTYPE(7)), "TWINNING BY RETICULAR PSEUDO-POLYHOLOHEDRY");
+  EXPECT_EQ(std::string(FAMNAME(4)), "RHOMBOHEDRAL");
+  EXPECT_EQ(std::string(FAMNAME(6)), "CUBIC       ");
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Every group gets an empty line, its header, its AXES and PLANES lines, on both streams; the
+// lattice types go to the report only. (The exact layout is compared end to end elsewhere.)
+TEST(TableListing, EveryGroupHasItsLines) {
+  test::MemoryOutput mem;
+  writeTableListing(mem.out);
+  const std::vector<std::string> con = linesOf(mem.console.str());
+  const std::vector<std::string> rep = linesOf(mem.report.str());
+  ASSERT_EQ(con.size(), 53u * 4);
+  ASSERT_EQ(rep.size(), 53u * 4 + 8 * 6);
+  for (int g = 1; g <= 53; ++g) {
+    const PointGroup& p = pointGroup(g);
+    char head[32];
+    std::snprintf(head, sizeof head, "  %2d(%2d)  %s", g, p.holo, p.sym);
+    for (const std::vector<std::string>* lines : {&con, &rep}) {
+      const std::size_t k = 4 * (g - 1);
+      EXPECT_EQ((*lines)[k], "");
+      EXPECT_EQ((*lines)[k + 1].rfind(head, 0), 0u) << (*lines)[k + 1];
+      EXPECT_EQ((*lines)[k + 2].rfind("  AXES  ", 0), 0u) << g;
+      EXPECT_EQ((*lines)[k + 3].rfind("  PLANES", 0), 0u) << g;
+      // "  AXES  ", 7 blanks, then 11 characters per triple less the 2 closing blanks.
+      EXPECT_EQ((*lines)[k + 2].size(), p.naxes == 0 ? 8u : 13u + 11u * p.naxes) << g;
+      EXPECT_EQ((*lines)[k + 3].size(), p.nplanes == 0 ? 8u : 13u + 11u * p.nplanes) << g;
+    }
+  }
+  EXPECT_EQ(rep[53 * 4 + 1].rfind("  LATTICE TYPE: P", 0), 0u);
+  EXPECT_EQ(rep[53 * 4 + 6 * 2 + 1], "  LATTICE TYPE: R  OBVERSE SETTING          ");
+  // Row 3 of the reverse setting: PRIM2CONV 0 1 1, one third of CONV2PRIM 1 1 1.
+  EXPECT_EQ(rep.back(), "   0.00   1.00   1.00        0.33   0.33   0.33");
+  EXPECT_EQ(rep[rep.size() - 3], "  -1.00   0.00   1.00       -0.67   0.33   0.33");
+}
+
+}  // namespace
+}  // namespace dravo

@@ -1,0 +1,158 @@
+// Twin lattice construction: the parity test, the centring letters, the index-1 flag.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "twinlattice/centring.h"
+#include "twinlattice/twinlattice.h"
+
+namespace dravo {
+namespace {
+
+struct Streams {
+  std::ostringstream con, rep;
+  Output out{con, &rep};
+};
+
+TEST(Center, TrueExactlyWhenEverySumIsEven) {
+  struct Case {
+    Triple a, b;
+    bool centred;
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, {0, 1, 0}, false},   {{1, 1, 0}, {1, -1, 0}, true},
+      {{1, 1, 0}, {-1, 1, 0}, true},   {{-1, 1, 1}, {1, -1, 1}, true},
+      {{1, 2, 3}, {1, 2, 4}, false},   {{-3, 5, 0}, {1, 1, 2}, true},
+      {{0, 0, 1}, {0, 0, 1}, true},    {{2, 0, 0}, {0, 0, 1}, false},
+  };
+  for (const Case& c : cases) {
+    bool flag = !c.centred;  // written on every call
+    CENTER(c.a, c.b, flag);
+    EXPECT_EQ(flag, c.centred) << c.a[0] << c.a[1] << c.a[2] << " + " << c.b[0] << c.b[1] << c.b[2];
+  }
+}
+
+// The letters of the lattice (a, b, c) = (D1, [uvw], D2).
+TEST(Twinlat, CentringLetterOfTheTwinLattice) {
+  struct Case {
+    Triple d1, d2, uvw;
+    char letter;
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 'P'},     // no sum even in all components
+      {{1, 1, 0}, {0, 0, 1}, {1, -1, 0}, 'C'},    // D1 + [uvw] = (2 0 0)
+      {{1, 0, 0}, {0, 1, 0}, {1, 1, 2}, 'I'},     // S + [uvw] = (2 2 2), no face
+      {{-1, 1, 1}, {1, 1, -1}, {1, -1, 1}, 'F'},  // all three faces, body odd
+      {{1, 0, 0}, {0, 1, 1}, {0, 1, -1}, 'A'},    // D2 + [uvw] = (0 2 0)
+      {{1, 1, 0}, {1, -1, 0}, {0, 0, 1}, 'B'},    // D1 + D2 = (2 0 0)
+      // Reduced first: (2 2 0) is D1 = (1 1 0) and (0 0 -5) is D2 = (0 0 1).
+      {{2, 2, 0}, {0, 0, -5}, {3, -3, 0}, 'C'},
+  };
+  for (const Case& c : cases) {
+    Streams s;
+    InPlane inplane{{c.d1, c.d2}};
+    Triple uvw = c.uvw;
+    std::vector<char> letters(3, 'P');
+    bool flag = true;
+    TWINLAT(0.5f, 3, 2, {0, 0, 1}, uvw, 16, flag, letters, inplane, s.out);
+    EXPECT_EQ(letters[1], c.letter);
+    EXPECT_EQ(letters[0], 'P');
+    EXPECT_EQ(letters[2], 'P');
+    EXPECT_EQ(s.rep.str(), "");
+    EXPECT_EQ(s.con.str(), "");
+  }
+}
+
+TEST(Twinlat, ReducesTheInPlaneDirectionsAndUvwInPlace) {
+  Streams s;
+  InPlane inplane{{Triple{2, 2, 0}, Triple{0, 0, -5}}};
+  Triple uvw{3, -3, 0};
+  std::vector<char> letters(1, 'P');
+  bool flag = false;
+  TWINLAT(0.0f, 1, 1, {1, 1, 0}, uvw, 2, flag, letters, inplane, s.out);
+  EXPECT_EQ(inplane.dir[0], (Triple{1, 1, 0}));
+  EXPECT_EQ(inplane.dir[1], (Triple{0, 0, 1}));
+  EXPECT_EQ(uvw, (Triple{1, -1, 0}));
+}
+
+TEST(Twinlat, PrimitiveLatticeKeepsTheLetterItHad) {
+  Streams s;
+  InPlane inplane{{Triple{1, 0, 0}, Triple{0, 0, 1}}};
+  Triple uvw{0, 1, 0};
+  std::vector<char> letters{'P', 'C'};
+  bool flag = false;
+  TWINLAT(0.5f, 2, 2, {0, 1, 0}, uvw, 16, flag, letters, inplane, s.out);
+  EXPECT_EQ(letters[1], 'C');
+}
+
+TEST(Twinlat, PairBeyondTheListGrowsItWithPrimitiveLetters) {
+  Streams s;
+  InPlane inplane{{Triple{1, 1, 0}, Triple{0, 0, 1}}};
+  Triple uvw{1, -1, 0};
+  std::vector<char> letters(25, 'P');
+  bool flag = false;
+  TWINLAT(0.5f, 2, 30, {1, -1, 0}, uvw, 16, flag, letters, inplane, s.out);
+  ASSERT_EQ(letters.size(), 30u);
+  EXPECT_EQ(letters[29], 'C');
+  for (int i = 0; i < 29; ++i) EXPECT_EQ(letters[i], 'P') << i;
+}
+
+// Every combination of the four flags. Coprime directions never give the impossible ones (two
+// even sums force the third; a centred body with a centred face forces an even direction), so
+// they are checked on the decision itself.
+TEST(Twinlat, CentringDecisionForEveryFlagCombination) {
+  const std::string line = "  ** INCONSISTENT CENTRING SCHEME!! **\n";
+  for (int bits = 0; bits < 16; ++bits) {
+    const bool ab = bits & 1, bc = bits & 2, ac = bits & 4, body = bits & 8;
+    const int faces = ab + bc + ac;
+    char expected = 'X';  // the letter the pair had
+    bool inconsistent = false;
+    if (body) {
+      if (faces == 0) expected = 'I'; else inconsistent = true;
+    } else if (faces == 3) {
+      expected = 'F';
+    } else if (faces == 2) {
+      inconsistent = true;
+    } else if (faces == 1) {
+      expected = ab ? 'C' : (bc ? 'A' : 'B');
+    }
+    Streams s;
+    EXPECT_EQ(centringLetter(ab, bc, ac, body, 'X', s.out), expected) << bits;
+    EXPECT_EQ(s.rep.str(), inconsistent ? line : "") << bits;
+    EXPECT_EQ(s.con.str(), "") << bits;  // report only
+  }
+}
+
+TEST(Twinlat, IndexOneFlag) {
+  struct Case {
+    int nidx;
+    float obl;  // degrees
+    Triple hkl;
+    int holog;
+    bool flag;
+  };
+  const Case cases[] = {
+      {1, 0.0f, {0, 1, 0}, 16, false},    // (0 1 0) is a listed plane of mmm
+      {1, 0.0f, {0, 1, 0}, 2, true},      // -1 lists no plane
+      {1, 0.0f, {0, -1, 0}, 16, true},    // compared sign included
+      {1, 0.0f, {1, 1, 0}, 16, true},     // not listed in mmm
+      {1, 0.0f, {1, 1, 0}, 24, false},    // listed in 4/mmm
+      {1, 0.001f, {0, 1, 0}, 2, false},   // obliquity not exactly 0
+      {2, 0.0f, {0, 1, 0}, 2, false},     // twin index 2
+      {1, 0.0f, {1, -1, 0}, 53, false},   // m-3m lists (1 -1 0)
+      {1, 0.0f, {-1, 1, 0}, 53, true},
+  };
+  for (const Case& c : cases) {
+    Streams s;
+    InPlane inplane{{Triple{1, 0, 0}, Triple{0, 0, 1}}};
+    Triple uvw{0, 1, 0};
+    std::vector<char> letters(1, 'P');
+    bool flag = !c.flag;
+    TWINLAT(c.obl, c.nidx, 1, c.hkl, uvw, c.holog, flag, letters, inplane, s.out);
+    EXPECT_EQ(flag, c.flag) << c.nidx << " " << c.obl << " (" << c.hkl[0] << c.hkl[1] << c.hkl[2]
+                            << ") holohedry " << c.holog;
+  }
+}
+
+}  // namespace
+}  // namespace dravo

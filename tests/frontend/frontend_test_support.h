@@ -1,0 +1,71 @@
+// Helpers of the front-end tests: a window in a scratch directory, files, stand-in engines and
+// a capture of the message log.
+#ifndef DRAVO_FRONTEND_TEST_SUPPORT_H
+#define DRAVO_FRONTEND_TEST_SUPPORT_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <memory>
+
+#include "dravolimetry_GUI.h"
+
+class QTextEdit;
+
+// The suites run by main.cpp, one per subject.
+std::unique_ptr<QObject> makeFormTest();
+std::unique_ptr<QObject> makePlatformTest();
+std::unique_ptr<QObject> makeInputFileTest();
+std::unique_ptr<QObject> makeEngineControlTest();
+
+QByteArray readFile(const QString &path);
+void writeFile(const QString &path, const QByteArray &bytes);
+
+// The default example exactly as the front end writes it on first start.
+extern const char kDefaultInput[];
+
+// A scratch directory with a window working in it. The window is made by open(), so that the
+// test may first put an INPUT.IN or an OUTPUT.OUT into the directory.
+class ScratchWindow {
+public:
+  ScratchWindow();
+  ~ScratchWindow();
+  QString path(const QString &name) const;
+  // enginePath empty: a program that does not exist, so Run only writes the input file.
+  dravolimetry_GUI &open(const QString &enginePath = QString());
+  // Copies a stand-in engine script from the test data into the directory, made executable.
+  QString installEngine(const QString &scriptName) const;
+  template <class T> T *widget(const char *name) const {
+    return win->findChild<T *>(QString::fromLatin1(name));
+  }
+  dravolimetry_GUI &window() const { return *win; }
+
+private:
+  QTemporaryDir dir;
+  std::unique_ptr<dravolimetry_GUI> win;
+};
+
+// The plain text of a pane as a list of its paragraphs.
+QStringList paragraphs(const QTextEdit *pane);
+
+// Captures debug and info messages while it lives; warnings also go on to the previous handler.
+class MessageLog {
+public:
+  MessageLog();
+  ~MessageLog();
+  MessageLog(const MessageLog &) = delete;
+  MessageLog &operator=(const MessageLog &) = delete;
+  int count(const QString &message) const { return messages.count(message); }
+  bool has(const QString &message) const { return messages.contains(message); }
+  QStringList messages;
+
+private:
+  static void handler(QtMsgType type, const QMessageLogContext &context, const QString &text);
+  QtMessageHandler previous;
+};
+
+#endif
