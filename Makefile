@@ -23,5 +23,15 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Opens the front end from the build tree, beside the engine; it works in that directory.
+gui: build
+	$(BUILD)/engine/dravolimetryGUI
+
+# A picture of the window after a run of the default example, report tab showing:
+# $(BUILD)/screenshot/dravolimetryGUI.png
+screenshot: build
+	sh scripts/install-deps.sh xvfb
+	sh scripts/gui-screenshot.sh $(BUILD)
+
 clean:
 	rm -rf $(BUILD)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +17,8 @@
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
+  // The engine's console lines go to the debug log: keep them out of the tool's output.
+  QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s <work dir> <engine program> <output.png>\n", argv[0]);
     return 2;

@@ -6,7 +6,6 @@
 // value ",," or a leading comma, a slash before the 19th value, a repeat count "r*c" or "r*"),
 // a semicolon, and NaN with a parenthesised payload are refused like an unreadable value: the
 // record is not read. Everything else is accepted exactly where gfortran accepts it.
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -98,7 +97,7 @@ bool parseReal(const std::string& t, float& out) {
 
 bool InputReader::readTitle(std::string& title) {
   std::string line;
-  if (!std::getline(in_, line) && line.empty()) return false;
+  if (!std::getline(in_, line)) return false;  // no line at all
   if (!line.empty() && line.back() == '\r') line.pop_back();
   line.resize(TITLEWIDTH, ' ');
   title = line;
@@ -131,12 +130,9 @@ bool InputReader::readRecord(InputRecord& rec) {
       t += static_cast<char>(in_.get());
     }
   }
-  // The rest of the record's last line is skipped, unless its line end ended the last value.
-  if (next == '\n') {
-    in_.get();
-  } else if (next != traits::eof()) {
-    in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-  }
+  // The rest of the record's last line is skipped (up to and with its line end, which may be
+  // the very character that ended the last value).
+  if (next != traits::eof()) in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 
   InputRecord r;
   int* const ints[] = {&r.igroup, &r.latt, &r.ikind, &r.idx[0], &r.idx[1], &r.idx[2], &r.idx[3],

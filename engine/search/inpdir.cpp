@@ -1,5 +1,5 @@
 // In-plane directions (INPDIR): the two shortest lattice directions of a plane and, on request,
-// the conventional description of the mesh they span (hexagonal at 120 degrees, or the
+// the conventional form of the mesh they span (hexagonal at 120 degrees, or the
 // orthogonal centred mesh of two equal directions).
 #include <algorithm>
 #include <cmath>

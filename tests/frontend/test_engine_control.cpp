@@ -54,8 +54,7 @@ private slots:
     s.window().show();
     s.widget<QPushButton>("runBtn")->click();
     QCOMPARE(tabs->currentIndex(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("dravolimetry has finished ")), kEngineTimeoutMs);
-    QVERIFY(log.has(QStringLiteral("dravolimetry Normal Exit")));
+    QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("dravolimetry Normal Exit")), kEngineTimeoutMs);
     QCOMPARE(tabs->currentIndex(), 2);
 
     // The report pane holds OUTPUT.OUT as the engine left it, one paragraph a line.
@@ -67,7 +66,10 @@ private slots:
     QCOMPARE(report->toPlainText(), expected);
     QCOMPARE(report->textCursor().position(), 1);
     QCOMPARE(report->textCursor().blockNumber(), 0);
-    QCOMPARE(report->verticalScrollBar()->value(), report->verticalScrollBar()->minimum());
+    // The first line is at the top of the view.
+    const QRect firstLine = report->cursorRect(QTextCursor(report->document()));
+    QVERIFY(firstLine.top() >= 0);
+    QVERIFY(firstLine.top() < firstLine.height());
 
     // The same engine run by hand on the written input: same report, and the console pane got
     // its standard output (batches may cut a line into two paragraphs, never change the text).
@@ -84,8 +86,8 @@ private slots:
         QString::fromLatin1(kRunMessage),
 #endif
         QStringLiteral("dravolimetry started correctly "),
-        QStringLiteral("dravolimetry now running "), QStringLiteral("dravolimetry Normal Exit"),
-        QStringLiteral("dravolimetry has finished ")};
+        QStringLiteral("dravolimetry now running "), QStringLiteral("dravolimetry has finished "),
+        QStringLiteral("dravolimetry Normal Exit")};
     int at = -1;
     for (const QString &message : expectedOrder) {
       const int next = log.messages.indexOf(message, at + 1);
@@ -101,7 +103,7 @@ private slots:
     auto *run = s.widget<QPushButton>("runBtn");
     run->click();
     run->click();
-    QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("dravolimetry has finished ")), kEngineTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("dravolimetry Normal Exit")), kEngineTimeoutMs);
     QTest::qWait(200);
     QCOMPARE(log.count(QStringLiteral("dravolimetry started correctly ")), 1);
     QCOMPARE(log.count(QStringLiteral("dravolimetry has finished ")), 1);

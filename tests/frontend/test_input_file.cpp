@@ -77,7 +77,7 @@ private slots:
 
   void anExistingFileIsLoadedAndKept() {
     ScratchWindow s;
-    const QByteArray mine = "Staurolite twin\n  10  7 0 7.87 16.62 5.65 90 90.45 90 "
+    const QByteArray mine = "Staurolite twin\n  9  7 0 7.87 16.62 5.65 90 90.45 90 "
                             "2 2 3 3 1 1 12 0 5. 0.5   \n";
     writeFile(s.path(QStringLiteral("INPUT.IN")), mine);
     s.open();
@@ -201,8 +201,10 @@ private slots:
     s.open();
     for (const QString &change : changes)
       apply(s, change);
+    MessageLog log;
     s.widget<QPushButton>("runBtn")->click();
     QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), expected);
+    QTRY_VERIFY(log.has(QStringLiteral("no-such-engine has finished ")));  // the start failed
   }
 
   void negativeThirdValueIsRunAsRotation() {
@@ -210,21 +212,31 @@ private slots:
     writeFile(s.path(QStringLiteral("INPUT.IN")),
               "Axes\n16 1 -1 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5\n");
     s.open();
+    MessageLog log;
     s.widget<QPushButton>("runBtn")->click();
+    QTRY_VERIFY(log.has(QStringLiteral("no-such-engine has finished ")));
     QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))),
              QByteArray("Axes\n16 1 1 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n"));
   }
 
-  // The value format against the C library's "%g" as an independent implementation.
+  // The value format against the C library's "%g" as an independent implementation, away from
+  // exact ties of the seventh digit.
   void valueFormatMatchesPrintfG() {
-    const char *const texts[] = {"90.",      "0.5",     "1000000", "999999",  "9999995", "0.0001",
-                                 "0.00001",  "123456.5", "5.476",  "-7.25",   "+3",      ".125",
-                                 "1e300",    "0",       "-0",      "120.000", "57.29578", "1e-7"};
+    const char *const texts[] = {"90.",     "0.5",      "1000000", "999999", "9999995", "0.0001",
+                                 "0.00001", "123456.4", "5.476",   "-7.25",  "+3",      ".125",
+                                 "1e300",   "0",        "120.000", "57.29578", "1e-7",
+                                 "0.1234565", "99999.95"};
     for (const char *text : texts) {
       char expected[64];
       std::snprintf(expected, sizeof expected, "%g", QString::fromLatin1(text).toDouble());
       QCOMPARE(formatRecordValue(QString::fromLatin1(text)), QString::fromLatin1(expected));
     }
+    // An exact tie (representable in binary) is rounded away from zero, as by hand; the C
+    // library would round it to even.
+    QCOMPARE(formatRecordValue(QStringLiteral("123456.5")), QStringLiteral("123457"));
+    QCOMPARE(formatRecordValue(QStringLiteral("12345.25")), QStringLiteral("12345.3"));
+    QCOMPARE(formatRecordValue(QStringLiteral("-1234565")), QStringLiteral("-1.23457e+06"));
+    QCOMPARE(formatRecordValue(QStringLiteral("-0")), QStringLiteral("0"));  // no "-0"
     QCOMPARE(formatRecordValue(QString()), QStringLiteral("0"));
     QCOMPARE(formatRecordValue(QStringLiteral("x1")), QStringLiteral("0"));
   }

@@ -119,12 +119,12 @@ TEST(Invmat, TimesInputIsIdentity) {
 }
 
 TEST(Invmat, ColumnExchangeWorkedCase) {
-  // diag(1, 2, -4) has determinant -8: it becomes columns (0 0 -4), (0 2 0), (1 0 0), whose
-  // inverse has rows 0 0 1; 0 0.5 0; -0.25 0 0.
+  // diag(1, 2, -4) has determinant -8: it becomes columns (0 0 -4), (0 2 0), (1 0 0), that is
+  // rows 0 0 1; 0 2 0; -4 0 0, whose inverse has rows 0 0 -0.25; 0 0.5 0; 1 0 0.
   Mat3 m{1, 0, 0, 0, 2, 0, 0, 0, -4};
   const Mat3 inv = INVMAT(m);
   EXPECT_EQ(m, (Mat3{0, 0, -4, 0, 2, 0, 1, 0, 0}));
-  const Mat3 expected{0, 0, -0.25f, 0, 0.5f, 0, 1, 0, 0};
+  const Mat3 expected{0, 0, 1, 0, 0.5f, 0, -0.25f, 0, 0};
   for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(inv[i], expected[i]) << i;
 }
 

@@ -30,21 +30,25 @@ int idet(const IMat3& m) {
 TEST(LatticeTypes, CentringMatricesAreInverseAndCountLatticePoints) {
   const char letters[] = "PIRFABCR";
   const int points[] = {1, 2, 3, 4, 2, 2, 2, 3};  // lattice points per conventional cell
+  const int scale[] = {1, 2, 3, 2, 2, 2, 2, 3};   // 1 / C2PFACT
   for (int l = 1; l <= 8; ++l) {
     const LatticeType& t = latticeType(l);
     EXPECT_EQ(t.letter, letters[l - 1]);
     EXPECT_EQ(std::strlen(t.setname), 25u);
     EXPECT_EQ(t.p2cfact, 1.0f);
     EXPECT_EQ(idet(t.prim2conv), points[l - 1]) << l;
-    // C2PFACT CONV2PRIM is the inverse of PRIM2CONV: the integer product is (1/C2PFACT) I.
+    // C2PFACT CONV2PRIM is the inverse of PRIM2CONV: the integer product is (1/C2PFACT) I, and
+    // the primitive cell holds 1/points of the conventional volume.
     const IMat3 prod = imul(t.conv2prim, t.prim2conv);
     const IMat3 prod2 = imul(t.prim2conv, t.conv2prim);
     for (int i = 0; i < 9; ++i) {
-      const int diag = (i % 4 == 0) ? points[l - 1] : 0;
+      const int diag = (i % 4 == 0) ? scale[l - 1] : 0;
       EXPECT_EQ(prod[i], diag) << l;
       EXPECT_EQ(prod2[i], diag) << l;
     }
-    EXPECT_EQ(t.c2pfact * static_cast<float>(points[l - 1]), 1.0f) << l;
+    EXPECT_EQ(t.c2pfact * static_cast<float>(scale[l - 1]), 1.0f) << l;
+    const int c2pdet = idet(t.conv2prim);  // det(C2PFACT CONV2PRIM) = 1 / points
+    EXPECT_EQ(c2pdet * points[l - 1], scale[l - 1] * scale[l - 1] * scale[l - 1]) << l;
   }
   EXPECT_EQ(std::string(latticeType(3).setname), "OBVERSE SETTING          ");
   EXPECT_EQ(std::string(latticeType(8).setname), "REVERSE SETTING          ");

@@ -66,7 +66,9 @@ TEST(InPlaneList, EveryLatticeLineOfTheBoxOnce) {
       EXPECT_TRUE(found.insert(std::max(d, neg)).second) << "line twice for " << hkl[0] << hkl[1] << hkl[2];
       // A negative first index only in the pattern [-U V W].
       const int first = d[0] != 0 ? d[0] : d[1] != 0 ? d[1] : d[2];
-      if (first < 0) EXPECT_TRUE(d[0] < 0 && d[1] > 0 && d[2] > 0);
+      if (first < 0) {
+        EXPECT_TRUE(d[0] < 0 && d[1] > 0 && d[2] > 0);
+      }
     }
     EXPECT_EQ(found, lines);
   }

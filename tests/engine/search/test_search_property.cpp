@@ -113,7 +113,9 @@ TEST_P(SearchOnCrystal, CandidatesAreValidOrderedAndIncludeTheBest) {
   ORDCAN(cand, cand.ncand);
   for (int i = 0; i + 1 < cand.ncand; ++i) {
     EXPECT_GE(cand.ind[i][1], cand.ind[i + 1][1]);
-    if (cand.ind[i][1] == cand.ind[i + 1][1]) EXPECT_GE(cand.obl[i], cand.obl[i + 1]);
+    if (cand.ind[i][1] == cand.ind[i + 1][1]) {
+      EXPECT_GE(cand.obl[i], cand.obl[i + 1]);
+    }
   }
 
   const std::vector<Found> best = bruteForceBest(cell, x, 24);

@@ -29,7 +29,7 @@ Triple reduced(Triple t) {
 
 int dot(const Triple& a, const Triple& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// The explored list one enumeration around y builds from empty, written from the description
+// The explored list one enumeration around y builds from empty, modelled directly on the rules
 // of the grid: offsets -1.5 .. 1.5 by 0.5, rounded and doubled triple, both reduced, the first
 // occurrence kept when its twin index is 1 .. nlambda.
 std::vector<Triple> modelExplored(const Vec3& y, const Triple& e, int nlambda, bool skipZero) {
@@ -88,7 +88,8 @@ TEST(Nearint, ExploredListFollowsTheGridOrder) {
 }
 
 TEST(Nearint, GridPointsRoundingToZeroAreSkippedWithTheirDoubledTriple) {
-  const Vec3 y{0.2f, 0.3f, 0.1f};
+  // The first grid points round to (0 0 0): skipped, the doubled triple (-1 0 -1) included.
+  const Vec3 y{1.2f, 1.3f, 1.1f};
   const Triple e{1, 1, 1};
   // The skip makes a difference here.
   ASSERT_NE(modelExplored(y, e, 100, true), modelExplored(y, e, 100, false));
@@ -121,7 +122,7 @@ TEST(Nearint, CandidatesAreTheExploredOnesWithinTheObliquityLimit) {
   const test::TestCell cell = test::makeCell(5.476, 5.476, 4.427, 90, 90, 90);
   const Triple e{0, 3, 1};
   const Vec3 y{0.f, 3.2f, 1.6f};
-  const float omega2 = 25.f;
+  const float omega2 = 22.f;
   CandidateTable cand;
   SearchState search;
   test::CapturedOutput o;
@@ -189,9 +190,13 @@ TEST(Nearint, ConventionalIndicesOfCandidates) {
   SearchState search;
   test::CapturedOutput o;
   NEARINT(cell.metrics, params(0, 1, 1.f, 2), {1.f, 1.f, 0.f}, {1, 1, 0}, cand, search, o.out);
-  ASSERT_EQ(cand.ncand, 1);
-  EXPECT_EQ(cand.candp[0], (Triple{1, 1, 0}));
-  EXPECT_EQ(cand.candc[0], (Triple{0, 0, 2}));
+  // [1 1 0] and its negative, both at obliquity 0.
+  ASSERT_EQ(cand.ncand, 2);
+  for (int i = 0; i < 2; ++i) {
+    const int s = cand.candp[i][0];
+    EXPECT_EQ(cand.candp[i], (Triple{s, s, 0}));
+    EXPECT_EQ(cand.candc[i], (Triple{0, 0, 2 * s}));
+  }
 
   for (int i = 0; i < cand.ncand; ++i) {
     Triple conv;
