@@ -210,16 +210,17 @@ void obtuseBeta(Cascade& s) {
 
 // Step 7: the standardisation cascade.
 void standardise(Cascade& s, int& holot, bool rhomb) {
-  // Only an orthohexagonal cell made hexagonal primitive sends the cascade back to 7.1, and the
-  // hexagonal cell then ends at the special metrics; the bound only guards against a cell that
-  // rounding keeps orthohexagonal, which then goes on to step 8 as it stands.
+  // Only the orthohexagonal rule of 7.4 starts the cascade again at 7.1, and it sets the letter
+  // to P, which that rule never matches (it needs A, B or C): one restart at most. The bound
+  // guards the loop all the same; a cell still restarting there goes on to step 8 as it stands.
   constexpr int MAXPASSES = 10;
   for (int pass = 1; pass <= MAXPASSES; ++pass) {
     // 7.1: acute angles.
     const int code = acuteCode(s.tw());
     if (code != 0) {
       s.apply(code);
-      s.ctx.out.rep.write("/,/,2X,'* Twin lattice after intermediate transformation for acute angles'");
+      s.ctx.out.rep.write(
+          "/,/,2X,'* Twin lattice after intermediate transformation for acute angles'");
       s.writeCell();
     }
     // 7.2: special metrics.
@@ -257,30 +258,40 @@ void writeFamily(const Output& out, int holot, float oblDeg, float tollin) {
     case 2: fam = "TRICLINIC   "; break;
     case 9: fam = FAMNAME(1); break;
     case 16: fam = FAMNAME(2); break;
-    case 24: fam = FAMNAME(3); linear = true; break;
-    case 36: fam = FAMNAME(4); linear = true; break;
+    case 24:
+      fam = FAMNAME(3);
+      linear = true;
+      break;
+    case 36:
+      fam = FAMNAME(4);
+      linear = true;
+      break;
     case 35:
-    case 46: fam = FAMNAME(5); linear = true; break;
-    case 51: fam = FAMNAME(6); linear = true; break;
+    case 46:
+      fam = FAMNAME(5);
+      linear = true;
+      break;
+    case 51:
+      fam = FAMNAME(6);
+      linear = true;
+      break;
     default: return;
   }
+  // The field lists, each on one line as the report prints it.
+  constexpr const char* ANGLES0 = "/,2X,'The twin lattice is ',A12";
+  constexpr const char* ANGLES = "/,2X,'The twin lattice is PSEUDO-',A12,/,2X,'(The tolerance on the angles is ',F4.2,' degrees)'";
+  constexpr const char* LINEAR0 = "/,2X,'The twin lattice is ',A12,/,2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms)'";
+  constexpr const char* LINEAR = "/,2X,'The twin lattice is PSEUDO-',A12,/,2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms',/,2X,'the tolerance on the angles is ',F4.2,' degrees )'";
   if (!linear) {
     if (oblDeg <= 0.0f)
-      out.rep.write("/,2X,'The twin lattice is ',A12", {fam});
+      out.rep.write(ANGLES0, {fam});
     else
-      out.rep.write("/,2X,'The twin lattice is PSEUDO-',A12,/,2X,'(The tolerance on the angles is ',"
-                    "F4.2,' degrees)'",
-                    {fam, oblDeg});
+      out.rep.write(ANGLES, {fam, oblDeg});
   } else {
     if (oblDeg <= 0.0f)
-      out.rep.write("/,2X,'The twin lattice is ',A12,/,2X,'(The user-defined tolerance on the "
-                    "linear parameters is ',F4.2,' Angstroms)'",
-                    {fam, tollin});
+      out.rep.write(LINEAR0, {fam, tollin});
     else
-      out.rep.write("/,2X,'The twin lattice is PSEUDO-',A12,/,2X,'(The user-defined tolerance on "
-                    "the linear parameters is ',F4.2,' Angstroms',/,2X,'the tolerance on the "
-                    "angles is ',F4.2,' degrees )'",
-                    {fam, tollin, oblDeg * 1.1f});
+      out.rep.write(LINEAR, {fam, tollin, oblDeg * 1.1f});
   }
 }
 
@@ -303,13 +314,17 @@ void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair
   out.rep.write("/,2X,'Index : ',I3,' Obliquity: ',F5.2", {nidx, oblDeg});
 
   // Step 2: initial basis (D1, [uvw], D2) in conventional components, right-handed.
-  const float f = latticeType(run.latt).c2pfact;
+  const float f = run.latt >= 1 && run.latt <= 8 ? latticeType(run.latt).c2pfact : 1.0f;
   const Triple& d1 = ctx.inplane.dir[0];
   const Triple& d2 = ctx.inplane.dir[1];
-  auto basis = [&](const Triple& x, const Triple& y, const Triple& z) {
-    return Mat3{static_cast<float>(x[0]) * f, static_cast<float>(x[1]) * f, static_cast<float>(x[2]) * f,
-                static_cast<float>(y[0]) * f, static_cast<float>(y[1]) * f, static_cast<float>(y[2]) * f,
-                static_cast<float>(z[0]) * f, static_cast<float>(z[1]) * f, static_cast<float>(z[2]) * f};
+  auto basis = [f](const Triple& x, const Triple& y, const Triple& z) {
+    Mat3 t{};
+    for (int i = 0; i < 3; ++i) {
+      t[at(i + 1, 1)] = static_cast<float>(x[i]) * f;
+      t[at(i + 1, 2)] = static_cast<float>(y[i]) * f;
+      t[at(i + 1, 3)] = static_cast<float>(z[i]) * f;
+    }
+    return t;
   };
   s.twtran = basis(d1, uvw, d2);
   if (DET3(s.twtran) < 0.0f) s.twtran = basis(d2, uvw, d1);

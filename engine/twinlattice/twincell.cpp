@@ -11,7 +11,8 @@ void KEEP(Mat3& a, const Mat3& t) {
   Mat3 r{};
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j)
-      r[at(i, j)] = a[at(i, 1)] * t[at(1, j)] + a[at(i, 2)] * t[at(2, j)] + a[at(i, 3)] * t[at(3, j)];
+      r[at(i, j)] =
+          a[at(i, 1)] * t[at(1, j)] + a[at(i, 2)] * t[at(2, j)] + a[at(i, 3)] * t[at(3, j)];
   a = r;
 }
 

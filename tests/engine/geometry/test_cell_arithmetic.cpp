@@ -140,6 +140,7 @@ TEST(Normals, WorkedCases) {
       {{-2, -3, -4}, {1, 1.5f, 2}},   // negated, then divided
       {{-3, 2, -6}, {-1.5f, 1, -3}},  // one positive component: not negated; divided by 2
       {{0, 5, 7}, {0, 5, 7}},         // a zero component: kept
+      {{3, -5, 7}, {1, -5.0f / 3.0f, 7.0f / 3.0f}},  // a division, not a product by 1/3
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NORMALS(IDENTITY3, IDENTITY3, c.in, true), c.out);

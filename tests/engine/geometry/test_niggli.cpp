@@ -110,7 +110,12 @@ TEST(Niggli, AgreesWithSpglibOnRandomAndShearedCells) {
     const double k = test::DPI / 180;
     const double ca = std::cos(al * k), cb = std::cos(be * k), cg = std::cos(ga * k);
     if (1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg < 0.05) continue;
-    const DMat3 base = test::basisOf(a, b, c, al, be, ga);
+    DMat3 base = test::basisOf(a, b, c, al, be, ga);
+    if (n % 3 == 2) {
+      // Third vector replaced by c - a - b: a + b + c' = c is short against c', the case of
+      // step A8 (and of A5 to A7 when the products grow too large).
+      for (int i = 1; i <= 3; ++i) base[at(i, 3)] -= base[at(i, 1)] + base[at(i, 2)];
+    }
     // Every other cell is sheared by a random unimodular matrix (new basis = old basis T).
     const DMat3 t = n % 2 == 0 ? DMat3{1, 0, 0, 0, 1, 0, 0, 0, 1} : randomUnimodular(rng, 4, 2);
     const DMat3 l = test::dmul(base, t);

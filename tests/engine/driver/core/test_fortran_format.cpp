@@ -129,7 +129,7 @@ std::vector<Case> fixedCases() {
 }
 
 // Random reals of all magnitudes and signs through the F fields the engine uses and narrower
-// ones, each list long enough to revert several times. Deterministic (mt19937 is specified
+// ones, each list long enough to revert several times. Deterministic (mt19937 is defined
 // bit for bit by the language).
 std::vector<Case> randomRealCases() {
   std::mt19937 gen(20240611u);
