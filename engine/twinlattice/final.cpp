@@ -11,9 +11,8 @@ namespace dravo {
 
 namespace {
 
-constexpr const char* CELL_LINE =
-    "/,2X,'Parameters:',' a = ',F8.3,' b = ',F8.3,' c = ',F8.3,' alpha = ',F6.2,' beta = ',F6.2,"
-    "' gamma = ',F6.2";
+// Field lists are kept on one line each, as they are printed.
+constexpr const char* CELL_LINE = "/,2X,'Parameters:',' a = ',F8.3,' b = ',F8.3,' c = ',F8.3,' alpha = ',F6.2,' beta = ',F6.2,' gamma = ',F6.2";
 constexpr const char* LETTER_LINE = "2X,'Twin lattice-type: ',A1,/";
 
 // Where the standardisation goes once a rule has matched.
@@ -92,11 +91,15 @@ bool orthogonal(Cascade& s, int& holot) {
     return false;
   }
   const float r3 = 1.7320508f;  // sqrt(3): b / a of an orthohexagonal cell
+  // Each centred face is halved by the matrix that combines its own two axes: code 12
+  // ((a + c) / 2, b, (c - a) / 2) for B and code 11 ((a - b) / 2, (a + b) / 2, c) for C, as in
+  // the a = b rule above and the monoclinic rules. (Taking 11 for B and 12 for C would build
+  // the cell on half-vectors that are no lattice vectors.)
   int code = 0;
   if (s.letter == 'B' && (same(t.a, t.c * r3) || same(t.c, t.a * r3)))
-    code = 11;
-  else if (s.letter == 'C' && (same(t.a, t.b * r3) || same(t.b, t.a * r3)))
     code = 12;
+  else if (s.letter == 'C' && (same(t.a, t.b * r3) || same(t.b, t.a * r3)))
+    code = 11;
   else if (s.letter == 'A' && (same(t.b, t.c * r3) || same(t.c, t.b * r3)))
     code = 16;
   if (code == 0) return false;
@@ -277,7 +280,6 @@ void writeFamily(const Output& out, int holot, float oblDeg, float tollin) {
       break;
     default: return;
   }
-  // The field lists, each on one line as the report prints it.
   constexpr const char* ANGLES0 = "/,2X,'The twin lattice is ',A12";
   constexpr const char* ANGLES = "/,2X,'The twin lattice is PSEUDO-',A12,/,2X,'(The tolerance on the angles is ',F4.2,' degrees)'";
   constexpr const char* LINEAR0 = "/,2X,'The twin lattice is ',A12,/,2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms)'";

@@ -43,6 +43,7 @@ public:
     return win->findChild<T *>(QString::fromLatin1(name));
   }
   dravolimetry_GUI &window() const { return *win; }
+  void closeWindow() { win.reset(); }
 
 private:
   QTemporaryDir dir;

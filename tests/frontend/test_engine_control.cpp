@@ -166,6 +166,20 @@ private slots:
     QVERIFY(!log.has(QStringLiteral("hidden")));
   }
 
+  void closingTheWindowDuringARunEndsTheEngine() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
+    ScratchWindow s;
+    s.open(s.installEngine(QStringLiteral("batches-engine.sh")));
+    s.widget<QPushButton>("runBtn")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(paragraphs(s.widget<QTextEdit>("consTEdit")).contains(QStringLiteral("second")),
+                             10000);
+    // The stand-in now waits for go1: the window goes while its engine still runs.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Destroyed while process")));
+    s.closeWindow();
+  }
+
   void crashLeavesReportUntouched() {
 #ifndef Q_OS_UNIX
     QSKIP("the stand-in engine is a POSIX shell script");

@@ -88,15 +88,35 @@ DMat3 randomUnimodular(std::mt19937& rng, int shears, int maxFactor) {
   return t;
 }
 
-void expectSameCell(const Mat3& ours, const DMat3& reference, const std::string& what) {
+// Single precision carries an absolute error of a few units in the last place of the largest
+// element of the input metric through the reduction (the reduced elements come from sums and
+// differences of the input ones): the tolerance on the reduced metric is tolG square Angstrom,
+// about 17 units in the last place of the largest input element, and the tolerances on the
+// lengths, angles and volume are those it implies, with a floor for the smaller inputs.
+void expectSameCell(const Mat3& ours, const DMat3& reference, double tolG,
+                    const std::string& what) {
   const Params p = paramsOfMetric(test::toDouble(ours));
   const Params q = paramsOfMetric(reference);
-  EXPECT_NEAR(p.a, q.a, 1e-4 * q.a) << what;
-  EXPECT_NEAR(p.b, q.b, 1e-4 * q.b) << what;
-  EXPECT_NEAR(p.c, q.c, 1e-4 * q.c) << what;
-  EXPECT_NEAR(p.alpha, q.alpha, 0.01) << what;
-  EXPECT_NEAR(p.beta, q.beta, 0.01) << what;
-  EXPECT_NEAR(p.gamma, q.gamma, 0.01) << what;
+  const double deg = 180.0 / test::DPI, k = 1 / deg;
+  auto lengthTol = [&](double x) { return tolG / (2 * x) + 2e-5 * x; };
+  auto angleTol = [&](double angle, double x, double y) {
+    return 2 * tolG / (x * y) / std::sin(angle * k) * deg + 0.005;
+  };
+  EXPECT_NEAR(p.a, q.a, lengthTol(q.a)) << what;
+  EXPECT_NEAR(p.b, q.b, lengthTol(q.b)) << what;
+  EXPECT_NEAR(p.c, q.c, lengthTol(q.c)) << what;
+  EXPECT_NEAR(p.alpha, q.alpha, angleTol(q.alpha, q.b, q.c)) << what;
+  EXPECT_NEAR(p.beta, q.beta, angleTol(q.beta, q.a, q.c)) << what;
+  EXPECT_NEAR(p.gamma, q.gamma, angleTol(q.gamma, q.a, q.b)) << what;
+  const double v = std::sqrt(test::ddet(reference));
+  EXPECT_NEAR(std::sqrt(test::ddet(test::toDouble(ours))), v,
+              v * (1e-4 + 3 * tolG / (q.a * q.a))) << what;
+}
+
+double singlePrecisionTolerance(const DMat3& gin) {
+  double largest = 0;
+  for (double x : gin) largest = std::max(largest, std::abs(x));
+  return 2e-6 * largest;
 }
 
 TEST(Niggli, AgreesWithSpglibOnRandomAndShearedCells) {
@@ -127,12 +147,8 @@ TEST(Niggli, AgreesWithSpglibOnRandomAndShearedCells) {
     }
     ++compared;
     const Outcome ours = runNiggli(gin);
-    const std::string what = "cell " + std::to_string(n);
-    expectSameCell(ours.g, ref, what);
-    // The volume is kept.
-    EXPECT_NEAR(std::sqrt(test::ddet(test::toDouble(ours.g))), std::sqrt(test::ddet(gin)),
-                1e-4 * std::sqrt(test::ddet(gin)))
-        << what;
+    // Same reduced cell as spglib; the volume is kept (spglib's is that of the input).
+    expectSameCell(ours.g, ref, singlePrecisionTolerance(gin), "cell " + std::to_string(n));
   }
   EXPECT_GT(compared, 250);
   EXPECT_LT(skipped, compared / 5);

@@ -115,23 +115,21 @@ TEST(FinalCascade, OrthogonalCentredCellWithEqualAxesBecomesPrimitive) {
 }
 
 // The orthohexagonal C cell ([1 0 0], [1 2 0], [0 0 1]) of the hexagonal crystal: b = a sqrt 3.
-// Code 12 is applied, the letter becomes P, HOLOT 46, and the cascade starts again: the new cell
-// has an acute beta, which only the second pass removes (the first saw three right angles).
+// Code 11 halves the centred ab face: ((a - b) / 2, (a + b) / 2, c) = ([0 -1 0], [1 1 0], c),
+// two lattice vectors of equal length at 120 degrees. The letter becomes P, HOLOT 46, and the
+// cascade starts again: no acute angle, and the hexagonal special metric ends it.
 TEST(FinalCascade, OrthohexagonalCentredCellRestartsAsHexagonalPrimitive) {
   const FinalResult r = runFinal(HEX, {{1, 2, 0}, X, {1, 2, 0}, Z, 'C', 16, 0.0f, 3}, &HEXMETRIC);
   EXPECT_EQ(r.letter, 'P');
   EXPECT_EQ(r.mult, 1);
   EXPECT_EQ(r.holot, 46);
-  EXPECT_EQ(count(r.report, ACUTE), 1);
+  EXPECT_EQ(count(r.report, ACUTE), 0);
   EXPECT_NE(r.report.find("\n  The twin lattice is HEXAGONAL   \n"), std::string::npos);
-  // basis x code 12 x code 18; the obtuse-beta trial of code 15 widens beta and is undone.
-  expectMatrix(r.cum, {-0.5f, 0, -0.5f, -1, -2, 0, -0.5f, 0, 0.5f});
+  expectMatrix(r.cum, {0, -1, 0, 1, 1, 0, 0, 0, 1});
   checkPrintedCellAgainstMatrix(HEX, r.report);
-  // The cell after the restart is the final cell (the trial was undone).
-  const std::vector<std::string> v = lines(r.report);
-  const int acute = findLine(v, ACUTE);
-  ASSERT_GE(acute, 0);
-  EXPECT_EQ(v[findLine(v, "  Parameters:", acute)], finalCellLine(r.report));
+  const std::array<double, 6> p = parseCellLine(finalCellLine(r.report));
+  EXPECT_NEAR(p[0], p[1], 0.001);
+  EXPECT_NEAR(p[5], 120.0, 0.01);
 }
 
 // Unique axis b, letter C, beta 80 with alpha and gamma a little acute: code 17 (keeps beta),
