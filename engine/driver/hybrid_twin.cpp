@@ -17,7 +17,7 @@ bool isEmpty(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
 
 Triple times(int k, const Triple& t) { return {k * t[0], k * t[1], k * t[2]}; }
 
-// A new row of the node table, grown as needed; returns its index.
+// Row INODES + 1 of the node table, cleared; the table grows as needed.
 NodeRow& newRow(NodeTable& nodes, int& inodes) {
   ++inodes;
   if (static_cast<int>(nodes.rows.size()) < inodes) {

@@ -242,7 +242,8 @@ int formPairs(EngineState& st, bool itls) {
     listed.push_back(first);
     for (int i = 0; i < c.ncand; ++i)
       if (c.ind[i][1] <= first.p[7]) listed.push_back(pairFromCandidate(st, first, i));
-    c.ncand = static_cast<int>(listed.size()) < MAXCAND ? static_cast<int>(listed.size()) : MAXCAND;
+    const int listedCount = static_cast<int>(listed.size());
+    c.ncand = listedCount < MAXCAND ? listedCount : MAXCAND;  // NCAND := the number of pairs
     // Step 10: compaction; the repeat of the candidate of pair 1 is dropped, so at most
     // MAXPAIRS pairs remain.
     int kept = 1;

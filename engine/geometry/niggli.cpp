@@ -10,8 +10,11 @@ namespace dravo {
 namespace {
 
 constexpr float EPSN = 0.01f;  // square Angstrom, on A, B, C and the doubled scalar products
-// Krivy-Gruber ends after a few dozen passes on any real cell; the bound only stops a cycle
-// that rounding could set up on a degenerate metric. Past it the cell is taken as it stands.
+// Step limit of the reduction loop. A generic cell is reduced in a few dozen passes, but on a
+// cell that lies on a boundary of the conditions (the primitive cell of a body-centred cubic
+// lattice has A + B + xi + eta + zeta = 0) rounding noise decides the strict tests of A3/A4 and
+// A8, and the tolerance EPSN lets A8 apply back and forth without end. Past the limit the cell
+// is taken as it stands after the last pass.
 constexpr int MAXPASSES = 1000;
 
 float sign(float x) { return x / std::abs(x); }

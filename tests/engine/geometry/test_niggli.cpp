@@ -205,6 +205,36 @@ TEST(Niggli, ShearedLatticesOfHigherSymmetry) {
   }
 }
 
+// Cells lying exactly on the boundaries that the special conditions of steps A5 to A8 decide
+// (|xi| = B, |eta| = A, |zeta| = A, A + B + xi + eta + zeta = 0), given by exact Cartesian
+// bases: rounding stays far inside EPSN, so each tie rule is taken, and the result must be
+// spglib's Niggli cell.
+TEST(Niggli, BoundaryCellsOfTheSpecialConditions) {
+  struct Case {
+    const char* what;
+    DMat3 l;  // columns a, b, c
+  };
+  const Case cases[] = {
+      {"A5 xi = B, 2 eta < zeta", {4, 0, 0, 1, 5, 0, 0.25, 2.55, 6}},
+      {"A5 xi = -B, zeta < 0", {4, 0, 0, -1, 5, 0, -0.5, -2.7, 6}},
+      {"A6 eta = A, 2 xi < zeta", {4, 0, 0, 1, 5, 0, 2, -0.2, 5}},
+      {"A6 eta = -A, zeta < 0", {4, 0, 0, -1, 5, 0, -2, -1, 5}},
+      {"A7 zeta = A, 2 xi < eta", {4, 0, 0, 2, 5, 0, 1, -0.2, 6}},
+      {"A7 zeta = -A, eta < 0", {4, 0, 0, -2, 5, 0, -0.5, -1, 6}},
+      {"A8 sum 0, 2 (eta + A) + zeta > 0", {4, 0, 0, -1, 5, 0, -1.25, -2.65, 5}},
+  };
+  for (const Case& c : cases) {
+    const DMat3 gin = metricOfBasis(c.l);
+    const Outcome ours = runNiggli(gin);
+    expectSameCell(ours.g, spglibReducedMetric(c.l), singlePrecisionTolerance(gin), c.what);
+    // The input itself is not reduced: the special condition changes it.
+    const Params p = paramsOfMetric(test::toDouble(ours.g)), q = paramsOfMetric(gin);
+    EXPECT_GT(std::abs(p.alpha - q.alpha) + std::abs(p.beta - q.beta) + std::abs(p.gamma - q.gamma) +
+                  std::abs(p.c - q.c),
+              0.1) << c.what;
+  }
+}
+
 const char* const NIGGLI_HEAD =
     "\n  NIGGLI CELL COMPUTED WITH THE ALGORTIHM BY KRIVI AND GRUBER - ACTA CRYSTALLOGR., A32 "
     "(1976) 297-298\n";

@@ -48,7 +48,9 @@ TEST(Meshnodes, FillsTheEightSlotsAfterTheNode) {
     const int sa[8] = {1, -1, 0, 0, 1, 1, -1, -1}, sb[8] = {0, 0, 1, -1, 1, -1, 1, -1};
     for (int s = 0; s < 8; ++s) EXPECT_EQ(f.row[j + s], lin(1, P, sa[s], A, sb[s], B, 0, Z));
     for (int s = 2; s <= 26; ++s) {
-      if (s < j || s > j + 8) EXPECT_EQ(f.row[s - 1], MARK) << s;
+      if (s < j || s > j + 8) {
+        EXPECT_EQ(f.row[s - 1], MARK) << s;
+      }
     }
   }
   // Near the end of the row only the slots that exist are written.
@@ -90,7 +92,9 @@ TEST(Cellnodes, SlotTables) {
     };
     for (int s = 16; s <= 26; ++s) EXPECT_EQ(f.row[s - 1], second[s - 16]) << s;
     for (int s = 2; s <= 15; ++s) {
-      if (s != 10) EXPECT_EQ(f.row[s - 1], first[s - 2]) << s;
+      if (s != 10) {
+        EXPECT_EQ(f.row[s - 1], first[s - 2]) << s;
+      }
     }
     EXPECT_EQ(f.row[9], Q);
   }
