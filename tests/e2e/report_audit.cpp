@@ -1,0 +1,1033 @@
+// Independent audit of an engine report (see report_audit.h). Everything here is computed in
+// double precision from the six cell parameters and the lattice type of INPUT.IN; the printed
+// values are compared within their print precision plus a bound on the single-precision error
+// of the engine (stated at each check).
+#include "report_audit.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <sstream>
+
+namespace dravo::test {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = 180.0 / kPi;
+
+// ---------------------------------------------------------------------------------------------
+// Layout of report lines: the field lists of the report-line notation, expanded into items.
+
+struct LayoutItem {
+  char kind;  // 'X' blanks, 'T' literal text, 'I', 'F', 'A'
+  int width = 0, decimals = 0;
+  std::string text;
+};
+
+// Splits a field list at its top-level commas (quotes and brackets respected).
+std::vector<std::string> topLevelFields(const std::string& list) {
+  std::vector<std::string> out;
+  std::string cur;
+  int depth = 0;
+  bool quoted = false;
+  for (char ch : list) {
+    if (ch == '\'') quoted = !quoted;  // a doubled quote toggles twice: stays inside
+    if (!quoted && ch == '(') ++depth;
+    if (!quoted && ch == ')') --depth;
+    if (!quoted && depth == 0 && ch == ',') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += ch;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+void expandLayout(const std::string& list, std::vector<LayoutItem>& items) {
+  for (const std::string& f : topLevelFields(list)) {
+    if (f.empty()) continue;
+    if (f.front() == '\'') {  // literal, '' stands for one quote
+      std::string t;
+      for (size_t i = 1; i + 1 < f.size(); ++i) {
+        t += f[i];
+        if (f[i] == '\'' && i + 2 < f.size() && f[i + 1] == '\'') ++i;
+      }
+      items.push_back({'T', 0, 0, t});
+      continue;
+    }
+    size_t i = 0;
+    int repeat = 0;
+    while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) repeat = repeat * 10 + (f[i++] - '0');
+    const std::string rest = f.substr(i);
+    if (rest.empty()) continue;
+    if (rest.front() == '(') {
+      for (int r = 0; r < std::max(repeat, 1); ++r) expandLayout(rest.substr(1, rest.size() - 2), items);
+    } else if (rest == "X") {
+      items.push_back({'X', repeat, 0, ""});
+    } else {
+      const char kind = rest.front();
+      const int width = std::atoi(rest.c_str() + 1);
+      const size_t dot = rest.find('.');
+      const int decimals = dot == std::string::npos ? 0 : std::atoi(rest.c_str() + dot + 1);
+      for (int r = 0; r < std::max(repeat, 1); ++r) items.push_back({kind, width, decimals, ""});
+    }
+  }
+}
+
+size_t layoutValueCount(const std::string& list) {
+  std::vector<LayoutItem> items;
+  expandLayout(list, items);
+  return std::count_if(items.begin(), items.end(), [](const LayoutItem& i) { return i.kind == 'I' || i.kind == 'F' || i.kind == 'A'; });
+}
+
+bool numericField(const std::string& s, char kind, int decimals, double& value) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  if (i == s.size()) return false;
+  const std::string body = s.substr(i);
+  size_t j = body[0] == '-' ? 1 : 0;
+  size_t digitsBefore = 0;
+  while (j < body.size() && std::isdigit(static_cast<unsigned char>(body[j]))) ++j, ++digitsBefore;
+  if (kind == 'I') {
+    if (digitsBefore == 0 || j != body.size()) return false;
+  } else {
+    if (j >= body.size() || body[j] != '.') return false;
+    const size_t after = body.size() - j - 1;
+    if (static_cast<int>(after) != decimals) return false;
+    for (size_t k = j + 1; k < body.size(); ++k)
+      if (!std::isdigit(static_cast<unsigned char>(body[k]))) return false;
+    if (digitsBefore + after == 0) return false;
+  }
+  value = std::strtod(body.c_str(), nullptr);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 3x3 matrices in double precision, m[row][column].
+
+struct Mat {
+  double m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+};
+using Vec = std::array<double, 3>;
+
+Mat fromColumns(const Vec& c1, const Vec& c2, const Vec& c3) {
+  Mat r;
+  for (int i = 0; i < 3; ++i) r.m[i][0] = c1[i], r.m[i][1] = c2[i], r.m[i][2] = c3[i];
+  return r;
+}
+Mat mul(const Mat& x, const Mat& y) {
+  Mat r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) r.m[i][j] += x.m[i][k] * y.m[k][j];
+  return r;
+}
+Mat transpose(const Mat& x) {
+  Mat r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.m[i][j] = x.m[j][i];
+  return r;
+}
+Mat absolute(const Mat& x) {
+  Mat r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.m[i][j] = std::fabs(x.m[i][j]);
+  return r;
+}
+double det(const Mat& x) {
+  const auto& m = x.m;
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+// Sum of the absolute values of the six products of the determinant: scale of its rounding.
+double detScale(const Mat& x) {
+  const auto& m = x.m;
+  const double p[6] = {m[0][0] * m[1][1] * m[2][2], m[0][1] * m[1][2] * m[2][0],
+                       m[0][2] * m[1][0] * m[2][1], m[0][2] * m[1][1] * m[2][0],
+                       m[0][0] * m[1][2] * m[2][1], m[0][1] * m[1][0] * m[2][2]};
+  double s = 0;
+  for (double v : p) s += std::fabs(v);
+  return s;
+}
+Mat inverse(const Mat& x) {
+  const auto& m = x.m;
+  const double d = det(x);
+  Mat r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+      r.m[i][j] = (m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1]) / d;
+    }
+  return r;
+}
+Vec times(const Mat& x, const Vec& v) {
+  Vec r{0, 0, 0};
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) r[i] += x.m[i][k] * v[k];
+  return r;
+}
+double dot(const Vec& x, const Vec& y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; }
+double quad(const Mat& g, const Vec& x) { return dot(x, times(g, x)); }
+Mat congruent(const Mat& g, const Mat& t) { return mul(transpose(t), mul(g, t)); }
+
+Mat metricOf(double a, double b, double c, double al, double be, double ga) {
+  const double ca = std::cos(al / kDeg), cb = std::cos(be / kDeg), cg = std::cos(ga / kDeg);
+  Mat g;
+  g.m[0][0] = a * a, g.m[1][1] = b * b, g.m[2][2] = c * c;
+  g.m[0][1] = g.m[1][0] = a * b * cg;
+  g.m[0][2] = g.m[2][0] = a * c * cb;
+  g.m[1][2] = g.m[2][1] = b * c * ca;
+  return g;
+}
+
+struct CellParams {
+  double a, b, c, alpha, beta, gamma;  // degrees
+};
+CellParams paramsOf(const Mat& g) {
+  CellParams p;
+  p.a = std::sqrt(g.m[0][0]), p.b = std::sqrt(g.m[1][1]), p.c = std::sqrt(g.m[2][2]);
+  p.alpha = std::acos(g.m[1][2] / (p.b * p.c)) * kDeg;
+  p.beta = std::acos(g.m[0][2] / (p.a * p.c)) * kDeg;
+  p.gamma = std::acos(g.m[0][1] / (p.a * p.b)) * kDeg;
+  return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lattices. The crystal lattice is described by a primitive basis of my own choice (columns in
+// conventional coordinates), built from the centring vectors of each lattice type; indices are
+// basis-independent, so the twin index does not depend on that choice.
+
+Vec v3(double x, double y, double z) { return Vec{x, y, z}; }
+
+Mat primitiveBasis(int latt) {
+  const Vec e1 = v3(1, 0, 0), e2 = v3(0, 1, 0), e3 = v3(0, 0, 1);
+  switch (latt) {
+    case 2: return fromColumns(e1, e2, v3(0.5, 0.5, 0.5));                                  // I
+    case 3: return fromColumns(v3(2.0 / 3, 1.0 / 3, 1.0 / 3), e1, e2);                      // R obverse
+    case 4: return fromColumns(v3(0, 0.5, 0.5), v3(0.5, 0, 0.5), v3(0.5, 0.5, 0));         // F
+    case 5: return fromColumns(e1, e2, v3(0, 0.5, 0.5));                                    // A
+    case 6: return fromColumns(e1, e2, v3(0.5, 0, 0.5));                                    // B
+    case 7: return fromColumns(e1, v3(0.5, 0.5, 0), e3);                                    // C
+    case 8: return fromColumns(v3(1.0 / 3, 2.0 / 3, 1.0 / 3), e1, e2);                      // R reverse
+    default: return fromColumns(e1, e2, e3);                                                // P
+  }
+}
+
+// The primitive cell the report prints: the conventional-to-primitive matrices of the lattice
+// types (factor times integer matrix, rows), as the program's reference tables give them.
+Mat printedPrimitiveBasis(int latt) {
+  static const int q[9][9] = {
+      {1, 0, 0, 0, 1, 0, 0, 0, 1},       {1, 0, 0, 0, 1, 0, 0, 0, 1},
+      {-1, 1, 1, 1, -1, 1, 1, 1, -1},    {2, -1, -1, 1, 1, -2, 1, 1, 1},
+      {0, 1, 1, 1, 0, 1, 1, 1, 0},       {2, 0, 0, 0, 1, -1, 0, 1, 1},
+      {1, 0, -1, 0, 2, 0, 1, 0, 1},      {1, 1, 0, -1, 1, 0, 0, 0, 2},
+      {-2, 1, 1, -1, -1, 2, 1, 1, 1}};
+  const double f = latt == 1 ? 1.0 : (latt == 3 || latt == 8) ? 1.0 / 3 : 0.5;
+  Mat t;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t.m[i][j] = f * q[latt][3 * i + j];
+  return t;
+}
+
+long long gcdll(long long x, long long y) { return std::gcd(std::llabs(x), std::llabs(y)); }
+
+bool nearInteger(double x, double tol = 1e-6) { return std::fabs(x - std::round(x)) < tol; }
+
+// A rational vector (denominators 1, 2, 3, 6) made into the coprime integer triple along it.
+std::array<long long, 3> primitiveTriple(const Vec& v) {
+  std::array<long long, 3> r;
+  for (int i = 0; i < 3; ++i) r[i] = std::llround(6.0 * v[i]);
+  const long long g = gcdll(gcdll(r[0], r[1]), r[2]);
+  if (g != 0)
+    for (auto& x : r) x /= g;
+  return r;
+}
+
+// Twin index of a plane and a direction given by conventional indices: N = |h'.u'| with h', u'
+// the coprime primitive-cell indices, and N/2 when N is even.
+struct TwinIndex {
+  long long n = 0, index = 0;
+};
+TwinIndex twinIndexOf(int latt, const Vec& hkl, const Vec& uvw) {
+  const Mat p = primitiveBasis(latt);
+  const auto h = primitiveTriple(times(transpose(p), hkl));   // plane: h'_j = h . p_j
+  const auto u = primitiveTriple(times(inverse(p), uvw));     // direction: u = P u'
+  TwinIndex t;
+  t.n = std::llabs(h[0] * u[0] + h[1] * u[1] + h[2] * u[2]);
+  t.index = t.n % 2 == 0 ? t.n / 2 : t.n;
+  return t;
+}
+
+// Lattice points per cell and the centring vectors of a letter.
+std::vector<Vec> centringOf(char letter) {
+  switch (letter) {
+    case 'A': return {v3(0, 0.5, 0.5)};
+    case 'B': return {v3(0.5, 0, 0.5)};
+    case 'C': return {v3(0.5, 0.5, 0)};
+    case 'I': return {v3(0.5, 0.5, 0.5)};
+    case 'F': return {v3(0, 0.5, 0.5), v3(0.5, 0, 0.5), v3(0.5, 0.5, 0)};
+    default: return {};
+  }
+}
+int multOf(char letter) { return 1 + static_cast<int>(centringOf(letter).size()); }
+
+// Is v (conventional coordinates) a point of the lattice with cell `cell` and centring letter?
+bool inLattice(const Mat& cell, char letter, const Vec& v) {
+  const Vec f = times(inverse(cell), v);
+  auto integral = [](const Vec& x) { return nearInteger(x[0]) && nearInteger(x[1]) && nearInteger(x[2]); };
+  if (integral(f)) return true;
+  for (const Vec& c : centringOf(letter))
+    if (integral(v3(f[0] - c[0], f[1] - c[1], f[2] - c[2]))) return true;
+  return false;
+}
+
+// Basis of the two-dimensional lattice of crystal lattice vectors lying in the plane hkl
+// (conventional indices), in conventional coordinates: the coprime primitive plane h', two
+// integer vectors m1, m2 with h'.m = 0 and m1 x m2 = +-h' (a primitive mesh), by a bounded search.
+bool planeMesh(int latt, const Vec& hkl, Vec& m1, Vec& m2) {
+  const Mat p = primitiveBasis(latt);
+  const auto h = primitiveTriple(times(transpose(p), hkl));
+  const long long lim = 2 * std::max<long long>({std::llabs(h[0]), std::llabs(h[1]), std::llabs(h[2])}) + 1;
+  std::vector<std::array<long long, 3>> in;
+  for (long long x = -lim; x <= lim; ++x)
+    for (long long y = -lim; y <= lim; ++y)
+      for (long long z = -lim; z <= lim; ++z)
+        if ((x || y || z) && h[0] * x + h[1] * y + h[2] * z == 0) in.push_back({x, y, z});
+  for (size_t i = 0; i < in.size(); ++i)
+    for (size_t j = i + 1; j < in.size(); ++j) {
+      const auto& a = in[i];
+      const auto& b = in[j];
+      const long long cx = a[1] * b[2] - a[2] * b[1], cy = a[2] * b[0] - a[0] * b[2],
+                      cz = a[0] * b[1] - a[1] * b[0];
+      if ((cx == h[0] && cy == h[1] && cz == h[2]) || (cx == -h[0] && cy == -h[1] && cz == -h[2])) {
+        m1 = times(p, v3(a[0], a[1], a[2]));
+        m2 = times(p, v3(b[0], b[1], b[2]));
+        return true;
+      }
+    }
+  return false;
+}
+
+// The shortest lattice vector along the direction uvw (conventional indices), conventional
+// coordinates.
+Vec latticeVectorAlong(int latt, const Vec& uvw) {
+  const Mat p = primitiveBasis(latt);
+  const auto u = primitiveTriple(times(inverse(p), uvw));
+  return times(p, v3(u[0], u[1], u[2]));
+}
+
+// The three successive minima of the lattice with metric g (enumeration with coefficients up to
+// 6 in that basis: enough for the nearly orthogonal twin-lattice cells of the report).
+std::array<double, 3> successiveMinima(const Mat& g) {
+  std::vector<std::pair<double, Vec>> v;
+  for (int x = -6; x <= 6; ++x)
+    for (int y = -6; y <= 6; ++y)
+      for (int z = -6; z <= 6; ++z)
+        if (x || y || z) v.push_back({quad(g, v3(x, y, z)), v3(x, y, z)});
+  std::sort(v.begin(), v.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+  std::array<double, 3> out{0, 0, 0};
+  std::vector<Vec> chosen;
+  for (const auto& [len2, x] : v) {
+    if (chosen.size() == 1) {
+      const Vec& a = chosen[0];
+      const Vec c{a[1] * x[2] - a[2] * x[1], a[2] * x[0] - a[0] * x[2], a[0] * x[1] - a[1] * x[0]};
+      if (c[0] == 0 && c[1] == 0 && c[2] == 0) continue;
+    } else if (chosen.size() == 2) {
+      if (std::fabs(det(fromColumns(chosen[0], chosen[1], x))) < 0.5) continue;
+    }
+    out[chosen.size()] = std::sqrt(len2);
+    chosen.push_back(x);
+    if (chosen.size() == 3) break;
+  }
+  return out;
+}
+
+// Nearest fraction p/q with q <= 24 within 6e-5 of a value printed with four decimals.
+bool simpleFraction(double printed, double& exact) {
+  for (int q = 1; q <= 24; ++q) {
+    const double p = std::round(printed * q);
+    if (std::fabs(printed - p / q) <= 6e-5) {
+      exact = p / q;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Classification of the input cell the way the program names it (metric symmetry codes):
+// angles compared within 1.05 x 0.001 degree, lengths exactly.
+int inputSymmetryCode(const AuditRecord& r, bool rhomb) {
+  const double t = 1.05e-3;
+  auto eq = [](double x, double y) { return x == y; };
+  auto right = [&](double x) { return std::fabs(x - 90) <= t; };
+  if (eq(r.a, r.b) && eq(r.c, r.b)) {
+    if (right(r.alpha) && right(r.beta) && right(r.gamma)) return 51;
+    if (std::fabs(r.gamma - r.beta) <= t && std::fabs(r.beta - r.alpha) <= t) return 36;
+    return -1;
+  }
+  if (eq(r.a, r.b) && std::fabs(r.gamma - 120) <= t) return rhomb ? 35 : 46;
+  if (eq(r.a, r.c) && std::fabs(r.beta - 120) <= t) return 46;
+  if (eq(r.b, r.c) && std::fabs(r.alpha - 120) <= t) return 46;
+  if (right(r.alpha) && right(r.beta) && right(r.gamma))
+    return (eq(r.a, r.b) || eq(r.a, r.c) || eq(r.b, r.c)) ? 24 : 16;
+  if (right(r.alpha) && right(r.gamma)) return 9;
+  if (right(r.alpha) && right(r.beta)) return 10;
+  if (right(r.beta) && right(r.gamma)) return 11;
+  return 2;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The audit proper: a cursor over the report lines of one record.
+
+const std::string kFrame = "  /_/_/_/_/_/_/_/_/_/_/_/_/_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\";
+
+struct Auditor {
+  const std::vector<std::string>& lines;
+  AuditSummary& sum;
+  AuditRecord rec;
+  size_t pos = 0, end = 0;
+  int latt = 1;        // lattice type as the element loop sees it (1 for rhombohedral axes)
+  bool rhombAxes = false, rhomb = false;
+  Mat g, gr;           // direct and reciprocal metric of the input cell
+  double vconv = 0, vprim = 0;
+
+  Auditor(const std::vector<std::string>& l, AuditSummary& s) : lines(l), sum(s) {}
+
+  void fail(size_t line, const std::string& what) {
+    std::ostringstream s;
+    s << "line " << line + 1 << ": " << what;
+    if (line < lines.size()) s << "\n    [" << lines[line] << "]";
+    sum.failures.push_back(s.str());
+  }
+  void skipBlank() {
+    while (pos < end && lines[pos].empty()) ++pos;
+  }
+  // The next non-empty line must have the layout, with a value for every field unless
+  // `fewer` allows less; its values are returned.
+  bool take(const std::string& layout, std::vector<LayoutValue>& v, const std::string& what,
+            bool fewer = false) {
+    skipBlank();
+    if (pos < end && matchLayout(lines[pos], layout, &v) &&
+        (fewer ? !v.empty() || layoutValueCount(layout) == 0 : v.size() == layoutValueCount(layout))) {
+      ++pos;
+      return true;
+    }
+    fail(pos, "expected " + what);
+    return false;
+  }
+  bool peek(const std::string& layout, std::vector<LayoutValue>* v = nullptr) {
+    size_t p = pos;
+    while (p < end && lines[p].empty()) ++p;
+    return p < end && matchLayout(lines[p], layout, v);
+  }
+  bool peekPrefix(const std::string& prefix) {
+    size_t p = pos;
+    while (p < end && lines[p].empty()) ++p;
+    return p < end && lines[p].compare(0, prefix.size(), prefix) == 0;
+  }
+
+  // |printed - exact| within half a unit of the last printed digit plus `extra`.
+  void near(size_t line, const std::string& what, double printed, double exact, int decimals,
+            double extra) {
+    const double tol = 0.5 * std::pow(10.0, -decimals) + extra + 1e-12;
+    if (!(std::fabs(printed - exact) <= tol)) {
+      std::ostringstream s;
+      s.precision(10);
+      s << what << ": printed " << printed << ", re-derived " << exact << " (tolerance " << tol << ")";
+      fail(line, s.str());
+    }
+  }
+
+  void header();
+  void cellReport();
+  void tensorBlock(const std::string& heading, const Mat& expect, const char* rowLayout, int dec,
+                   const char* volLayout, double volume);
+  void elements();
+  void element(size_t stop, bool banner);
+  void pairAnalysis(size_t stop, int k, const Vec& hkl, const Vec& uvw, int index, double obl);
+  void finalBlock(size_t stop, const Vec& hkl, const Vec& uvw, int index, double obl);
+};
+
+void Auditor::header() {
+  std::vector<LayoutValue> v;
+  if (lines[pos] != kFrame) fail(pos, "expected the frame line of the run header");
+  ++pos;
+  ++pos;  // title, free text
+  take("2X,'Point Group: ',A5,' Bravais lattice type: ',A1,2X,A25", v, "point group line");
+  if (take("2X,'a = ',F10.4,' b = ',F10.4,' c = ',F10.4", v, "cell lengths line")) {
+    near(pos - 1, "a", v[0].number, rec.a, 4, 0);
+    near(pos - 1, "b", v[1].number, rec.b, 4, 0);
+    near(pos - 1, "c", v[2].number, rec.c, 4, 0);
+  }
+  if (take("2X,'alpha = ',F7.3,' beta = ',F7.3,' gamma = ',F7.3", v, "cell angles line")) {
+    near(pos - 1, "alpha", v[0].number, rec.alpha, 3, 0);
+    near(pos - 1, "beta", v[1].number, rec.beta, 3, 0);
+    near(pos - 1, "gamma", v[2].number, rec.gamma, 3, 0);
+  }
+  const bool single = rec.idxmin[0] == rec.idxmax[0] && rec.idxmin[1] == rec.idxmax[1] &&
+                      rec.idxmin[2] == rec.idxmax[2];
+  if (single) {
+    take(rec.ikind != 0 ? "2X,'TWIN AXIS analyzed: [',3I4,']'" : "2X,'TWIN PLANE analyzed: (',3I4,')'", v, "element line");
+  } else {
+    take(rec.ikind != 0 ? "2X,'possible TWIN AXES explored'" : "2X,'possible TWIN PLANES explored'", v, "range line");
+    if (take(rec.ikind != 0 ? "2X,'from [',3I4,'] to [',3I4,'] '" : "2X,'from (',3I4,') to (',3I4,') '", v, "range bounds"))
+      for (int k = 0; k < 3; ++k)
+        if (v[k].number != rec.idxmin[k] || v[3 + k].number != rec.idxmax[k]) fail(pos - 1, "range bounds as read");
+    take("2X,'(most POSITIVE indices chosen)'", v, "range note");
+  }
+  if (take("2X,'in the region LAMBDA (',I3,',',F4.1,' -',F4.1,')'", v, "region line")) {
+    if (v[0].number != rec.nmax) fail(pos - 1, "region limit as read");
+    near(pos - 1, "omega1", v[1].number, std::fabs(rec.omega1), 1, 0);
+    near(pos - 1, "omega2", v[2].number, rec.omega2, 1, 0);
+  }
+  if (pos >= end || lines[pos] != kFrame) fail(pos, "expected the closing frame line of the run header");
+  ++pos;
+}
+
+void Auditor::tensorBlock(const std::string& heading, const Mat& expect, const char* rowLayout,
+                          int dec, const char* volLayout, double volume) {
+  std::vector<LayoutValue> v;
+  if (!take("2X,'" + heading + "'", v, heading)) return;
+  const double scale = std::max({std::fabs(expect.m[0][0]), std::fabs(expect.m[1][1]), std::fabs(expect.m[2][2])});
+  for (int i = 0; i < 3; ++i) {
+    if (!take(rowLayout, v, "tensor row")) return;
+    // Single-precision products of the cell parameters: 2e-6 of the largest diagonal element.
+    for (int j = 0; j < 3; ++j) near(pos - 1, heading, v[j].number, expect.m[i][j], dec, 2e-6 * scale);
+  }
+  if (take(volLayout, v, "volume line")) near(pos - 1, "volume", v[0].number, volume, dec, 4e-6 * volume);
+}
+
+void Auditor::cellReport() {
+  tensorBlock("Direct metric tensor of the input cell", g, "2X,3(F10.3,3X)", 3, "2X,'Volume: ',F20.3", vconv);
+  std::vector<LayoutValue> v;
+  auto paramLines = [&](const std::string& title, const std::string& l1, const std::string& l2,
+                        const CellParams& p, int dec) {
+    if (!take("2X,'" + title + "'", v, title)) return;
+    if (take(l1, v, "parameter lengths")) {
+      // Lengths from square roots of single-precision metrics: 2e-6 relative.
+      near(pos - 1, title, v[0].number, p.a, dec, 2e-6 * p.a);
+      near(pos - 1, title, v[1].number, p.b, dec, 2e-6 * p.b);
+      near(pos - 1, title, v[2].number, p.c, dec, 2e-6 * p.c);
+    }
+    if (take(l2, v, "parameter angles")) {
+      // Arc cosines in single precision: 0.0005 degree.
+      near(pos - 1, title, v[0].number, p.alpha, 3, 5e-4);
+      near(pos - 1, title, v[1].number, p.beta, 3, 5e-4);
+      near(pos - 1, title, v[2].number, p.gamma, 3, 5e-4);
+    }
+  };
+  const bool centred = latt > 1;
+  const Mat tp = printedPrimitiveBasis(latt);
+  const Mat gp = congruent(g, tp), grp = inverse(gp);
+  if (centred) {
+    tensorBlock("Direct metric tensor of the primitive cell", gp, "2X,3(F10.3,3X)", 3, "2X,'Volume: ',F20.3", vprim);
+    paramLines("Parameters of the primitive cell: ", "2X,'a = ',F10.4,' b = ',F10.4,' c = ',F10.4",
+               "2X,'alpha = ',F7.3,' beta = ',F7.3,' gamma = ',F7.3", paramsOf(gp), 4);
+  }
+  tensorBlock("Reciprocal metric tensor of the input cell", gr, "2X,3(F10.6,3X)", 6, "2X,'Volume: ',F20.6", 1 / vconv);
+  paramLines("Parameters of the reciprocal conventional cell: ",
+             "2X,'a* = ',F10.7,' b* = ',F10.7,' c* = ',F10.7",
+             "2X,'alpha* = ',F7.3,' beta* = ',F7.3,' gamma* = ',F7.3", paramsOf(gr), 7);
+  if (centred) {
+    tensorBlock("Reciprocal metric tensor of the primitive cell", grp, "2X,3(F10.6,3X)", 6, "2X,'Volume: ',F20.6", 1 / vprim);
+    paramLines("Parameters of the reciprocal primitive cell: ",
+               "2X,'a* = ',F10.7,' b* = ',F10.7,' c* = ',F10.7",
+               "2X,'alpha* = ',F7.3,' beta* = ',F7.3,' gamma* = ',F7.3", paramsOf(grp), 7);
+  }
+}
+
+bool isSymmetryMessage(const std::string& l) {
+  return matchLayout(l, "2X,'THE PLANE (',3I3,') IS A SYMMETRY PLANE FOR THE GROUP ',A5") ||
+         matchLayout(l, "2X,'THE AXIS [',3I3,'] IS A SYMMETRY AXIS FOR THE GROUP ',A5");
+}
+
+void Auditor::elements() {
+  const bool single = rec.idxmin[0] == rec.idxmax[0] && rec.idxmin[1] == rec.idxmax[1] &&
+                      rec.idxmin[2] == rec.idxmax[2];
+  const std::string bannerLayout = rec.ikind != 0 ? "5X,'NOW ANALYZING AXIS [',3I4,']'"
+                                                  : "5X,'NOW ANALYZING PLANE (',3I4,')'";
+  std::vector<size_t> banners;
+  for (size_t i = pos; i < end; ++i)
+    if (matchLayout(lines[i], bannerLayout)) banners.push_back(i);
+  if (single) {
+    if (!banners.empty()) fail(banners[0], "a single-element record writes no banner");
+    skipBlank();
+    if (pos < end && isSymmetryMessage(lines[pos])) {  // the element itself is a symmetry element
+      ++pos;
+      skipBlank();
+      if (pos != end) fail(pos, "nothing follows the symmetry message of a single element");
+      return;
+    }
+    element(end, false);
+    return;
+  }
+  // Before the first banner only symmetry messages of dropped elements.
+  for (; pos < (banners.empty() ? end : banners[0] - 1); ++pos)
+    if (!lines[pos].empty() && !isSymmetryMessage(lines[pos])) fail(pos, "unexpected line before the first element");
+  for (size_t b = 0; b < banners.size(); ++b) {
+    pos = banners[b] - 1;
+    element(b + 1 < banners.size() ? banners[b + 1] - 1 : end, true);
+  }
+}
+
+void Auditor::element(size_t stop, bool banner) {
+  std::vector<LayoutValue> v;
+  const size_t saveEnd = end;
+  end = stop;
+  if (banner) {
+    take("2X,'########################################'", v, "banner frame");
+    ++pos;  // NOW ANALYZING line, found by the caller
+    take("2X,'########################################'", v, "banner frame");
+  }
+  bool itls = false;
+  if (peek("2X,'i-TLS (intrinsic TLS) TWINNING'")) {
+    take("2X,'i-TLS (intrinsic TLS) TWINNING'", v, "i-TLS line");
+    itls = true;
+    ++sum.itls;
+  }
+  if (peekPrefix("  EXPLORATION REGION FIXED"))
+    take("2X,'EXPLORATION REGION FIXED TO LAMBDA (',I3,',',F5.1,')'", v, "fixed region line");
+  if (peekPrefix("  EXPLORATION STOPPED"))
+    take("2X,'EXPLORATION STOPPED BECAUSE A SUBLATTICE WITH OBLIQUITY LOWER THAN ',F5.2,' WAS FOUND'", v, "stop line");
+  const char* kNone = rec.ikind != 0
+      ? "2X,'NO RATIONAL ELEMENT (QUASI)-NORMAL TO [',3I4,'] FOUND IN THE REGION LAMBDA(',I3,',',F4.1,')'"
+      : "2X,'NO RATIONAL ELEMENT (QUASI)-NORMAL TO (',3I4,') FOUND IN THE REGION LAMBDA(',I3,',',F4.1,')'";
+  ++sum.elements;
+  if (peek(kNone)) {
+    take(kNone, v, "no-result message");
+    take("2X,'TRY ','TO INCREASE THOSE LIMITS IF YOU THINK THAT THIS IS A POSSIBLE TWIN ELEMENT'", v, "no-result advice");
+    ++sum.noResult;
+  } else {
+    int npairs = 0;
+    skipBlank();
+    if (pos < end && lines[pos] == "  Pair of twin elements located") npairs = 1;
+    else if (pos < end && lines[pos] == "  Pairs of twin elements located") npairs = 2;
+    if (npairs == 0) {
+      fail(pos, "an analysed element needs its pair list or the no-result message");
+      end = saveEnd;
+      pos = stop;
+      return;
+    }
+    ++pos;
+    struct Pair { Vec hkl, uvw; int index; double obl; };
+    std::vector<Pair> pairs;
+    while (peek("3X,'No. ',I3,' (hkl) = ',3I4")) {
+      Pair p;
+      take("3X,'No. ',I3,' (hkl) = ',3I4", v, "pair number");
+      if (v[0].number != static_cast<double>(pairs.size() + 1)) fail(pos - 1, "pairs are numbered from 1");
+      p.hkl = v3(v[1].number, v[2].number, v[3].number);
+      if (!take("10X,' [uvw] = ',3I4", v, "pair direction")) break;
+      p.uvw = v3(v[0].number, v[1].number, v[2].number);
+      if (!take("10X,' Twin index: ',I3,' Obliquity:',F6.2", v, "pair twin index")) break;
+      p.index = static_cast<int>(v[0].number);
+      p.obl = v[1].number;
+      const size_t at = pos - 1;
+      // Obliquity: the angle between [uvw] and the normal of (hkl), cos = |h.u| / (|u| |h*|).
+      const double cosw = std::fabs(dot(p.hkl, p.uvw)) / std::sqrt(quad(g, p.uvw) * quad(gr, p.hkl));
+      const double w = std::acos(std::min(1.0, cosw)) * kDeg;
+      // Print precision 0.005 plus 0.006 for single-precision rounding, plus the angle error a
+      // cosine off by 5e-7 (a few single-precision units) makes: large only near 0 degrees.
+      const double dc = 5e-7;
+      const double wFloat = std::max(std::acos(std::max(-1.0, cosw - dc)) * kDeg - w,
+                                     w - std::acos(std::min(1.0, cosw + dc)) * kDeg);
+      near(at, "obliquity", p.obl, w, 2, 0.006 + wFloat);
+      if (itls && pairs.empty()) near(at, "i-TLS obliquity", p.obl, 0.0, 2, 0.0);
+      const TwinIndex t = twinIndexOf(latt, p.hkl, p.uvw);
+      if (t.index != p.index)
+        fail(at, "twin index re-derived from the indices is " + std::to_string(t.index));
+      pairs.push_back(p);
+      ++sum.pairs;
+    }
+    if ((npairs == 1) != (pairs.size() == 1)) fail(pos, "heading singular/plural does not match the pair count");
+    sum.maxPairs = std::max(sum.maxPairs, static_cast<int>(pairs.size()));
+    if (pairs.size() > 1) {
+      take("2X,'Effective Twin Index: ',F5.1", v, "effective twin index");
+      std::vector<LayoutValue> all;
+      if (take("2X,'Components of the obliquity: ',10(F5.2,2X)", v, "obliquity components", true)) {
+        all = v;
+        while (all.size() < pairs.size() && pos < end && matchLayout(lines[pos], "10(F5.2,2X)", &v)) {
+          all.insert(all.end(), v.begin(), v.end());
+          ++pos;
+        }
+        if (all.size() != pairs.size()) fail(pos - 1, "one obliquity component per pair");
+        for (size_t k = 0; k < std::min(all.size(), pairs.size()); ++k)
+          near(pos - 1, "obliquity component", all[k].number, pairs[k].obl, 2, 0);
+      }
+    }
+    if (pairs.size() == 1 && pairs[0].index == 1) {
+      ++sum.indexOneResults;
+      skipBlank();
+      const std::string& l = pos < end ? lines[pos] : std::string();
+      const bool pseudo = l == "  TWINNING BY PSEUDO-MEROHEDRY";
+      const bool mero = l == "  TWINNING BY SYNGONIC MEROHEDRY" || l == "  TWINNING BY METRIC MEROHEDRY";
+      if (!pseudo && !mero) fail(pos, "a single pair of twin index 1 ends with its merohedry line");
+      else if (mero && pairs[0].obl >= 0.01) fail(pos, "a positive obliquity gives pseudo-merohedry");
+      ++pos;
+    } else {
+      for (size_t k = 0; k < pairs.size(); ++k) {
+        skipBlank();
+        size_t next = pos;
+        const std::string heading = pairs.size() == 1
+            ? "2X,' *** ANALYSIS OF THE TWIN LATTICE ***'"
+            : "2X,' *** ANALYSIS OF THE SUBLATTICE No. ',I2,' OF THE HYBRID TWIN ***'";
+        // This analysis runs up to the next heading.
+        for (next = pos; next < end; ++next) {
+          if (next > pos && (matchLayout(lines[next], "2X,' *** ANALYSIS OF THE SUBLATTICE No. ',I2,' OF THE HYBRID TWIN ***'") ||
+                             matchLayout(lines[next], "2X,' *** ANALYSIS OF THE TWIN LATTICE ***'")))
+            break;
+        }
+        if (!take(heading, v, "analysis heading")) break;
+        if (pairs.size() > 1 && v[0].number != static_cast<double>(k + 1)) fail(pos - 1, "sublattice number");
+        pairAnalysis(next, static_cast<int>(k + 1), pairs[k].hkl, pairs[k].uvw, pairs[k].index, pairs[k].obl);
+        pos = std::max(pos, next);
+      }
+    }
+  }
+  // What remains: symmetry messages of elements dropped before the next banner.
+  for (; pos < end; ++pos)
+    if (!lines[pos].empty() && !isSymmetryMessage(lines[pos])) fail(pos, "unexpected line after the element's result");
+  end = saveEnd;
+}
+
+void Auditor::pairAnalysis(size_t stop, int, const Vec& hkl, const Vec& uvw, int index, double obl) {
+  std::vector<LayoutValue> v;
+  const size_t saveEnd = end;
+  end = stop;
+  const bool axes = rec.ikind != 0;
+  const std::string twinLine = axes ? "2X,'Twin axis: [',3I4,']'" : "2X,'Twin plane: (',3I4,')'";
+  const Vec twinElem = axes ? uvw : hkl;
+  int symmetry = 0, shown = 0;
+  for (;;) {
+    skipBlank();
+    if (pos >= end) break;
+    if (isSymmetryMessage(lines[pos])) {
+      ++symmetry, ++pos;
+    } else if (matchLayout(lines[pos], twinLine, &v)) {
+      if (v3(v[0].number, v[1].number, v[2].number) != twinElem) fail(pos, "twin element differs from the pair");
+      ++shown, ++pos;
+    } else {
+      break;
+    }
+  }
+  if (symmetry + shown != 2) fail(pos, "the plane and the direction each give a twin-element line or a symmetry message");
+  if (symmetry == 2) {  // both are symmetry elements: nothing else for this pair
+    skipBlank();
+    if (pos != end) fail(pos, "a pair of two symmetry elements has no twin-lattice analysis");
+    end = saveEnd;
+    return;
+  }
+  if (axes) {
+    if (take("2X,'Lattice plane (quasi)-perpendicular to the twin axis: (',3I4,')'", v, "quasi-perpendicular plane") &&
+        v3(v[0].number, v[1].number, v[2].number) != hkl)
+      fail(pos - 1, "quasi-perpendicular plane differs from the pair");
+  } else {
+    if (take("2X,'Lattice direction (quasi)-perpendicular do the twin place: [',3I4,']'", v, "quasi-perpendicular direction") &&
+        v3(v[0].number, v[1].number, v[2].number) != uvw)
+      fail(pos - 1, "quasi-perpendicular direction differs from the pair");
+  }
+  if (peek("2X,'** INCONSISTENT CENTRING SCHEME!! **'")) take("2X,'** INCONSISTENT CENTRING SCHEME!! **'", v, "");
+  finalBlock(stop, hkl, uvw, index, obl);
+  skipBlank();
+  if (pos != end) fail(pos, "unexpected line after the twinning type");
+  end = saveEnd;
+}
+
+void Auditor::finalBlock(size_t, const Vec& hkl, const Vec& uvw, int index, double obl) {
+  std::vector<LayoutValue> v;
+  if (!take("2X,'Index : ',I3,' Obliquity: ',F5.2", v, "index line")) return;
+  if (v[0].number != index) fail(pos - 1, "index differs from the pair list");
+  near(pos - 1, "obliquity of the index line", v[1].number, obl, 2, 0);
+  if (take("2X,'* Twin lattice as obtained from the (',3I3,') / [',3I3,'] pair'", v, "obtained-from line") &&
+      v3(v[0].number, v[1].number, v[2].number) != hkl)
+    fail(pos - 1, "plane of the obtained-from line differs from the pair");
+  const char* kParams = "2X,'Parameters:',' a = ',F8.3,' b = ',F8.3,' c = ',F8.3,' alpha = ',F6.2,' beta = ',F6.2,' gamma = ',F6.2";
+  const char* kLetter = "2X,'Twin lattice-type: ',A1";
+  take(kParams, v, "cell line");
+  take(kLetter, v, "letter line");
+  int intermediate = 0;
+  while (peek("2X,'* Twin lattice after intermediate transformation for acute angles'")) {
+    take("2X,'* Twin lattice after intermediate transformation for acute angles'", v, "");
+    take(kParams, v, "cell line");
+    take(kLetter, v, "letter line");
+    if (++intermediate > 3) fail(pos, "more acute-angle steps than the standardisation can make");
+  }
+  if (!take("2X,'* Twin lattice after final transformation (if any)'", v, "final cell heading")) return;
+  std::vector<LayoutValue> cell;
+  const size_t cellLine = pos;
+  if (!take(kParams, cell, "final cell line")) return;
+  if (!take(kLetter, v, "final letter line")) return;
+  const char letter = v[0].text[0];
+  if (std::string("PABCIF").find(letter) == std::string::npos) fail(pos - 1, "unknown centring letter");
+  if (sum.letters.find(letter) == std::string::npos) sum.letters += letter;
+  if (!take("2X,'Transformation matrix'", v, "transformation matrix heading")) return;
+  Mat cum;
+  for (int i = 0; i < 3; ++i) {
+    if (!take("3(2X,F8.4)", v, "matrix row")) return;
+    for (int j = 0; j < 3; ++j)
+      if (!simpleFraction(v[j].number, cum.m[i][j])) fail(pos - 1, "matrix entry is no simple fraction");
+  }
+  const size_t matLine = pos - 1;
+  skipBlank();
+  const bool conventionalHeading = pos < end && lines[pos] == "  Metric tensor in terms of the conventional cell";
+  if (!conventionalHeading && !take("2X,'Metric tensor of the twin lattice'", v, "metric heading")) return;
+  if (conventionalHeading) ++pos;
+  // Metric: CUM-transpose x G x CUM. Single-precision sums of products: 1e-6 of the same
+  // expression in absolute values (about sixteen units of the last place).
+  const Mat gt = congruent(g, cum), bound = congruent(absolute(g), absolute(cum));
+  Mat printed;
+  for (int i = 0; i < 3; ++i) {
+    if (!take("2X,3(2X,F10.3)", v, "metric row")) return;
+    for (int j = 0; j < 3; ++j) {
+      printed.m[i][j] = v[j].number;
+      near(pos - 1, "twin-lattice metric", v[j].number, gt.m[i][j], 3, 1e-6 * bound.m[i][j]);
+    }
+  }
+  if (!take("2X,'Volume: ',F20.3", v, "volume line")) return;
+  const size_t volLine = pos - 1;
+  const double vcell = std::fabs(det(cum)) * vconv;
+  // sqrt(det): the determinant's rounding (4e-6 of its products' scale) over 2V.
+  const double vTol = 4e-6 * detScale(bound) / (2 * vcell);
+  near(volLine, "twin-lattice volume", v[0].number, std::sqrt(std::max(0.0, det(gt))), 3, vTol);
+  // Final cell parameters: those of the metric.
+  const CellParams p = paramsOf(gt);
+  const double len[3] = {p.a, p.b, p.c}, ang[3] = {p.alpha, p.beta, p.gamma};
+  for (int i = 0; i < 3; ++i) near(cellLine, "final cell length", cell[i].number, len[i], 3, 1e-6 * len[i] * 4);
+  const int pairIdx[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+  for (int i = 0; i < 3; ++i) {
+    const int r = pairIdx[i][0], c = pairIdx[i][1];
+    const double dcos = 1e-6 * bound.m[r][c] / (len[r] * len[c]) + 1e-6;
+    const double s = std::max(std::sin(ang[i] / kDeg), 1e-3);
+    near(cellLine, "final cell angle", cell[3 + i].number, ang[i], 2, dcos / s * kDeg);
+  }
+  // The cell vectors are lattice vectors of the crystal.
+  const Mat pinv = inverse(primitiveBasis(latt));
+  for (int j = 0; j < 3; ++j) {
+    const Vec col = times(pinv, v3(cum.m[0][j], cum.m[1][j], cum.m[2][j]));
+    if (!nearInteger(col[0]) || !nearInteger(col[1]) || !nearInteger(col[2]))
+      fail(matLine, "column " + std::to_string(j + 1) + " of the matrix is not a lattice vector of the crystal");
+  }
+  // The invariant: volume = MULT x twin index x volume of the primitive cell.
+  const int mult = multOf(letter);
+  const double ratio = vcell / (index * vprim);
+  if (std::fabs(ratio - mult) > 1e-6) {
+    std::ostringstream s;
+    s << "volume " << vcell << " = " << ratio << " x twin index " << index << " x primitive volume "
+      << vprim << ", but the letter " << letter << " gives MULT = " << mult;
+    fail(volLine, s.str());
+  }
+  // The printed cell and letter describe exactly the twin lattice: it holds the primitive
+  // mesh of the plane and the lattice vector along [uvw]; with the invariant above (equal
+  // index n) the described lattice is then the twin lattice itself.
+  Vec m1, m2;
+  if (!planeMesh(latt, hkl, m1, m2)) {
+    fail(volLine, "no primitive mesh found for the plane");
+  } else {
+    const Mat cellM = cum;
+    if (!inLattice(cellM, letter, m1) || !inLattice(cellM, letter, m2))
+      fail(matLine, "the described twin lattice does not hold the mesh of the plane");
+    if (!inLattice(cellM, letter, latticeVectorAlong(latt, uvw)))
+      fail(matLine, "the described twin lattice does not hold the lattice vector along [uvw]");
+  }
+  ++sum.latticeBlocks;
+
+  // Family line and its tolerance line(s).
+  skipBlank();
+  const std::string& fam = pos < end ? lines[pos] : std::string();
+  const bool pseudo = fam.rfind("  The twin lattice is PSEUDO-", 0) == 0;
+  if (!matchLayout(fam, pseudo ? "2X,'The twin lattice is PSEUDO-',A12" : "2X,'The twin lattice is ',A12", &v)) {
+    fail(pos, "expected the family line");
+    return;
+  }
+  ++pos;
+  std::string family = v[0].text;
+  family.erase(family.find_last_not_of(' ') + 1);
+  const std::vector<std::string> angleForm{"MONOCLINIC", "ORTHORHOMBIC", "TRICLINIC"},
+      linearForm{"TETRAGONAL", "RHOMBOHEDRAL", "HEXAGONAL", "CUBIC"};
+  const bool angular = std::find(angleForm.begin(), angleForm.end(), family) != angleForm.end();
+  if (!angular && std::find(linearForm.begin(), linearForm.end(), family) == linearForm.end())
+    fail(pos - 1, "unknown family " + family);
+  if (obl >= 0.01 && !pseudo) fail(pos - 1, "a positive obliquity makes the family PSEUDO-");
+  if (angular) {
+    if (pseudo && take("2X,'(The tolerance on the angles is ',F4.2,' degrees)'", v, "angle tolerance"))
+      near(pos - 1, "angle tolerance", v[0].number, obl, 2, 0.0051);
+  } else if (!pseudo) {
+    if (take("2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms)'", v, "length tolerance"))
+      near(pos - 1, "length tolerance", v[0].number, rec.tollin, 2, 0);
+  } else {
+    if (take("2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms'", v, "length tolerance"))
+      near(pos - 1, "length tolerance", v[0].number, rec.tollin, 2, 0);
+    if (take("2X,'the tolerance on the angles is ',F4.2,' degrees )'", v, "angle tolerance"))
+      near(pos - 1, "angle tolerance", v[0].number, obl * 1.1, 2, 0.0051 * 1.1);
+  }
+  // Niggli cell of a primitive twin lattice: same volume, reduced, the successive minima.
+  bool niggli = false;
+  if (peek("2X,'NIGGLI CELL COMPUTED WITH THE ALGORTIHM BY KRIVI AND GRUBER - ACTA CRYSTALLOGR., A32 (1976) 297-298'")) {
+    take("2X,'NIGGLI CELL COMPUTED WITH THE ALGORTIHM BY KRIVI AND GRUBER - ACTA CRYSTALLOGR., A32 (1976) 297-298'", v, "");
+    niggli = true;
+    if (letter != 'P') fail(pos - 1, "the Niggli cell is computed for a primitive twin lattice only");
+    if (take("2X,' A = ',F8.3,' B = ',F8.3,' C = ',F8.3,' ALPHA = ',F7.3,' BETA = ',F7.3,' GAMMA = ',F7.3", v, "Niggli cell")) {
+      const size_t nl = pos - 1;
+      const Mat gn = metricOf(v[0].number, v[1].number, v[2].number, v[3].number, v[4].number, v[5].number);
+      const double vn = std::sqrt(det(gn));
+      // Print precision of the six parameters, propagated: 0.0005/length and 0.0005 degree.
+      const double rel = 5e-4 / v[0].number + 5e-4 / v[1].number + 5e-4 / v[2].number + 12 * 5e-4 / kDeg + 2e-5;
+      if (std::fabs(vn - vcell) > rel * vcell) fail(nl, "Niggli cell volume " + std::to_string(vn) + " differs from " + std::to_string(vcell));
+      const auto mins = successiveMinima(gt);
+      for (int i = 0; i < 3; ++i) near(nl, "Niggli cell length (successive minimum)", v[i].number, mins[i], 3, 4e-6 * mins[i]);
+      const bool acute = v[3].number < 90.0005 && v[4].number < 90.0005 && v[5].number < 90.0005;
+      const bool obtuse = v[3].number > 89.9995 && v[4].number > 89.9995 && v[5].number > 89.9995;
+      if (!acute && !obtuse) fail(nl, "a Niggli cell has three acute or three non-acute angles");
+      ++sum.niggliCells;
+    }
+  }
+  // Twinning type.
+  skipBlank();
+  const std::string& type = pos < end ? lines[pos] : std::string();
+  if (type.rfind("  TWINNING BY ", 0) != 0 || !matchLayout(type, "2X,A42", &v)) {
+    fail(pos, "a twin-lattice analysis ends with its TWINNING BY line");
+    return;
+  }
+  ++pos;
+  std::string t = v[0].text;
+  t.erase(t.find_last_not_of(' ') + 1);
+  if (index == 1) {
+    if (t != "TWINNING BY SYNGONIC MEROHEDRY" && t != "TWINNING BY METRIC MEROHEDRY" && t != "TWINNING BY PSEUDO-MEROHEDRY")
+      fail(pos - 1, "twin index 1 is twinning by (pseudo-)merohedry");
+  } else {
+    const bool reticular = t.rfind("TWINNING BY RETICULAR ", 0) == 0;
+    if (!reticular) fail(pos - 1, "a twin index above 1 is reticular twinning");
+    const bool tpseudo = t.find("PSEUDO-") != std::string::npos;
+    if (obl >= 0.01 && !tpseudo) fail(pos - 1, "a positive obliquity gives the PSEUDO- twinning type");
+    if (tpseudo != pseudo) fail(pos - 1, "the twinning type and the family line disagree on PSEUDO-");
+    // Merohedry exactly when the twin lattice has the metric symmetry of the crystal's cell; the
+    // family printed is that symmetry unless the Niggli check raised it.
+    const int insym = inputSymmetryCode(rec, rhomb);
+    int ht = -1;
+    if (family == "MONOCLINIC") ht = 9;
+    if (family == "ORTHORHOMBIC") ht = 16;
+    if (family == "TETRAGONAL") ht = 24;
+    if (family == "RHOMBOHEDRAL") ht = 36;
+    if (family == "CUBIC") ht = 51;
+    if (family == "TRICLINIC") ht = 2;
+    if (!niggli && ht > 0 && insym > 0) {
+      const bool mero = t.find("MEROHEDRY") != std::string::npos;
+      const bool same = insym == ht;
+      if (mero != same) fail(pos - 1, "merohedry exactly when the twin lattice has the metric symmetry code of the input cell (" +
+                                          std::to_string(insym) + ")");
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<AuditRecord> parseAuditInput(const std::string& text) {
+  std::vector<AuditRecord> out;
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);  // title
+  std::vector<std::string> tok;
+  while (std::getline(in, line)) {
+    for (char& ch : line)
+      if (ch == ',' || ch == '\t' || ch == '\r') ch = ' ';
+    std::istringstream ls(line);
+    std::string t;
+    while (tok.size() < 19 && ls >> t) tok.push_back(t);
+    if (tok.size() == 19) {
+      AuditRecord r;
+      auto i = [&](int k) { return std::atoi(tok[k].c_str()); };
+      auto d = [&](int k) { return std::strtod(tok[k].c_str(), nullptr); };
+      r.igroup = i(0), r.latt = i(1), r.ikind = i(2);
+      r.a = d(3), r.b = d(4), r.c = d(5), r.alpha = d(6), r.beta = d(7), r.gamma = d(8);
+      for (int k = 0; k < 3; ++k) r.idxmin[k] = i(9 + 2 * k), r.idxmax[k] = i(10 + 2 * k);
+      r.nmax = i(15), r.omega1 = d(16), r.omega2 = d(17), r.tollin = d(18);
+      out.push_back(r);
+      tok.clear();
+    }
+  }
+  return out;
+}
+
+bool matchLayout(const std::string& line, const std::string& fieldList, std::vector<LayoutValue>* values) {
+  std::vector<LayoutItem> items;
+  expandLayout(fieldList, items);
+  std::vector<LayoutValue> got;
+  size_t p = 0;
+  for (const LayoutItem& it : items) {
+    const bool data = it.kind == 'I' || it.kind == 'F' || it.kind == 'A';
+    if (p == line.size()) {
+      // Blanks of nX only move the position: at the end of the line they write nothing. Output
+      // stops before a value field that has no value.
+      if (it.kind == 'X') continue;
+      if (data) break;
+      return false;
+    }
+    if (it.kind == 'X') {
+      if (line.compare(p, it.width, std::string(it.width, ' ')) != 0) return false;
+      p += it.width;
+    } else if (it.kind == 'T') {
+      if (line.compare(p, it.text.size(), it.text) != 0) return false;
+      p += it.text.size();
+    } else {
+      if (p + it.width > line.size() && it.kind != 'A') return false;
+      LayoutValue v;
+      v.kind = it.kind;
+      v.text = line.substr(p, it.width);
+      p += v.text.size();
+      if (it.kind != 'A' && !numericField(v.text, it.kind, it.decimals, v.number)) return false;
+      got.push_back(v);
+    }
+  }
+  if (p != line.size()) return false;
+  if (values) *values = got;
+  return true;
+}
+
+AuditSummary auditReport(const std::string& inputText, const std::string& reportText) {
+  AuditSummary sum;
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(reportText);
+    std::string l;
+    while (std::getline(in, l)) lines.push_back(l);
+  }
+  const std::vector<AuditRecord> records = parseAuditInput(inputText);
+  // Each record's section starts with the frame line of its run header (the header holds the
+  // frame twice: first and last line).
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == kFrame) {
+      starts.push_back(i);
+      for (++i; i < lines.size() && lines[i] != kFrame; ++i) {}
+    }
+  if (starts.size() != records.size()) {
+    sum.failures.push_back("report holds " + std::to_string(starts.size()) + " run headers for " +
+                           std::to_string(records.size()) + " records");
+  }
+  for (size_t r = 0; r < std::min(starts.size(), records.size()); ++r) {
+    Auditor a(lines, sum);
+    a.rec = records[r];
+    a.pos = starts[r];
+    a.end = r + 1 < starts.size() ? starts[r + 1] : lines.size();
+    const int gr = a.rec.igroup;
+    a.rhombAxes = gr == 26 || gr == 28 || gr == 30 || gr == 34 || gr == 38;
+    a.rhomb = a.rec.latt == 3 || a.rec.latt == 8 || gr == 29 || gr == 30 || gr == 33 || gr == 34 || gr == 37 || gr == 38;
+    a.latt = a.rhombAxes ? 1 : a.rec.latt;
+    a.g = metricOf(a.rec.a, a.rec.b, a.rec.c, a.rec.alpha, a.rec.beta, a.rec.gamma);
+    a.gr = inverse(a.g);
+    a.vconv = std::sqrt(det(a.g));
+    a.vprim = a.vconv * std::fabs(det(primitiveBasis(a.latt)));
+    a.header();
+    a.cellReport();
+    a.elements();
+    ++sum.records;
+  }
+  return sum;
+}
+
+}  // namespace dravo::test
