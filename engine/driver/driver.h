@@ -63,7 +63,8 @@ ExplorationOutcome exploreRegions(EngineState& st, const ElementToExplore& el, c
 // holohedry (the holohedry only for a point group in 1..53).
 void setUpRecord(const InputRecord& rec, RunParams& run);
 // The first failing check of a record: 6 (point group outside 1..53), 3 (lattice code),
-// 4 (group and lattice), 5 (group and cell), 7 (a cell or limits that cannot be used); 0 if none.
+// 4 (group and lattice), 5 (group and cell), 7 (a cell or limits that cannot be used),
+// 8 (index bounds beyond +-999, more than a million index triples, NMAX beyond +-9999); 0 if none.
 int recordError(const RunParams& run);
 // The run header, console then report.
 void writeRunHeader(const RunParams& run, const Output& out);

@@ -6,7 +6,7 @@ namespace dravo {
 namespace {
 const char* const STARLINE = "***********************************";  // 35 stars, written twice
 
-// Field list of the message of error n (1 to 7), or nullptr.
+// Field list of the message of error n (1 to 8), or nullptr.
 const char* messageOf(int n) {
   switch (n) {
     case 1:
@@ -32,6 +32,8 @@ const char* messageOf(int n) {
       return "2X,'****',5X,' THE POINT GROUP CODE IN INPUT IS INCORRECT',14X,'****'";
     case 7:  // a cell that cannot exist, or limits that are not numbers
       return "2X,'****',5X,' THE CELL OR THE LIMITS IN INPUT ARE NOT VALID',11X,'****'";
+    case 8:  // index ranges or a twin-index limit beyond what a run can handle
+      return "2X,'****',5X,' THE INDEX RANGES OR NMAX IN INPUT ARE TOO LARGE',9X,'****'";
     default:
       return nullptr;
   }

@@ -229,10 +229,18 @@ std::string fixedPoint(float v, int w, int d) {
     return w < 3 ? stars(w) : rightAligned(w >= 8 ? "Infinity" : "Inf", w);
   }
   const double x = std::fabs(static_cast<double>(v));  // exact
-  const int n = std::snprintf(nullptr, 0, "%#.*f", d, x);
-  std::string s(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(&s[0], s.size(), "%#.*f", d, x);
-  s.resize(static_cast<std::size_t>(n));
+  // One conversion into a local buffer, which holds every float with the digits of the
+  // engine's fields; only a longer text is converted again at its length.
+  char buf[128];
+  const int n = std::snprintf(buf, sizeof buf, "%#.*f", d, x);
+  std::string s;
+  if (n < static_cast<int>(sizeof buf)) {
+    s.assign(buf, static_cast<std::size_t>(n));
+  } else {
+    s.assign(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(&s[0], s.size(), "%#.*f", d, x);
+    s.resize(static_cast<std::size_t>(n));
+  }
   const int signWidth = neg ? 1 : 0;
   if (d > 0 && s[0] == '0' && static_cast<int>(s.size()) + signWidth > w) s.erase(0, 1);
   if (neg) s.insert(0, 1, '-');
@@ -346,13 +354,17 @@ void Printer::write(std::string_view fieldList, std::initializer_list<FieldValue
 
 void Printer::write(std::string_view fieldList, const FieldValues& values) const {
   const std::string text = formatLines(cache_->get(fieldList), values);
-  // Flushed at once: the console is shown live, and a report cut short still holds every
-  // line written so far.
-  if (first_) *first_ << text << std::flush;
-  if (second_) *second_ << text << std::flush;
+  // Not flushed here: files are written through their buffers (closing flushes them and shows
+  // a failed write); the console flushes itself after every write (see Output).
+  if (first_) *first_ << text;
+  if (second_) *second_ << text;
 }
 
+// The console is unit-buffered, so every write to it (each region banner among them) is
+// flushed at once and the front end shows the progress while the engine runs.
 Output::Output(std::ostream& console, std::ostream* report)
-    : con(cache, &console), rep(cache, report), both(cache, &console, report) {}
+    : con(cache, &console), rep(cache, report), both(cache, &console, report) {
+  console.setf(std::ios::unitbuf);
+}
 
 }  // namespace dravo

@@ -1,4 +1,5 @@
 // Run set-up of one record: normalisation, the crystallographic checks and the run header.
+#include <algorithm>
 #include <cmath>
 
 #include "driver/driver.h"
@@ -63,6 +64,29 @@ bool cellIsUsable(const RunParams& r) {
   return std::isfinite(det) && det > 0.f;
 }
 
+// Sizes a run can handle (error 8), kept far beyond any crystallographic use:
+// - an index bound of more than three digits would not fit the I4 fields that print the
+//   element (run header, LAMBDA.OUT), and within them the index arithmetic of the search
+//   (products of indices, twin indices times six) stays inside 32 bits;
+// - a twin-index limit of more than four digits could never be recorded in LAMBDA.OUT (I4),
+//   and a region loop that long would not end in any useful time;
+// - more than a million index triples would take days to explore (an element takes about
+//   ten milliseconds), so such ranges are refused before the element loop starts.
+constexpr int MAXINDEX = 999;
+constexpr int MAXNMAX = 9999;
+constexpr long long MAXTRIPLES = 1000000;
+
+bool sizesAreUsable(const RunParams& r) {
+  if (r.nmax > MAXNMAX || r.nmax < -MAXNMAX) return false;
+  long long triples = 1;  // at most 1999^3 once the bounds are checked: no overflow
+  for (int k = 0; k < 3; ++k) {
+    const int lo = std::min(r.idxmin[k], r.idxmax[k]), hi = std::max(r.idxmin[k], r.idxmax[k]);
+    if (lo < -MAXINDEX || hi > MAXINDEX) return false;
+    triples *= static_cast<long long>(hi) - lo + 1;
+  }
+  return triples <= MAXTRIPLES;
+}
+
 }  // namespace
 
 void setUpRecord(const InputRecord& rec, RunParams& run) {
@@ -102,6 +126,7 @@ int recordError(const RunParams& run) {
   if (!latticeFitsGroup(run)) return 4;
   if (!cellFitsGroup(run)) return 5;
   if (!cellIsUsable(run)) return 7;
+  if (!sizesAreUsable(run)) return 8;
   return 0;
 }
 

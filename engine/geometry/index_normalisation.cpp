@@ -29,8 +29,10 @@ void SIGNFIX(Triple& t) {
     }
     flip = flip || (first < 0 && second > 0);
   }
+  // Negated through unsigned: INT_MIN, which has no positive counterpart, stays as it is
+  // (as in two's complement) instead of overflowing; every other value is negated exactly.
   if (flip)
-    for (int& c : t) c = -c;
+    for (int& c : t) c = static_cast<int>(0u - static_cast<unsigned>(c));
 }
 
 void REDUCTION(Triple& t) {

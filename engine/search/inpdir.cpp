@@ -11,6 +11,40 @@
 
 namespace dravo {
 
+namespace {
+
+// The W of the box (0 .. top) at which [U V W] or one of its sign variants can lie in the
+// plane (hkl): H U + K V + L W = 0 for [U V W], and L W = +-(H U + K V) or +-(H U - K V) for
+// the variants. Returns false when every W qualifies alike (L = 0 and one of these sums is 0);
+// otherwise fills `ws` in increasing order (at most four) and sets `count`.
+bool candidateWs(const Triple& hkl, int u, int v, int top, int (&ws)[4], int& count) {
+  const long long plus = static_cast<long long>(hkl[0]) * u + static_cast<long long>(hkl[1]) * v;
+  const long long minus = static_cast<long long>(hkl[0]) * u - static_cast<long long>(hkl[1]) * v;
+  const long long l = hkl[2];
+  const long long target[4] = {-plus, plus, -minus, minus};
+  count = 0;
+  if (l == 0) {
+    for (long long t : target)
+      if (t == 0) return false;
+    return true;  // no W at all
+  }
+  for (long long t : target) {
+    if (t % l != 0) continue;
+    const long long w = t / l;
+    if (w < 0 || w > top) continue;
+    // Insertion into the short sorted list, without repeats.
+    int i = count;
+    while (i > 0 && ws[i - 1] > w) --i;
+    if (i > 0 && ws[i - 1] == w) continue;
+    for (int j = count; j > i; --j) ws[j] = ws[j - 1];
+    ws[i] = static_cast<int>(w);
+    ++count;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<InPlaneEntry> inPlaneList(const Mat3& m, const Triple& hkl) {
   std::vector<InPlaneEntry> list;
   // Step 1: the box 0 .. 2 MX in each index.
@@ -23,29 +57,42 @@ std::vector<InPlaneEntry> inPlaneList(const Mat3& m, const Triple& hkl) {
     const Vec3 r = toReal(d);
     list.push_back({d, std::sqrt(SCALPR(m, r, r))});
   };
-  // Step 2: U outer, W inner, never negative; sign variants added behind each triple.
+  // Steps 2.2 to 2.5 for one box triple: false when the list is full (step 2.1).
+  auto visit = [&](int u, int v, int w) {
+    if (static_cast<int>(list.size()) > MAXINPLANELIST) return false;
+    if (u == 0 && v == 0 && w == 0) return true;
+    // Only coprime triples that are no multiples.
+    const Triple d{u, v, w};
+    Triple reduced = d;
+    REDUCTION(reduced);
+    if (reduced != d) return true;
+    bool multiple = false;
+    MULTCHK(d, multiple);
+    if (multiple) return true;
+    if (inPlane(d)) append(d);
+    const int zeros = (u == 0) + (v == 0) + (w == 0);
+    if (zeros == 1) {
+      Triple s = w == 0 ? Triple{u, -v, 0} : v == 0 ? Triple{u, 0, -w} : Triple{0, v, -w};
+      if (inPlane(s)) append(s);
+    } else if (zeros == 0) {
+      for (const Triple& s : {Triple{u, v, -w}, Triple{u, -v, w}, Triple{-u, v, w}})
+        if (inPlane(s)) append(s);
+    }
+    return true;
+  };
+  // Step 2: U outer, W inner, never negative; sign variants added behind each triple. Only the
+  // W where a triple can lie in the plane are visited: the others append nothing, and the
+  // list, which grows only at the visited ones, stops at the same place.
   for (int u = 0; u <= top; ++u) {
     for (int v = 0; v <= top; ++v) {
-      for (int w = 0; w <= top; ++w) {
-        if (static_cast<int>(list.size()) > MAXINPLANELIST) return list;
-        if (u == 0 && v == 0 && w == 0) continue;
-        // Only coprime triples that are no multiples.
-        const Triple d{u, v, w};
-        Triple reduced = d;
-        REDUCTION(reduced);
-        if (reduced != d) continue;
-        bool multiple = false;
-        MULTCHK(d, multiple);
-        if (multiple) continue;
-        if (inPlane(d)) append(d);
-        const int zeros = (u == 0) + (v == 0) + (w == 0);
-        if (zeros == 1) {
-          Triple s = w == 0 ? Triple{u, -v, 0} : v == 0 ? Triple{u, 0, -w} : Triple{0, v, -w};
-          if (inPlane(s)) append(s);
-        } else if (zeros == 0) {
-          for (const Triple& s : {Triple{u, v, -w}, Triple{u, -v, w}, Triple{-u, v, w}})
-            if (inPlane(s)) append(s);
-        }
+      int ws[4];
+      int count = 0;
+      if (!candidateWs(hkl, u, v, top, ws, count)) {
+        for (int w = 0; w <= top; ++w)
+          if (!visit(u, v, w)) return list;
+      } else {
+        for (int i = 0; i < count; ++i)
+          if (!visit(u, v, ws[i])) return list;
       }
     }
   }

@@ -8,6 +8,7 @@
 #include "search/checkelem.h"
 #include "search/search.h"
 #include "search/search_common.h"
+#include "search/triple_set.h"
 
 namespace dravo {
 
@@ -16,6 +17,7 @@ namespace {
 using search_detail::nearestInt;
 using search_detail::pairTwinIndex;
 using search_detail::truncToInt;
+using search_detail::TripleSet;
 
 [[noreturn]] void capacityExceeded(const Output& out) {
   ERRREP(2, out);
@@ -94,41 +96,56 @@ bool CHECKELEM(const CellMetrics& cell, const RunParams& run, const Triple& c, c
 void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const Triple& e,
              CandidateTable& cand, SearchState& search, const Output& out) {
   std::vector<Triple>& expl = search.explored;
-  // Step 1: the seen list lives for this call.
-  std::vector<Triple> seen;
-  seen.reserve(686);
   const std::size_t iend0 = expl.size();
+  // Steps 1, 4 and 5: a triple is skipped when it is in SEEN (this call) or in EXPL. Every
+  // triple this call appends to EXPL is in SEEN already, so the two tests ask together whether
+  // it is in SEEN or among the entries EXPL held on entry: one hash set of both answers that
+  // as the two linear searches did, without their quadratic cost.
+  TripleSet known(iend0 + 686);
+  for (const Triple& t : expl) known.insert(t);
 
   // Steps 3 to 7 for one rounded triple.
   auto examine = [&](Triple t) {
     REDUCTION(t);
-    if (std::find(seen.begin(), seen.end(), t) != seen.end()) return;
-    if (std::find(expl.begin(), expl.end(), t) != expl.end()) return;
-    seen.push_back(t);
+    if (!known.insert(t)) return;  // already seen or explored; otherwise now seen
     const int n = pairTwinIndex(t, e, run.ikind).idx;
     if (n == 0 || n > run.nlambda) return;
     if (static_cast<int>(expl.size()) >= MAXEXPLORED) capacityExceeded(out);
     expl.push_back(t);
   };
 
-  // Step 2: offsets -1.5 .. 1.5 in steps of 0.5, t1 outer, t3 inner.
-  for (int i1 = -15; i1 <= 15; i1 += 5) {
-    for (int i2 = -15; i2 <= 15; i2 += 5) {
-      for (int i3 = -15; i3 <= 15; i3 += 5) {
-        const float t[3] = {static_cast<float>(i1) * 0.1f, static_cast<float>(i2) * 0.1f,
-                            static_cast<float>(i3) * 0.1f};
-        Triple a{}, b{};
-        bool usable = true;
-        for (int k = 0; k < 3; ++k) {
-          const float xk = y[k] + t[k];
-          // A point beyond the index range of the engine is no lattice element to look at.
-          if (!search_detail::representable(2.f * xk)) usable = false;
-          a[k] = nearestInt(xk);
-          b[k] = nearestInt(2.f * xk);
-        }
-        if (!usable || isZero(a)) continue;  // b is not examined either
-        examine(a);
-        examine(b);
+  // Step 2: offsets -1.5 .. 1.5 in steps of 0.5, t1 outer, t3 inner. Component k of a grid
+  // point depends only on k and its own offset, so the 3 x 7 roundings are made once, with the
+  // same single-precision operations, instead of at each of the 343 points.
+  constexpr int NOFF = 7;
+  int ra[3][NOFF], rb[3][NOFF];
+  bool usable[3][NOFF];
+  for (int k = 0; k < 3; ++k) {
+    for (int i = 0; i < NOFF; ++i) {
+      const float xk = y[k] + static_cast<float>(5 * i - 15) * 0.1f;
+      // A point beyond the index range of the engine is no lattice element to look at.
+      usable[k][i] = search_detail::representable(2.f * xk);
+      ra[k][i] = nearestInt(xk);
+      rb[k][i] = nearestInt(2.f * xk);
+    }
+  }
+  // The rounded triple repeats at neighbouring points, and a repeat is already seen or explored
+  // (its reduced form is in `known`): it is skipped without reducing it again. Each component
+  // grows with its offset, so its roundings form runs of equal values, and the points with one
+  // rounded triple are the product of three runs (cut to the usable points): it is examined
+  // first where every component is at the first usable offset of its run.
+  bool runStart[3][NOFF];
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < NOFF; ++i)
+      runStart[k][i] = i == 0 || !usable[k][i - 1] || ra[k][i] != ra[k][i - 1];
+  for (int i1 = 0; i1 < NOFF; ++i1) {
+    for (int i2 = 0; i2 < NOFF; ++i2) {
+      for (int i3 = 0; i3 < NOFF; ++i3) {
+        if (!usable[0][i1] || !usable[1][i2] || !usable[2][i3]) continue;
+        const Triple a{ra[0][i1], ra[1][i2], ra[2][i3]};
+        if (isZero(a)) continue;  // b is not examined either
+        if (runStart[0][i1] && runStart[1][i2] && runStart[2][i3]) examine(a);
+        examine(Triple{rb[0][i1], rb[1][i2], rb[2][i3]});
       }
     }
   }

@@ -30,19 +30,24 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
-EngineRun runEngine(const std::string& input, bool withInput) {
+EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds) {
   std::string pattern = (fs::temp_directory_path() / "dravo-e2e-XXXXXX").string();
   const std::string dir = mkdtemp(pattern.data());
   if (withInput) std::ofstream(dir + "/INPUT.IN", std::ios::binary) << input;
 
   // Standard output and error go to files outside the run directory.
   const std::string out = dir + ".stdout", err = dir + ".stderr";
-  const std::string command = "cd '" + dir + "' && '" DRAVO_ENGINE_PATH "' >'" + out + "' 2>'" +
-                              err + "' </dev/null";
+  // timeout(1) ends the engine with SIGKILL when SIGTERM has not ended it 2 seconds later; it
+  // exits with 124 on the limit and with 128 + the signal number when the engine was killed.
+  const std::string limit =
+      timeoutSeconds > 0 ? "timeout -k 2 " + std::to_string(timeoutSeconds) + " " : "";
+  const std::string command = "cd '" + dir + "' && " + limit + "'" DRAVO_ENGINE_PATH "' >'" + out +
+                              "' 2>'" + err + "' </dev/null";
   const int status = std::system(command.c_str());
 
   EngineRun run;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.timedOut = timeoutSeconds > 0 && run.exitStatus == 124;
   run.console = readFile(out);
   run.errors = readFile(err);
   run.reportExists = fs::exists(dir + "/OUTPUT.OUT");

@@ -14,11 +14,13 @@ struct EngineRun {
   std::string lambda;     // LAMBDA.OUT ("" when missing)
   bool reportExists = false;
   std::vector<std::string> files;  // names in the directory after the run, sorted
+  bool timedOut = false;  // stopped after the time limit (exitStatus is then 124)
 };
 
 // Writes `input` as INPUT.IN (unless `withInput` is false), runs the engine, removes the
-// directory afterwards.
-EngineRun runEngine(const std::string& input, bool withInput = true);
+// directory afterwards. A positive `timeoutSeconds` stops the engine after that many seconds
+// (timeout(1)); an engine killed by a signal gives an exit status above 128.
+EngineRun runEngine(const std::string& input, bool withInput = true, int timeoutSeconds = 0);
 
 std::string readFile(const std::string& path);
 std::vector<std::string> splitLines(const std::string& text);  // on '\n', last empty piece dropped

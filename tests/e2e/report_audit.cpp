@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <numeric>
 #include <sstream>
 
@@ -277,16 +278,6 @@ std::vector<Vec> centringOf(char letter) {
 }
 int multOf(char letter) { return 1 + static_cast<int>(centringOf(letter).size()); }
 
-// Is v (conventional coordinates) a point of the lattice with cell `cell` and centring letter?
-bool inLattice(const Mat& cell, char letter, const Vec& v) {
-  const Vec f = times(inverse(cell), v);
-  auto integral = [](const Vec& x) { return nearInteger(x[0]) && nearInteger(x[1]) && nearInteger(x[2]); };
-  if (integral(f)) return true;
-  for (const Vec& c : centringOf(letter))
-    if (integral(v3(f[0] - c[0], f[1] - c[1], f[2] - c[2]))) return true;
-  return false;
-}
-
 // Basis of the two-dimensional lattice of crystal lattice vectors lying in the plane hkl
 // (conventional indices), in conventional coordinates: the coprime primitive plane h', two
 // integer vectors m1, m2 with h'.m = 0 and m1 x m2 = +-h' (a primitive mesh), by a bounded search.
@@ -348,6 +339,79 @@ std::array<double, 3> successiveMinima(const Mat& g) {
   return out;
 }
 
+// The twin lattice of a pair: the primitive mesh of the plane and the lattice vector u along
+// the direction; N = |h'.u'| layers of the plane lie between the origin and u, and for an even
+// N the crystal point of layer N/2, (u + m)/2 with m a mesh vector, completes it (index N/2).
+struct TwinLattice {
+  Mat basis;  // columns in conventional coordinates
+  long long index = 0;
+};
+bool twinLatticeOf(int latt, const Vec& hkl, const Vec& uvw, TwinLattice& tl) {
+  Vec m1, m2;
+  if (!planeMesh(latt, hkl, m1, m2)) return false;
+  const Vec u = latticeVectorAlong(latt, uvw);
+  const TwinIndex t = twinIndexOf(latt, hkl, uvw);
+  Vec gen = u;
+  if (t.n % 2 == 0) {
+    const Mat pinv = inverse(primitiveBasis(latt));
+    const Vec ms[3] = {m1, m2, v3(m1[0] + m2[0], m1[1] + m2[1], m1[2] + m2[2])};
+    for (const Vec& m : ms) {
+      const Vec half = v3((u[0] + m[0]) / 2, (u[1] + m[1]) / 2, (u[2] + m[2]) / 2);
+      const Vec f = times(pinv, half);
+      if (nearInteger(f[0]) && nearInteger(f[1]) && nearInteger(f[2])) {
+        gen = half;
+        break;
+      }
+    }
+  }
+  tl.basis = fromColumns(m1, m2, gen);
+  tl.index = t.index;
+  return true;
+}
+
+// The points of the twin lattice inside the cell whose vectors are the columns of `cell`, as
+// fractional coordinates, and the centring letter they make: P, A, B, C, I, F, '?' for a set no
+// letter names, '-' when a cell vector is not in the twin lattice.
+char centringIn(const Mat& cell, const TwinLattice& tl, std::string& points) {
+  const Mat inTl = mul(inverse(tl.basis), cell);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!nearInteger(inTl.m[i][j])) return '-';
+  const long long count = std::llround(std::fabs(det(inTl)));
+  const Mat toCell = inverse(cell);
+  std::vector<Vec> residues;
+  auto add = [&](const Vec& f) {
+    Vec r;
+    for (int i = 0; i < 3; ++i) {  // fractions with denominators up to 24, in [0, 1)
+      r[i] = std::round(24 * (f[i] - std::floor(f[i] + 1e-9))) / 24;
+      if (r[i] >= 1) r[i] = 0;
+    }
+    for (const Vec& q : residues)
+      if (std::fabs(q[0] - r[0]) < 1e-6 && std::fabs(q[1] - r[1]) < 1e-6 && std::fabs(q[2] - r[2]) < 1e-6) return;
+    residues.push_back(r);
+  };
+  // Combinations k of the twin-lattice basis with 0 <= k_i < count cover every class.
+  for (long long x = 0; x < count; ++x)
+    for (long long y = 0; y < count; ++y)
+      for (long long z = 0; z < count; ++z)
+        add(times(toCell, times(tl.basis, v3(x, y, z))));
+  std::sort(residues.begin(), residues.end());
+  std::ostringstream s;
+  for (const Vec& r : residues) s << "(" << r[0] << "," << r[1] << "," << r[2] << ")";
+  points = s.str();
+  for (char letter : std::string("PABCIF")) {
+    std::vector<Vec> want{v3(0, 0, 0)};
+    for (const Vec& c : centringOf(letter)) want.push_back(c);
+    std::sort(want.begin(), want.end());
+    if (want.size() != residues.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < want.size(); ++i)
+      for (int k = 0; k < 3; ++k) same = same && std::fabs(want[i][k] - residues[i][k]) < 1e-6;
+    if (same) return letter;
+  }
+  return '?';
+}
+
 // Nearest fraction p/q with q <= 24 within 6e-5 of a value printed with four decimals.
 bool simpleFraction(double printed, double& exact) {
   for (int q = 1; q <= 24; ++q) {
@@ -369,8 +433,7 @@ int inputSymmetryCode(const AuditRecord& r, bool rhomb) {
   if (eq(r.a, r.b) && eq(r.c, r.b)) {
     if (right(r.alpha) && right(r.beta) && right(r.gamma)) return 51;
     if (std::fabs(r.gamma - r.beta) <= t && std::fabs(r.beta - r.alpha) <= t) return 36;
-    return -1;
-  }
+  }  // otherwise the rules below (this program always sets a code)
   if (eq(r.a, r.b) && std::fabs(r.gamma - 120) <= t) return rhomb ? 35 : 46;
   if (eq(r.a, r.c) && std::fabs(r.beta - 120) <= t) return 46;
   if (eq(r.b, r.c) && std::fabs(r.alpha - 120) <= t) return 46;
@@ -451,7 +514,13 @@ struct Auditor {
   void elements();
   void element(size_t stop, bool banner);
   void pairAnalysis(size_t stop, int k, const Vec& hkl, const Vec& uvw, int index, double obl);
-  void finalBlock(size_t stop, const Vec& hkl, const Vec& uvw, int index, double obl);
+  void finalBlock(int pairNo, const Vec& hkl, const Vec& uvw, int index, double obl);
+  bool metricBlock(const Mat& cum, const std::vector<LayoutValue>& cell, size_t cellLine);
+  void twinLatticeCheck(int pairNo, const Vec& hkl, const Vec& uvw, int index, const Mat& cum,
+                        char letter, double vcell, size_t matLine);
+  std::string familyLines(double obl);
+  bool niggliCell(char letter, const Mat& gt, double vcell);
+  void twinningType(int index, double obl, const std::string& family, bool niggli);
 };
 
 void Auditor::header() {
@@ -601,7 +670,10 @@ void Auditor::element(size_t stop, bool banner) {
   ++sum.elements;
   if (peek(kNone)) {
     take(kNone, v, "no-result message");
-    take("2X,'TRY ','TO INCREASE THOSE LIMITS IF YOU THINK THAT THIS IS A POSSIBLE TWIN ELEMENT'", v, "no-result advice");
+    // The plane variant carries a doubled quote: it prints one apostrophe.
+    take(rec.ikind != 0 ? "2X,'TRY ','TO INCREASE THOSE LIMITS IF YOU THINK THAT THIS IS A POSSIBLE TWIN ELEMENT'"
+                        : "2X,'TRY ''TO INCREASE THOSE LIMITS IF YOU THINK THAT THIS IS A POSSIBLE TWIN ELEMENT'",
+         v, "no-result advice");
     ++sum.noResult;
   } else {
     int npairs = 0;
@@ -685,7 +757,10 @@ void Auditor::element(size_t stop, bool banner) {
         if (!take(heading, v, "analysis heading")) break;
         if (pairs.size() > 1 && v[0].number != static_cast<double>(k + 1)) fail(pos - 1, "sublattice number");
         pairAnalysis(next, static_cast<int>(k + 1), pairs[k].hkl, pairs[k].uvw, pairs[k].index, pairs[k].obl);
-        pos = std::max(pos, next);
+        const bool last = k + 1 == pairs.size();
+        for (; pos < next; ++pos)
+          if (!lines[pos].empty() && !(last && isSymmetryMessage(lines[pos])))
+            fail(pos, "unexpected line after the twinning type");
       }
     }
   }
@@ -695,7 +770,7 @@ void Auditor::element(size_t stop, bool banner) {
   end = saveEnd;
 }
 
-void Auditor::pairAnalysis(size_t stop, int, const Vec& hkl, const Vec& uvw, int index, double obl) {
+void Auditor::pairAnalysis(size_t stop, int pairNo, const Vec& hkl, const Vec& uvw, int index, double obl) {
   std::vector<LayoutValue> v;
   const size_t saveEnd = end;
   end = stop;
@@ -732,196 +807,228 @@ void Auditor::pairAnalysis(size_t stop, int, const Vec& hkl, const Vec& uvw, int
       fail(pos - 1, "quasi-perpendicular direction differs from the pair");
   }
   if (peek("2X,'** INCONSISTENT CENTRING SCHEME!! **'")) take("2X,'** INCONSISTENT CENTRING SCHEME!! **'", v, "");
-  finalBlock(stop, hkl, uvw, index, obl);
-  skipBlank();
-  if (pos != end) fail(pos, "unexpected line after the twinning type");
-  end = saveEnd;
+  finalBlock(pairNo, hkl, uvw, index, obl);
+  end = saveEnd;  // what follows the twinning type is checked by the element
 }
 
-void Auditor::finalBlock(size_t, const Vec& hkl, const Vec& uvw, int index, double obl) {
+const char* const kParams =
+    "2X,'Parameters:',' a = ',F8.3,' b = ',F8.3,' c = ',F8.3,' alpha = ',F6.2,' beta = ',F6.2,"
+    "' gamma = ',F6.2";
+const char* const kLetter = "2X,'Twin lattice-type: ',A1";
+const char* const kNiggli =
+    "2X,'NIGGLI CELL COMPUTED WITH THE ALGORTIHM BY KRIVI AND GRUBER - ACTA CRYSTALLOGR., A32 "
+    "(1976) 297-298'";
+
+void Auditor::finalBlock(int pairNo, const Vec& hkl, const Vec& uvw, int index, double obl) {
   std::vector<LayoutValue> v;
   if (!take("2X,'Index : ',I3,' Obliquity: ',F5.2", v, "index line")) return;
   if (v[0].number != index) fail(pos - 1, "index differs from the pair list");
   near(pos - 1, "obliquity of the index line", v[1].number, obl, 2, 0);
-  if (take("2X,'* Twin lattice as obtained from the (',3I3,') / [',3I3,'] pair'", v, "obtained-from line") &&
+  if (take("2X,'* Twin lattice as obtained from the (',3I3,') / [',3I3,'] pair'", v,
+           "obtained-from line") &&
       v3(v[0].number, v[1].number, v[2].number) != hkl)
     fail(pos - 1, "plane of the obtained-from line differs from the pair");
-  const char* kParams = "2X,'Parameters:',' a = ',F8.3,' b = ',F8.3,' c = ',F8.3,' alpha = ',F6.2,' beta = ',F6.2,' gamma = ',F6.2";
-  const char* kLetter = "2X,'Twin lattice-type: ',A1";
   take(kParams, v, "cell line");
   take(kLetter, v, "letter line");
-  int intermediate = 0;
-  while (peek("2X,'* Twin lattice after intermediate transformation for acute angles'")) {
-    take("2X,'* Twin lattice after intermediate transformation for acute angles'", v, "");
+  // Acute-angle steps: one per pass of the standardisation, which restarts at most once.
+  const char* kAcute = "2X,'* Twin lattice after intermediate transformation for acute angles'";
+  for (int steps = 0; peek(kAcute); ++steps) {
+    if (steps == 2) fail(pos, "more acute-angle steps than the standardisation makes");
+    take(kAcute, v, "");
     take(kParams, v, "cell line");
     take(kLetter, v, "letter line");
-    if (++intermediate > 3) fail(pos, "more acute-angle steps than the standardisation can make");
   }
-  if (!take("2X,'* Twin lattice after final transformation (if any)'", v, "final cell heading")) return;
+  if (!take("2X,'* Twin lattice after final transformation (if any)'", v, "final cell heading"))
+    return;
   std::vector<LayoutValue> cell;
   const size_t cellLine = pos;
-  if (!take(kParams, cell, "final cell line")) return;
-  if (!take(kLetter, v, "final letter line")) return;
+  if (!take(kParams, cell, "final cell line") || !take(kLetter, v, "final letter line")) return;
   const char letter = v[0].text[0];
-  if (std::string("PABCIF").find(letter) == std::string::npos) fail(pos - 1, "unknown centring letter");
+  if (std::string("PABCIF").find(letter) == std::string::npos) fail(pos - 1, "unknown letter");
   if (sum.letters.find(letter) == std::string::npos) sum.letters += letter;
   if (!take("2X,'Transformation matrix'", v, "transformation matrix heading")) return;
   Mat cum;
   for (int i = 0; i < 3; ++i) {
     if (!take("3(2X,F8.4)", v, "matrix row")) return;
     for (int j = 0; j < 3; ++j)
-      if (!simpleFraction(v[j].number, cum.m[i][j])) fail(pos - 1, "matrix entry is no simple fraction");
+      if (!simpleFraction(v[j].number, cum.m[i][j])) fail(pos - 1, "matrix entry is no fraction");
   }
   const size_t matLine = pos - 1;
+  // The conventional-cell heading belongs to a pair of index 1 and obliquity 0 only.
   skipBlank();
-  const bool conventionalHeading = pos < end && lines[pos] == "  Metric tensor in terms of the conventional cell";
-  if (!conventionalHeading && !take("2X,'Metric tensor of the twin lattice'", v, "metric heading")) return;
-  if (conventionalHeading) ++pos;
-  // Metric: CUM-transpose x G x CUM. Single-precision sums of products: 1e-6 of the same
-  // expression in absolute values (about sixteen units of the last place).
-  const Mat gt = congruent(g, cum), bound = congruent(absolute(g), absolute(cum));
-  Mat printed;
-  for (int i = 0; i < 3; ++i) {
-    if (!take("2X,3(2X,F10.3)", v, "metric row")) return;
-    for (int j = 0; j < 3; ++j) {
-      printed.m[i][j] = v[j].number;
-      near(pos - 1, "twin-lattice metric", v[j].number, gt.m[i][j], 3, 1e-6 * bound.m[i][j]);
-    }
+  if (pos < end && lines[pos] == "  Metric tensor in terms of the conventional cell") {
+    if (index != 1 || obl >= 0.01) fail(pos, "metric heading of a pair of index 1 and obliquity 0");
+    ++pos;
+  } else if (!take("2X,'Metric tensor of the twin lattice'", v, "metric heading")) {
+    return;
   }
-  if (!take("2X,'Volume: ',F20.3", v, "volume line")) return;
-  const size_t volLine = pos - 1;
   const double vcell = std::fabs(det(cum)) * vconv;
+  if (!metricBlock(cum, cell, cellLine)) return;
+  twinLatticeCheck(pairNo, hkl, uvw, index, cum, letter, vcell, matLine);
+  ++sum.latticeBlocks;
+  const std::string family = familyLines(obl);
+  if (family.empty()) return;
+  const bool niggli = niggliCell(letter, congruent(g, cum), vcell);
+  twinningType(index, obl, family, niggli);
+}
+
+// Metric rows, volume and final cell: those of CUM-transpose x G x CUM. Single-precision sums of
+// products are allowed 1e-6 of the same expression in absolute values (about sixteen units of
+// the last place), and what follows from them accordingly.
+bool Auditor::metricBlock(const Mat& cum, const std::vector<LayoutValue>& cell, size_t cellLine) {
+  std::vector<LayoutValue> v;
+  const Mat gt = congruent(g, cum), bound = congruent(absolute(g), absolute(cum));
+  for (int i = 0; i < 3; ++i) {
+    if (!take("2X,3(2X,F10.3)", v, "metric row")) return false;
+    for (int j = 0; j < 3; ++j)
+      near(pos - 1, "twin-lattice metric", v[j].number, gt.m[i][j], 3, 1e-6 * bound.m[i][j]);
+  }
+  if (!take("2X,'Volume: ',F20.3", v, "volume line")) return false;
   // sqrt(det): the determinant's rounding (4e-6 of its products' scale) over 2V.
-  const double vTol = 4e-6 * detScale(bound) / (2 * vcell);
-  near(volLine, "twin-lattice volume", v[0].number, std::sqrt(std::max(0.0, det(gt))), 3, vTol);
-  // Final cell parameters: those of the metric.
+  const double vcell = std::sqrt(std::max(0.0, det(gt)));
+  near(pos - 1, "twin-lattice volume", v[0].number, vcell, 3, 4e-6 * detScale(bound) / (2 * vcell));
   const CellParams p = paramsOf(gt);
   const double len[3] = {p.a, p.b, p.c}, ang[3] = {p.alpha, p.beta, p.gamma};
-  for (int i = 0; i < 3; ++i) near(cellLine, "final cell length", cell[i].number, len[i], 3, 1e-6 * len[i] * 4);
-  const int pairIdx[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+  const int axes[3][2] = {{1, 2}, {0, 2}, {0, 1}};
   for (int i = 0; i < 3; ++i) {
-    const int r = pairIdx[i][0], c = pairIdx[i][1];
+    near(cellLine, "final cell length", cell[i].number, len[i], 3, 4e-6 * len[i]);
+    const int r = axes[i][0], c = axes[i][1];
     const double dcos = 1e-6 * bound.m[r][c] / (len[r] * len[c]) + 1e-6;
-    const double s = std::max(std::sin(ang[i] / kDeg), 1e-3);
-    near(cellLine, "final cell angle", cell[3 + i].number, ang[i], 2, dcos / s * kDeg);
+    const double sine = std::max(std::sin(ang[i] / kDeg), 1e-3);
+    near(cellLine, "final cell angle", cell[3 + i].number, ang[i], 2, dcos / sine * kDeg);
   }
-  // The cell vectors are lattice vectors of the crystal.
-  const Mat pinv = inverse(primitiveBasis(latt));
-  for (int j = 0; j < 3; ++j) {
-    const Vec col = times(pinv, v3(cum.m[0][j], cum.m[1][j], cum.m[2][j]));
-    if (!nearInteger(col[0]) || !nearInteger(col[1]) || !nearInteger(col[2]))
-      fail(matLine, "column " + std::to_string(j + 1) + " of the matrix is not a lattice vector of the crystal");
-  }
-  // The invariant: volume = MULT x twin index x volume of the primitive cell.
-  const int mult = multOf(letter);
-  const double ratio = vcell / (index * vprim);
-  if (std::fabs(ratio - mult) > 1e-6) {
-    std::ostringstream s;
-    s << "volume " << vcell << " = " << ratio << " x twin index " << index << " x primitive volume "
-      << vprim << ", but the letter " << letter << " gives MULT = " << mult;
-    fail(volLine, s.str());
-  }
-  // The printed cell and letter describe exactly the twin lattice: it holds the primitive
-  // mesh of the plane and the lattice vector along [uvw]; with the invariant above (equal
-  // index n) the described lattice is then the twin lattice itself.
-  Vec m1, m2;
-  if (!planeMesh(latt, hkl, m1, m2)) {
-    fail(volLine, "no primitive mesh found for the plane");
-  } else {
-    const Mat cellM = cum;
-    if (!inLattice(cellM, letter, m1) || !inLattice(cellM, letter, m2))
-      fail(matLine, "the described twin lattice does not hold the mesh of the plane");
-    if (!inLattice(cellM, letter, latticeVectorAlong(latt, uvw)))
-      fail(matLine, "the described twin lattice does not hold the lattice vector along [uvw]");
-  }
-  ++sum.latticeBlocks;
+  return true;
+}
 
-  // Family line and its tolerance line(s).
+// The twin lattice, built here from the pair alone, against the lattice the printed cell and
+// letter describe: the same when the cell vectors and centring points lie in the twin lattice
+// and the invariant volume = MULT x twin index x primitive volume holds. A disagreement is a
+// finding: its key names the element, the pair and what the printed cell holds.
+void Auditor::twinLatticeCheck(int pairNo, const Vec& hkl, const Vec& uvw, int index,
+                               const Mat& cum, char letter, double vcell, size_t matLine) {
+  TwinLattice tl;
+  if (!twinLatticeOf(latt, hkl, uvw, tl)) return fail(matLine, "no primitive mesh for the plane");
+  if (tl.index != index) return fail(matLine, "twin lattice of index " + std::to_string(tl.index));
+  const double ratio = vcell / (index * vprim);
+  std::string centring;
+  const char actual = centringIn(cum, tl, centring);
+  std::ostringstream key, detail;
+  key << "element " << sum.elements << " pair " << pairNo << ": ";
+  detail << "report line " << matLine + 1 << ", pair (" << hkl[0] << " " << hkl[1] << " "
+         << hkl[2] << ") / [" << uvw[0] << " " << uvw[1] << " " << uvw[2] << "], volume "
+         << vcell << " = " << ratio << " x twin index " << index << " x primitive volume "
+         << vprim << "; ";
+  if (actual == letter) {
+    if (std::fabs(ratio - multOf(letter)) > 1e-6) fail(matLine, detail.str() + "MULT differs");
+    return;
+  }
+  if (actual == '-') {
+    key << "cell vectors outside the twin lattice";
+    detail << "the matrix columns are not all vectors of the twin lattice";
+  } else if (actual == '?') {
+    key << "letter " << letter << ", twin lattice holds " << std::llround(ratio) << " points per cell";
+    detail << "its points in the printed cell are " << centring << ", which no letter names";
+  } else {
+    key << "letter " << letter << ", twin lattice " << actual;
+    detail << "its points in the printed cell are " << centring;
+  }
+  sum.findings.push_back(key.str());
+  sum.findingDetails.push_back(key.str() + " -- " + detail.str());
+}
+
+// Family line and its tolerance line(s); returns the family word ("" when the line is missing).
+std::string Auditor::familyLines(double obl) {
+  std::vector<LayoutValue> v;
   skipBlank();
   const std::string& fam = pos < end ? lines[pos] : std::string();
   const bool pseudo = fam.rfind("  The twin lattice is PSEUDO-", 0) == 0;
   if (!matchLayout(fam, pseudo ? "2X,'The twin lattice is PSEUDO-',A12" : "2X,'The twin lattice is ',A12", &v)) {
     fail(pos, "expected the family line");
-    return;
+    return "";
   }
   ++pos;
   std::string family = v[0].text;
   family.erase(family.find_last_not_of(' ') + 1);
   const std::vector<std::string> angleForm{"MONOCLINIC", "ORTHORHOMBIC", "TRICLINIC"},
-      linearForm{"TETRAGONAL", "RHOMBOHEDRAL", "HEXAGONAL", "CUBIC"};
-  const bool angular = std::find(angleForm.begin(), angleForm.end(), family) != angleForm.end();
-  if (!angular && std::find(linearForm.begin(), linearForm.end(), family) == linearForm.end())
+      lengthForm{"TETRAGONAL", "RHOMBOHEDRAL", "HEXAGONAL", "CUBIC"};
+  const bool angular = std::count(angleForm.begin(), angleForm.end(), family) > 0;
+  if (!angular && std::count(lengthForm.begin(), lengthForm.end(), family) == 0)
     fail(pos - 1, "unknown family " + family);
   if (obl >= 0.01 && !pseudo) fail(pos - 1, "a positive obliquity makes the family PSEUDO-");
+  // Angle tolerances: the obliquity (printed 0.005 apart), times 1.1 for the length families.
   if (angular) {
     if (pseudo && take("2X,'(The tolerance on the angles is ',F4.2,' degrees)'", v, "angle tolerance"))
       near(pos - 1, "angle tolerance", v[0].number, obl, 2, 0.0051);
   } else if (!pseudo) {
-    if (take("2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms)'", v, "length tolerance"))
+    if (take("2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms)'", v,
+             "length tolerance"))
       near(pos - 1, "length tolerance", v[0].number, rec.tollin, 2, 0);
   } else {
-    if (take("2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms'", v, "length tolerance"))
+    if (take("2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms'", v,
+             "length tolerance"))
       near(pos - 1, "length tolerance", v[0].number, rec.tollin, 2, 0);
     if (take("2X,'the tolerance on the angles is ',F4.2,' degrees )'", v, "angle tolerance"))
       near(pos - 1, "angle tolerance", v[0].number, obl * 1.1, 2, 0.0051 * 1.1);
   }
-  // Niggli cell of a primitive twin lattice: same volume, reduced, the successive minima.
-  bool niggli = false;
-  if (peek("2X,'NIGGLI CELL COMPUTED WITH THE ALGORTIHM BY KRIVI AND GRUBER - ACTA CRYSTALLOGR., A32 (1976) 297-298'")) {
-    take("2X,'NIGGLI CELL COMPUTED WITH THE ALGORTIHM BY KRIVI AND GRUBER - ACTA CRYSTALLOGR., A32 (1976) 297-298'", v, "");
-    niggli = true;
-    if (letter != 'P') fail(pos - 1, "the Niggli cell is computed for a primitive twin lattice only");
-    if (take("2X,' A = ',F8.3,' B = ',F8.3,' C = ',F8.3,' ALPHA = ',F7.3,' BETA = ',F7.3,' GAMMA = ',F7.3", v, "Niggli cell")) {
-      const size_t nl = pos - 1;
-      const Mat gn = metricOf(v[0].number, v[1].number, v[2].number, v[3].number, v[4].number, v[5].number);
-      const double vn = std::sqrt(det(gn));
-      // Print precision of the six parameters, propagated: 0.0005/length and 0.0005 degree.
-      const double rel = 5e-4 / v[0].number + 5e-4 / v[1].number + 5e-4 / v[2].number + 12 * 5e-4 / kDeg + 2e-5;
-      if (std::fabs(vn - vcell) > rel * vcell) fail(nl, "Niggli cell volume " + std::to_string(vn) + " differs from " + std::to_string(vcell));
-      const auto mins = successiveMinima(gt);
-      for (int i = 0; i < 3; ++i) near(nl, "Niggli cell length (successive minimum)", v[i].number, mins[i], 3, 4e-6 * mins[i]);
-      const bool acute = v[3].number < 90.0005 && v[4].number < 90.0005 && v[5].number < 90.0005;
-      const bool obtuse = v[3].number > 89.9995 && v[4].number > 89.9995 && v[5].number > 89.9995;
-      if (!acute && !obtuse) fail(nl, "a Niggli cell has three acute or three non-acute angles");
-      ++sum.niggliCells;
-    }
-  }
-  // Twinning type.
+  return family;
+}
+
+// Niggli cell of a primitive twin lattice: the same volume, three acute or three non-acute
+// angles, and lengths that are the successive minima of the lattice.
+bool Auditor::niggliCell(char letter, const Mat& gt, double vcell) {
+  std::vector<LayoutValue> v;
+  if (!peek(kNiggli)) return false;
+  take(kNiggli, v, "");
+  if (letter != 'P') fail(pos - 1, "the Niggli cell is computed for a primitive twin lattice only");
+  if (!take("2X,' A = ',F8.3,' B = ',F8.3,' C = ',F8.3,' ALPHA = ',F7.3,' BETA = ',F7.3,' GAMMA = ',F7.3",
+            v, "Niggli cell"))
+    return true;
+  const size_t nl = pos - 1;
+  const Mat gn = metricOf(v[0].number, v[1].number, v[2].number, v[3].number, v[4].number, v[5].number);
+  // Print precision of the six parameters propagated: 0.0005 / length and 0.0005 degree each.
+  const double rel = 5e-4 / v[0].number + 5e-4 / v[1].number + 5e-4 / v[2].number + 12 * 5e-4 / kDeg + 2e-5;
+  const double vn = std::sqrt(det(gn));
+  if (std::fabs(vn - vcell) > rel * vcell)
+    fail(nl, "Niggli cell volume " + std::to_string(vn) + ", twin lattice " + std::to_string(vcell));
+  const auto mins = successiveMinima(gt);
+  for (int i = 0; i < 3; ++i) near(nl, "Niggli cell length", v[i].number, mins[i], 3, 4e-6 * mins[i]);
+  const bool acute = v[3].number < 90.0005 && v[4].number < 90.0005 && v[5].number < 90.0005;
+  const bool obtuse = v[3].number > 89.9995 && v[4].number > 89.9995 && v[5].number > 89.9995;
+  if (!acute && !obtuse) fail(nl, "a Niggli cell has three acute or three non-acute angles");
+  ++sum.niggliCells;
+  return true;
+}
+
+// Twinning type: merohedry for index 1, reticular otherwise; PSEUDO- with a positive
+// obliquity, as the family line; polyholohedry when the twin lattice has the metric symmetry of
+// the crystal's cell (checked where the printed family is that symmetry: no Niggli cell raised
+// it, and the family names one code).
+void Auditor::twinningType(int index, double obl, const std::string& family, bool niggli) {
+  std::vector<LayoutValue> v;
   skipBlank();
   const std::string& type = pos < end ? lines[pos] : std::string();
-  if (type.rfind("  TWINNING BY ", 0) != 0 || !matchLayout(type, "2X,A42", &v)) {
-    fail(pos, "a twin-lattice analysis ends with its TWINNING BY line");
-    return;
-  }
+  if (type.rfind("  TWINNING BY ", 0) != 0 || !matchLayout(type, "2X,A42", &v))
+    return fail(pos, "a twin-lattice analysis ends with its TWINNING BY line");
   ++pos;
   std::string t = v[0].text;
   t.erase(t.find_last_not_of(' ') + 1);
   if (index == 1) {
-    if (t != "TWINNING BY SYNGONIC MEROHEDRY" && t != "TWINNING BY METRIC MEROHEDRY" && t != "TWINNING BY PSEUDO-MEROHEDRY")
+    if (t != "TWINNING BY SYNGONIC MEROHEDRY" && t != "TWINNING BY METRIC MEROHEDRY" &&
+        t != "TWINNING BY PSEUDO-MEROHEDRY")
       fail(pos - 1, "twin index 1 is twinning by (pseudo-)merohedry");
-  } else {
-    const bool reticular = t.rfind("TWINNING BY RETICULAR ", 0) == 0;
-    if (!reticular) fail(pos - 1, "a twin index above 1 is reticular twinning");
-    const bool tpseudo = t.find("PSEUDO-") != std::string::npos;
-    if (obl >= 0.01 && !tpseudo) fail(pos - 1, "a positive obliquity gives the PSEUDO- twinning type");
-    if (tpseudo != pseudo) fail(pos - 1, "the twinning type and the family line disagree on PSEUDO-");
-    // Merohedry exactly when the twin lattice has the metric symmetry of the crystal's cell; the
-    // family printed is that symmetry unless the Niggli check raised it.
-    const int insym = inputSymmetryCode(rec, rhomb);
-    int ht = -1;
-    if (family == "MONOCLINIC") ht = 9;
-    if (family == "ORTHORHOMBIC") ht = 16;
-    if (family == "TETRAGONAL") ht = 24;
-    if (family == "RHOMBOHEDRAL") ht = 36;
-    if (family == "CUBIC") ht = 51;
-    if (family == "TRICLINIC") ht = 2;
-    if (!niggli && ht > 0 && insym > 0) {
-      const bool mero = t.find("MEROHEDRY") != std::string::npos;
-      const bool same = insym == ht;
-      if (mero != same) fail(pos - 1, "merohedry exactly when the twin lattice has the metric symmetry code of the input cell (" +
-                                          std::to_string(insym) + ")");
-    }
+    return;
   }
+  if (t.rfind("TWINNING BY RETICULAR ", 0) != 0) fail(pos - 1, "index above 1: reticular twinning");
+  const bool pseudo = t.find("PSEUDO-") != std::string::npos;
+  if (obl >= 0.01 && !pseudo) fail(pos - 1, "a positive obliquity gives the PSEUDO- type");
+  const std::map<std::string, int> codes{{"TRICLINIC", 2},  {"MONOCLINIC", 9}, {"ORTHORHOMBIC", 16},
+                                         {"TETRAGONAL", 24}, {"RHOMBOHEDRAL", 36}, {"CUBIC", 51}};
+  const int insym = inputSymmetryCode(rec, rhomb);
+  if (niggli || !codes.count(family)) return;
+  const bool poly = t.find("POLYHOLOHEDRY") != std::string::npos;
+  if (poly != (insym == codes.at(family)))
+    fail(pos - 1, "polyholohedry exactly when the twin lattice has the metric symmetry of the "
+                  "input cell (code " + std::to_string(insym) + ")");
 }
 
 }  // namespace

@@ -39,7 +39,10 @@ bool matchLayout(const std::string& line, const std::string& fieldList,
 // was chosen for.
 struct AuditSummary {
   std::vector<std::string> failures;  // every check that failed, with its report line
-  std::vector<std::string> findings;  // invariant failures explained by the method (see .cpp)
+  // Twin-lattice blocks whose printed cell and letter do not describe the twin lattice of their
+  // pair (the invariant V = MULT x twin index x V(primitive) or the centring fails): one key
+  // each, "element E pair K: ...", and the same with the numbers in findingDetails.
+  std::vector<std::string> findings, findingDetails;
   int records = 0;
   int elements = 0;        // analysed elements that reached a result
   int noResult = 0;        // of those, elements with "NO RATIONAL ELEMENT ..."
