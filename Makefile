@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 RUNDIR ?= $(BUILD)/run-chrysoberyl
 
-.PHONY: deps build run test gui screenshot clean
+.PHONY: deps build run test test-asan fuzz-build fuzz-short fuzz bench gui screenshot clean
 
 deps:
 	sh scripts/install-deps.sh
@@ -20,8 +20,62 @@ run: build
 	@echo
 	@echo "The report is in $(RUNDIR)/OUTPUT.OUT"
 
+# The release tests, then the same tests under the sanitizers, then a short fuzz run.
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory fuzz-short
+
+# The engine and its tests built with AddressSanitizer and UndefinedBehaviorSanitizer (and the
+# library's index checks), without the Qt front end, and their test run. A finding ends the
+# program with status 86, which no ending of the engine has.
+ASANBUILD ?= $(BUILD)-asan
+SANITIZER_ENV = ASAN_OPTIONS=exitcode=86:detect_leaks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:exitcode=86
+test-asan: deps
+	cmake -S . -B $(ASANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_SANITIZE=ON \
+	  -DDRAVO_BUILD_GUI=OFF
+	cmake --build $(ASANBUILD) -j $(JOBS)
+	cd $(ASANBUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer on INPUT.IN (fuzz/README.md), built with Clang and the sanitizers. The seeds are
+# fuzz/corpus; what the fuzzer adds goes to $(FUZZBUILD)/corpus and a fault's input to
+# $(FUZZBUILD)/artifacts, to be kept in fuzz/regressions once fixed.
+FUZZBUILD ?= $(BUILD)-fuzz
+FUZZTIME ?= 60
+LONGFUZZTIME ?= 1800
+FUZZDIR = $(abspath $(FUZZBUILD))
+FUZZFLAGS = -timeout=60 -rss_limit_mb=2048 -max_len=4096 -dict=$(CURDIR)/fuzz/input.dict \
+  -artifact_prefix=$(FUZZDIR)/artifacts/ $(FUZZDIR)/corpus $(CURDIR)/fuzz/corpus
+fuzz-build: deps
+	cmake -S . -B $(FUZZBUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDRAVO_FUZZ=ON -DDRAVO_BUILD_GUI=OFF -DDRAVO_BUILD_TESTS=OFF
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_input
+	mkdir -p $(FUZZBUILD)/corpus $(FUZZBUILD)/artifacts
+
+# The short run of make test: its log is shown in full only when it fails.
+fuzz-short: fuzz-build
+	@echo "Fuzzing INPUT.IN for $(FUZZTIME) s (log: $(FUZZBUILD)/fuzz-short.log)"
+	@$(SANITIZER_ENV) $(FUZZBUILD)/fuzz/fuzz_input $(FUZZFLAGS) -max_total_time=$(FUZZTIME) \
+	  -print_final_stats=1 >$(FUZZBUILD)/fuzz-short.log 2>&1 || \
+	  { tail -n 60 $(FUZZBUILD)/fuzz-short.log; echo "fuzz: fault found, input in $(FUZZBUILD)/artifacts"; exit 1; }
+	@grep -E 'DONE|stat::number_of_executed_units|stat::new_units_added' $(FUZZBUILD)/fuzz-short.log
+
+# The long run, one worker per core.
+fuzz: fuzz-build
+	$(SANITIZER_ENV) $(FUZZBUILD)/fuzz/fuzz_input $(FUZZFLAGS) -fork=$(JOBS) \
+	  -max_total_time=$(LONGFUZZTIME) -print_final_stats=1
+
+# Benchmark of the engine (bench/README.md): run time, elements explored per second and time per
+# region step for the records of bench/records and the default example. A release build of the
+# engine and the benchmark alone, in a directory of its own.
+BENCHBUILD ?= $(BUILD)/bench-release
+bench: deps
+	sh scripts/install-deps.sh libbenchmark-dev
+	cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release -DDRAVO_BUILD_BENCH=ON \
+	  -DDRAVO_BUILD_GUI=OFF -DDRAVO_BUILD_TESTS=OFF
+	cmake --build $(BENCHBUILD) -j $(JOBS) --target dravo_bench
+	$(BENCHBUILD)/bench/dravo_bench
 
 # Opens the front end from the build tree, beside the engine; it works in that directory.
 gui: build

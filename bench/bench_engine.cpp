@@ -73,10 +73,12 @@ void runRecord(benchmark::State& state, const Record& rec) {
     benchmark::DoNotOptimize(console);
   }
   using C = benchmark::Counter;
-  state.counters["elements"] = C(static_cast<double>(w.elements));
-  state.counters["regions"] = C(static_cast<double>(w.regions));
-  state.counters["elements/s"] = C(static_cast<double>(w.elements), C::kIsIterationInvariantRate);
-  state.counters["s/region"] =
+  // Printed as "elements=.../s" (elements explored per second) and "region_step=...s" (time per
+  // region step); "explored" and "steps" are the counts of one run.
+  state.counters["explored"] = C(static_cast<double>(w.elements));
+  state.counters["steps"] = C(static_cast<double>(w.regions));
+  state.counters["elements"] = C(static_cast<double>(w.elements), C::kIsIterationInvariantRate);
+  state.counters["region_step"] =
       C(static_cast<double>(w.regions), C::kIsIterationInvariantRate | C::kInvert);
   fs::remove_all(dir);
 }

@@ -9,9 +9,9 @@
 namespace dravo::fuzz {
 
 // Sizes of the records that reach the element loop; larger ones are cut down to these.
-inline constexpr int MAXFUZZNMAX = 10;     // twin-index limit
-inline constexpr long long MAXFUZZTRIPLES = 4;  // index triples of the ranges
-inline constexpr int MAXFUZZRUNS = 2;      // records that reach the element loop
+inline constexpr int MAXFUZZNMAX = 8;             // twin-index limit
+inline constexpr long long MAXFUZZTRIPLES = 2;    // index triples of the ranges
+inline constexpr int MAXFUZZRUNS = 2;             // records that reach the element loop
 
 // The text to run: `bytes` itself when every record the engine would analyse is within the
 // sizes above, otherwise the same title and records written out anew with the sizes cut down

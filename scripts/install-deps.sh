@@ -3,7 +3,10 @@
 # Runs apt-get as root, or through sudo for another user.
 set -eu
 
-packages="cmake make g++ pkg-config libgtest-dev libgmock-dev gfortran qtbase5-dev libsymspg-dev $*"
+# clang and libclang-rt-14-dev (the libFuzzer and sanitizer runtimes of clang 14) build the fuzz
+# target; GCC's own sanitizer runtimes come with g++.
+packages="cmake make g++ pkg-config libgtest-dev libgmock-dev gfortran qtbase5-dev libsymspg-dev
+  clang libclang-rt-14-dev $*"
 
 missing=""
 for p in $packages; do

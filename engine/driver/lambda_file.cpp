@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -76,6 +78,18 @@ bool readRecord(std::istream& in, T* out, int count, Parse parse, const char* wh
   return true;
 }
 
+// Emptying a file that holds data by truncation makes some file systems (ext4) write the old
+// data out first, milliseconds for every element of a range; a file removed and created anew
+// ends the same and costs nothing. Only a regular file that could be written anyway is
+// removed, so that what can and cannot be created stays as it was (a device or a link is
+// truncated as before).
+void removeOldScratchFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return;
+  if (!std::ofstream(path, std::ios::app).is_open()) return;  // the open for writing reports it
+  std::filesystem::remove(path, ec);
+}
+
 }  // namespace
 
 void writeLambdaBlock(std::ostream& os, FormatCache& cache, int n, int q, float eti,
@@ -124,6 +138,7 @@ bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why) {
 
 LambdaWriter::LambdaWriter(const std::string& path, FormatCache& cache)
     : path_(path), cache_(&cache) {
+  removeOldScratchFile(path_);
   errno = 0;
   file_.open(path_, std::ios::out | std::ios::trunc);
   if (!file_.is_open()) throw EngineStop{1, "cannot create " + path_ + ": " + reason()};

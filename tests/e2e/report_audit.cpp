@@ -63,11 +63,13 @@ void expandLayout(const std::string& list, std::vector<LayoutItem>& items) {
     }
     size_t i = 0;
     int repeat = 0;
-    while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) repeat = repeat * 10 + (f[i++] - '0');
+    while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i])))
+      repeat = repeat * 10 + (f[i++] - '0');
     const std::string rest = f.substr(i);
     if (rest.empty()) continue;
     if (rest.front() == '(') {
-      for (int r = 0; r < std::max(repeat, 1); ++r) expandLayout(rest.substr(1, rest.size() - 2), items);
+      for (int r = 0; r < std::max(repeat, 1); ++r)
+        expandLayout(rest.substr(1, rest.size() - 2), items);
     } else if (rest == "X") {
       items.push_back({'X', repeat, 0, ""});
     } else {
@@ -83,7 +85,9 @@ void expandLayout(const std::string& list, std::vector<LayoutItem>& items) {
 size_t layoutValueCount(const std::string& list) {
   std::vector<LayoutItem> items;
   expandLayout(list, items);
-  return std::count_if(items.begin(), items.end(), [](const LayoutItem& i) { return i.kind == 'I' || i.kind == 'F' || i.kind == 'A'; });
+  return std::count_if(items.begin(), items.end(), [](const LayoutItem& i) {
+    return i.kind == 'I' || i.kind == 'F' || i.kind == 'A';
+  });
 }
 
 bool numericField(const std::string& s, char kind, int decimals, double& value) {
@@ -200,7 +204,7 @@ CellParams paramsOf(const Mat& g) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Lattices. The crystal lattice is described by a primitive basis of my own choice (columns in
+// Lattices. The crystal lattice is described by a primitive basis chosen here (columns in
 // conventional coordinates), built from the centring vectors of each lattice type; indices are
 // basis-independent, so the twin index does not depend on that choice.
 
@@ -209,14 +213,22 @@ Vec v3(double x, double y, double z) { return Vec{x, y, z}; }
 Mat primitiveBasis(int latt) {
   const Vec e1 = v3(1, 0, 0), e2 = v3(0, 1, 0), e3 = v3(0, 0, 1);
   switch (latt) {
-    case 2: return fromColumns(e1, e2, v3(0.5, 0.5, 0.5));                                  // I
-    case 3: return fromColumns(v3(2.0 / 3, 1.0 / 3, 1.0 / 3), e1, e2);                      // R obverse
-    case 4: return fromColumns(v3(0, 0.5, 0.5), v3(0.5, 0, 0.5), v3(0.5, 0.5, 0));         // F
-    case 5: return fromColumns(e1, e2, v3(0, 0.5, 0.5));                                    // A
-    case 6: return fromColumns(e1, e2, v3(0.5, 0, 0.5));                                    // B
-    case 7: return fromColumns(e1, v3(0.5, 0.5, 0), e3);                                    // C
-    case 8: return fromColumns(v3(1.0 / 3, 2.0 / 3, 1.0 / 3), e1, e2);                      // R reverse
-    default: return fromColumns(e1, e2, e3);                                                // P
+    case 2:
+      return fromColumns(e1, e2, v3(0.5, 0.5, 0.5));  // I
+    case 3:
+      return fromColumns(v3(2.0 / 3, 1.0 / 3, 1.0 / 3), e1, e2);  // R obverse
+    case 4:
+      return fromColumns(v3(0, 0.5, 0.5), v3(0.5, 0, 0.5), v3(0.5, 0.5, 0));  // F
+    case 5:
+      return fromColumns(e1, e2, v3(0, 0.5, 0.5));  // A
+    case 6:
+      return fromColumns(e1, e2, v3(0.5, 0, 0.5));  // B
+    case 7:
+      return fromColumns(e1, v3(0.5, 0.5, 0), e3);  // C
+    case 8:
+      return fromColumns(v3(1.0 / 3, 2.0 / 3, 1.0 / 3), e1, e2);  // R reverse
+    default:
+      return fromColumns(e1, e2, e3);  // P
   }
 }
 
@@ -224,11 +236,9 @@ Mat primitiveBasis(int latt) {
 // types (factor times integer matrix, rows), as the program's reference tables give them.
 Mat printedPrimitiveBasis(int latt) {
   static const int q[9][9] = {
-      {1, 0, 0, 0, 1, 0, 0, 0, 1},       {1, 0, 0, 0, 1, 0, 0, 0, 1},
-      {-1, 1, 1, 1, -1, 1, 1, 1, -1},    {2, -1, -1, 1, 1, -2, 1, 1, 1},
-      {0, 1, 1, 1, 0, 1, 1, 1, 0},       {2, 0, 0, 0, 1, -1, 0, 1, 1},
-      {1, 0, -1, 0, 2, 0, 1, 0, 1},      {1, 1, 0, -1, 1, 0, 0, 0, 2},
-      {-2, 1, 1, -1, -1, 2, 1, 1, 1}};
+      {1, 0, 0, 0, 1, 0, 0, 0, 1},    {1, 0, 0, 0, 1, 0, 0, 0, 1},  {-1, 1, 1, 1, -1, 1, 1, 1, -1},
+      {2, -1, -1, 1, 1, -2, 1, 1, 1}, {0, 1, 1, 1, 0, 1, 1, 1, 0},  {2, 0, 0, 0, 1, -1, 0, 1, 1},
+      {1, 0, -1, 0, 2, 0, 1, 0, 1},   {1, 1, 0, -1, 1, 0, 0, 0, 2}, {-2, 1, 1, -1, -1, 2, 1, 1, 1}};
   const double f = latt == 1 ? 1.0 : (latt == 3 || latt == 8) ? 1.0 / 3 : 0.5;
   Mat t;
   for (int i = 0; i < 3; ++i)
@@ -257,8 +267,8 @@ struct TwinIndex {
 };
 TwinIndex twinIndexOf(int latt, const Vec& hkl, const Vec& uvw) {
   const Mat p = primitiveBasis(latt);
-  const auto h = primitiveTriple(times(transpose(p), hkl));   // plane: h'_j = h . p_j
-  const auto u = primitiveTriple(times(inverse(p), uvw));     // direction: u = P u'
+  const auto h = primitiveTriple(times(transpose(p), hkl));  // plane: h'_j = h . p_j
+  const auto u = primitiveTriple(times(inverse(p), uvw));    // direction: u = P u'
   TwinIndex t;
   t.n = std::llabs(h[0] * u[0] + h[1] * u[1] + h[2] * u[2]);
   t.index = t.n % 2 == 0 ? t.n / 2 : t.n;
@@ -268,12 +278,18 @@ TwinIndex twinIndexOf(int latt, const Vec& hkl, const Vec& uvw) {
 // Lattice points per cell and the centring vectors of a letter.
 std::vector<Vec> centringOf(char letter) {
   switch (letter) {
-    case 'A': return {v3(0, 0.5, 0.5)};
-    case 'B': return {v3(0.5, 0, 0.5)};
-    case 'C': return {v3(0.5, 0.5, 0)};
-    case 'I': return {v3(0.5, 0.5, 0.5)};
-    case 'F': return {v3(0, 0.5, 0.5), v3(0.5, 0, 0.5), v3(0.5, 0.5, 0)};
-    default: return {};
+    case 'A':
+      return {v3(0, 0.5, 0.5)};
+    case 'B':
+      return {v3(0.5, 0, 0.5)};
+    case 'C':
+      return {v3(0.5, 0.5, 0)};
+    case 'I':
+      return {v3(0.5, 0.5, 0.5)};
+    case 'F':
+      return {v3(0, 0.5, 0.5), v3(0.5, 0, 0.5), v3(0.5, 0.5, 0)};
+    default:
+      return {};
   }
 }
 int multOf(char letter) { return 1 + static_cast<int>(centringOf(letter).size()); }
@@ -284,7 +300,8 @@ int multOf(char letter) { return 1 + static_cast<int>(centringOf(letter).size())
 bool planeMesh(int latt, const Vec& hkl, Vec& m1, Vec& m2) {
   const Mat p = primitiveBasis(latt);
   const auto h = primitiveTriple(times(transpose(p), hkl));
-  const long long lim = 2 * std::max<long long>({std::llabs(h[0]), std::llabs(h[1]), std::llabs(h[2])}) + 1;
+  const long long lim =
+      2 * std::max<long long>({std::llabs(h[0]), std::llabs(h[1]), std::llabs(h[2])}) + 1;
   std::vector<std::array<long long, 3>> in;
   for (long long x = -lim; x <= lim; ++x)
     for (long long y = -lim; y <= lim; ++y)
@@ -387,14 +404,15 @@ char centringIn(const Mat& cell, const TwinLattice& tl, std::string& points) {
       if (r[i] >= 1) r[i] = 0;
     }
     for (const Vec& q : residues)
-      if (std::fabs(q[0] - r[0]) < 1e-6 && std::fabs(q[1] - r[1]) < 1e-6 && std::fabs(q[2] - r[2]) < 1e-6) return;
+      if (std::fabs(q[0] - r[0]) < 1e-6 && std::fabs(q[1] - r[1]) < 1e-6 &&
+          std::fabs(q[2] - r[2]) < 1e-6)
+        return;
     residues.push_back(r);
   };
   // Combinations k of the twin-lattice basis with 0 <= k_i < count cover every class.
   for (long long x = 0; x < count; ++x)
     for (long long y = 0; y < count; ++y)
-      for (long long z = 0; z < count; ++z)
-        add(times(toCell, times(tl.basis, v3(x, y, z))));
+      for (long long z = 0; z < count; ++z) add(times(toCell, times(tl.basis, v3(x, y, z))));
   std::sort(residues.begin(), residues.end());
   std::ostringstream s;
   for (const Vec& r : residues) s << "(" << r[0] << "," << r[1] << "," << r[2] << ")";
@@ -455,9 +473,9 @@ struct Auditor {
   AuditSummary& sum;
   AuditRecord rec;
   size_t pos = 0, end = 0;
-  int latt = 1;        // lattice type as the element loop sees it (1 for rhombohedral axes)
+  int latt = 1;  // lattice type as the element loop sees it (1 for rhombohedral axes)
   bool rhombAxes = false, rhomb = false;
-  Mat g, gr;           // direct and reciprocal metric of the input cell
+  Mat g, gr;  // direct and reciprocal metric of the input cell
   double vconv = 0, vprim = 0;
 
   Auditor(const std::vector<std::string>& l, AuditSummary& s) : lines(l), sum(s) {}
@@ -477,7 +495,8 @@ struct Auditor {
             bool fewer = false) {
     skipBlank();
     if (pos < end && matchLayout(lines[pos], layout, &v) &&
-        (fewer ? !v.empty() || layoutValueCount(layout) == 0 : v.size() == layoutValueCount(layout))) {
+        (fewer ? !v.empty() || layoutValueCount(layout) == 0
+               : v.size() == layoutValueCount(layout))) {
       ++pos;
       return true;
     }
@@ -502,7 +521,8 @@ struct Auditor {
     if (!(std::fabs(printed - exact) <= tol)) {
       std::ostringstream s;
       s.precision(10);
-      s << what << ": printed " << printed << ", re-derived " << exact << " (tolerance " << tol << ")";
+      s << what << ": printed " << printed << ", re-derived " << exact << " (tolerance " << tol
+        << ")";
       fail(line, s.str());
     }
   }
@@ -542,12 +562,18 @@ void Auditor::header() {
   const bool single = rec.idxmin[0] == rec.idxmax[0] && rec.idxmin[1] == rec.idxmax[1] &&
                       rec.idxmin[2] == rec.idxmax[2];
   if (single) {
-    take(rec.ikind != 0 ? "2X,'TWIN AXIS analyzed: [',3I4,']'" : "2X,'TWIN PLANE analyzed: (',3I4,')'", v, "element line");
+    take(rec.ikind != 0 ? "2X,'TWIN AXIS analyzed: [',3I4,']'"
+                        : "2X,'TWIN PLANE analyzed: (',3I4,')'",
+         v, "element line");
   } else {
-    take(rec.ikind != 0 ? "2X,'possible TWIN AXES explored'" : "2X,'possible TWIN PLANES explored'", v, "range line");
-    if (take(rec.ikind != 0 ? "2X,'from [',3I4,'] to [',3I4,'] '" : "2X,'from (',3I4,') to (',3I4,') '", v, "range bounds"))
+    take(rec.ikind != 0 ? "2X,'possible TWIN AXES explored'" : "2X,'possible TWIN PLANES explored'",
+         v, "range line");
+    if (take(rec.ikind != 0 ? "2X,'from [',3I4,'] to [',3I4,'] '"
+                            : "2X,'from (',3I4,') to (',3I4,') '",
+             v, "range bounds"))
       for (int k = 0; k < 3; ++k)
-        if (v[k].number != rec.idxmin[k] || v[3 + k].number != rec.idxmax[k]) fail(pos - 1, "range bounds as read");
+        if (v[k].number != rec.idxmin[k] || v[3 + k].number != rec.idxmax[k])
+          fail(pos - 1, "range bounds as read");
     take("2X,'(most POSITIVE indices chosen)'", v, "range note");
   }
   if (take("2X,'in the region LAMBDA (',I3,',',F4.1,' -',F4.1,')'", v, "region line")) {
@@ -555,7 +581,8 @@ void Auditor::header() {
     near(pos - 1, "omega1", v[1].number, std::fabs(rec.omega1), 1, 0);
     near(pos - 1, "omega2", v[2].number, rec.omega2, 1, 0);
   }
-  if (pos >= end || lines[pos] != kFrame) fail(pos, "expected the closing frame line of the run header");
+  if (pos >= end || lines[pos] != kFrame)
+    fail(pos, "expected the closing frame line of the run header");
   ++pos;
 }
 
@@ -563,17 +590,21 @@ void Auditor::tensorBlock(const std::string& heading, const Mat& expect, const c
                           int dec, const char* volLayout, double volume) {
   std::vector<LayoutValue> v;
   if (!take("2X,'" + heading + "'", v, heading)) return;
-  const double scale = std::max({std::fabs(expect.m[0][0]), std::fabs(expect.m[1][1]), std::fabs(expect.m[2][2])});
+  const double scale =
+      std::max({std::fabs(expect.m[0][0]), std::fabs(expect.m[1][1]), std::fabs(expect.m[2][2])});
   for (int i = 0; i < 3; ++i) {
     if (!take(rowLayout, v, "tensor row")) return;
     // Single-precision products of the cell parameters: 2e-6 of the largest diagonal element.
-    for (int j = 0; j < 3; ++j) near(pos - 1, heading, v[j].number, expect.m[i][j], dec, 2e-6 * scale);
+    for (int j = 0; j < 3; ++j)
+      near(pos - 1, heading, v[j].number, expect.m[i][j], dec, 2e-6 * scale);
   }
-  if (take(volLayout, v, "volume line")) near(pos - 1, "volume", v[0].number, volume, dec, 4e-6 * volume);
+  if (take(volLayout, v, "volume line"))
+    near(pos - 1, "volume", v[0].number, volume, dec, 4e-6 * volume);
 }
 
 void Auditor::cellReport() {
-  tensorBlock("Direct metric tensor of the input cell", g, "2X,3(F10.3,3X)", 3, "2X,'Volume: ',F20.3", vconv);
+  tensorBlock("Direct metric tensor of the input cell", g, "2X,3(F10.3,3X)", 3,
+              "2X,'Volume: ',F20.3", vconv);
   std::vector<LayoutValue> v;
   auto paramLines = [&](const std::string& title, const std::string& l1, const std::string& l2,
                         const CellParams& p, int dec) {
@@ -595,16 +626,19 @@ void Auditor::cellReport() {
   const Mat tp = printedPrimitiveBasis(latt);
   const Mat gp = congruent(g, tp), grp = inverse(gp);
   if (centred) {
-    tensorBlock("Direct metric tensor of the primitive cell", gp, "2X,3(F10.3,3X)", 3, "2X,'Volume: ',F20.3", vprim);
+    tensorBlock("Direct metric tensor of the primitive cell", gp, "2X,3(F10.3,3X)", 3,
+                "2X,'Volume: ',F20.3", vprim);
     paramLines("Parameters of the primitive cell: ", "2X,'a = ',F10.4,' b = ',F10.4,' c = ',F10.4",
                "2X,'alpha = ',F7.3,' beta = ',F7.3,' gamma = ',F7.3", paramsOf(gp), 4);
   }
-  tensorBlock("Reciprocal metric tensor of the input cell", gr, "2X,3(F10.6,3X)", 6, "2X,'Volume: ',F20.6", 1 / vconv);
+  tensorBlock("Reciprocal metric tensor of the input cell", gr, "2X,3(F10.6,3X)", 6,
+              "2X,'Volume: ',F20.6", 1 / vconv);
   paramLines("Parameters of the reciprocal conventional cell: ",
              "2X,'a* = ',F10.7,' b* = ',F10.7,' c* = ',F10.7",
              "2X,'alpha* = ',F7.3,' beta* = ',F7.3,' gamma* = ',F7.3", paramsOf(gr), 7);
   if (centred) {
-    tensorBlock("Reciprocal metric tensor of the primitive cell", grp, "2X,3(F10.6,3X)", 6, "2X,'Volume: ',F20.6", 1 / vprim);
+    tensorBlock("Reciprocal metric tensor of the primitive cell", grp, "2X,3(F10.6,3X)", 6,
+                "2X,'Volume: ',F20.6", 1 / vprim);
     paramLines("Parameters of the reciprocal primitive cell: ",
                "2X,'a* = ',F10.7,' b* = ',F10.7,' c* = ',F10.7",
                "2X,'alpha* = ',F7.3,' beta* = ',F7.3,' gamma* = ',F7.3", paramsOf(grp), 7);
@@ -619,8 +653,8 @@ bool isSymmetryMessage(const std::string& l) {
 void Auditor::elements() {
   const bool single = rec.idxmin[0] == rec.idxmax[0] && rec.idxmin[1] == rec.idxmax[1] &&
                       rec.idxmin[2] == rec.idxmax[2];
-  const std::string bannerLayout = rec.ikind != 0 ? "5X,'NOW ANALYZING AXIS [',3I4,']'"
-                                                  : "5X,'NOW ANALYZING PLANE (',3I4,')'";
+  const std::string bannerLayout =
+      rec.ikind != 0 ? "5X,'NOW ANALYZING AXIS [',3I4,']'" : "5X,'NOW ANALYZING PLANE (',3I4,')'";
   std::vector<size_t> banners;
   for (size_t i = pos; i < end; ++i)
     if (matchLayout(lines[i], bannerLayout)) banners.push_back(i);
@@ -638,7 +672,8 @@ void Auditor::elements() {
   }
   // Before the first banner only symmetry messages of dropped elements.
   for (; pos < (banners.empty() ? end : banners[0] - 1); ++pos)
-    if (!lines[pos].empty() && !isSymmetryMessage(lines[pos])) fail(pos, "unexpected line before the first element");
+    if (!lines[pos].empty() && !isSymmetryMessage(lines[pos]))
+      fail(pos, "unexpected line before the first element");
   for (size_t b = 0; b < banners.size(); ++b) {
     pos = banners[b] - 1;
     element(b + 1 < banners.size() ? banners[b + 1] - 1 : end, true);
@@ -663,23 +698,31 @@ void Auditor::element(size_t stop, bool banner) {
   if (peekPrefix("  EXPLORATION REGION FIXED"))
     take("2X,'EXPLORATION REGION FIXED TO LAMBDA (',I3,',',F5.1,')'", v, "fixed region line");
   if (peekPrefix("  EXPLORATION STOPPED"))
-    take("2X,'EXPLORATION STOPPED BECAUSE A SUBLATTICE WITH OBLIQUITY LOWER THAN ',F5.2,' WAS FOUND'", v, "stop line");
-  const char* kNone = rec.ikind != 0
-      ? "2X,'NO RATIONAL ELEMENT (QUASI)-NORMAL TO [',3I4,'] FOUND IN THE REGION LAMBDA(',I3,',',F4.1,')'"
-      : "2X,'NO RATIONAL ELEMENT (QUASI)-NORMAL TO (',3I4,') FOUND IN THE REGION LAMBDA(',I3,',',F4.1,')'";
+    take(
+        "2X,'EXPLORATION STOPPED BECAUSE A SUBLATTICE WITH OBLIQUITY LOWER THAN ',F5.2,' WAS "
+        "FOUND'",
+        v, "stop line");
+  const char* kNone = rec.ikind != 0 ? "2X,'NO RATIONAL ELEMENT (QUASI)-NORMAL TO [',3I4,'] FOUND "
+                                       "IN THE REGION LAMBDA(',I3,',',F4.1,')'"
+                                     : "2X,'NO RATIONAL ELEMENT (QUASI)-NORMAL TO (',3I4,') FOUND "
+                                       "IN THE REGION LAMBDA(',I3,',',F4.1,')'";
   ++sum.elements;
   if (peek(kNone)) {
     take(kNone, v, "no-result message");
     // The plane variant carries a doubled quote: it prints one apostrophe.
-    take(rec.ikind != 0 ? "2X,'TRY ','TO INCREASE THOSE LIMITS IF YOU THINK THAT THIS IS A POSSIBLE TWIN ELEMENT'"
-                        : "2X,'TRY ''TO INCREASE THOSE LIMITS IF YOU THINK THAT THIS IS A POSSIBLE TWIN ELEMENT'",
+    take(rec.ikind != 0 ? "2X,'TRY ','TO INCREASE THOSE LIMITS IF YOU THINK THAT THIS IS A "
+                          "POSSIBLE TWIN ELEMENT'"
+                        : "2X,'TRY ''TO INCREASE THOSE LIMITS IF YOU THINK THAT THIS IS A POSSIBLE "
+                          "TWIN ELEMENT'",
          v, "no-result advice");
     ++sum.noResult;
   } else {
     int npairs = 0;
     skipBlank();
-    if (pos < end && lines[pos] == "  Pair of twin elements located") npairs = 1;
-    else if (pos < end && lines[pos] == "  Pairs of twin elements located") npairs = 2;
+    if (pos < end && lines[pos] == "  Pair of twin elements located")
+      npairs = 1;
+    else if (pos < end && lines[pos] == "  Pairs of twin elements located")
+      npairs = 2;
     if (npairs == 0) {
       fail(pos, "an analysed element needs its pair list or the no-result message");
       end = saveEnd;
@@ -687,12 +730,17 @@ void Auditor::element(size_t stop, bool banner) {
       return;
     }
     ++pos;
-    struct Pair { Vec hkl, uvw; int index; double obl; };
+    struct Pair {
+      Vec hkl, uvw;
+      int index;
+      double obl;
+    };
     std::vector<Pair> pairs;
     while (peek("3X,'No. ',I3,' (hkl) = ',3I4")) {
       Pair p;
       take("3X,'No. ',I3,' (hkl) = ',3I4", v, "pair number");
-      if (v[0].number != static_cast<double>(pairs.size() + 1)) fail(pos - 1, "pairs are numbered from 1");
+      if (v[0].number != static_cast<double>(pairs.size() + 1))
+        fail(pos - 1, "pairs are numbered from 1");
       p.hkl = v3(v[1].number, v[2].number, v[3].number);
       if (!take("10X,' [uvw] = ',3I4", v, "pair direction")) break;
       p.uvw = v3(v[0].number, v[1].number, v[2].number);
@@ -701,7 +749,8 @@ void Auditor::element(size_t stop, bool banner) {
       p.obl = v[1].number;
       const size_t at = pos - 1;
       // Obliquity: the angle between [uvw] and the normal of (hkl), cos = |h.u| / (|u| |h*|).
-      const double cosw = std::fabs(dot(p.hkl, p.uvw)) / std::sqrt(quad(g, p.uvw) * quad(gr, p.hkl));
+      const double cosw =
+          std::fabs(dot(p.hkl, p.uvw)) / std::sqrt(quad(g, p.uvw) * quad(gr, p.hkl));
       const double w = std::acos(std::min(1.0, cosw)) * kDeg;
       // Print precision 0.005 plus 0.006 for single-precision rounding, plus the angle error a
       // cosine off by 5e-7 (a few single-precision units) makes: large only near 0 degrees.
@@ -716,14 +765,16 @@ void Auditor::element(size_t stop, bool banner) {
       pairs.push_back(p);
       ++sum.pairs;
     }
-    if ((npairs == 1) != (pairs.size() == 1)) fail(pos, "heading singular/plural does not match the pair count");
+    if ((npairs == 1) != (pairs.size() == 1))
+      fail(pos, "heading singular/plural does not match the pair count");
     sum.maxPairs = std::max(sum.maxPairs, static_cast<int>(pairs.size()));
     if (pairs.size() > 1) {
       take("2X,'Effective Twin Index: ',F5.1", v, "effective twin index");
       std::vector<LayoutValue> all;
       if (take("2X,'Components of the obliquity: ',10(F5.2,2X)", v, "obliquity components", true)) {
         all = v;
-        while (all.size() < pairs.size() && pos < end && matchLayout(lines[pos], "10(F5.2,2X)", &v)) {
+        while (all.size() < pairs.size() && pos < end &&
+               matchLayout(lines[pos], "10(F5.2,2X)", &v)) {
           all.insert(all.end(), v.begin(), v.end());
           ++pos;
         }
@@ -737,26 +788,35 @@ void Auditor::element(size_t stop, bool banner) {
       skipBlank();
       const std::string& l = pos < end ? lines[pos] : std::string();
       const bool pseudo = l == "  TWINNING BY PSEUDO-MEROHEDRY";
-      const bool mero = l == "  TWINNING BY SYNGONIC MEROHEDRY" || l == "  TWINNING BY METRIC MEROHEDRY";
-      if (!pseudo && !mero) fail(pos, "a single pair of twin index 1 ends with its merohedry line");
-      else if (mero && pairs[0].obl >= 0.01) fail(pos, "a positive obliquity gives pseudo-merohedry");
+      const bool mero =
+          l == "  TWINNING BY SYNGONIC MEROHEDRY" || l == "  TWINNING BY METRIC MEROHEDRY";
+      if (!pseudo && !mero)
+        fail(pos, "a single pair of twin index 1 ends with its merohedry line");
+      else if (mero && pairs[0].obl >= 0.01)
+        fail(pos, "a positive obliquity gives pseudo-merohedry");
       ++pos;
     } else {
       for (size_t k = 0; k < pairs.size(); ++k) {
         skipBlank();
         size_t next = pos;
-        const std::string heading = pairs.size() == 1
-            ? "2X,' *** ANALYSIS OF THE TWIN LATTICE ***'"
-            : "2X,' *** ANALYSIS OF THE SUBLATTICE No. ',I2,' OF THE HYBRID TWIN ***'";
+        const std::string heading =
+            pairs.size() == 1
+                ? "2X,' *** ANALYSIS OF THE TWIN LATTICE ***'"
+                : "2X,' *** ANALYSIS OF THE SUBLATTICE No. ',I2,' OF THE HYBRID TWIN ***'";
         // This analysis runs up to the next heading.
         for (next = pos; next < end; ++next) {
-          if (next > pos && (matchLayout(lines[next], "2X,' *** ANALYSIS OF THE SUBLATTICE No. ',I2,' OF THE HYBRID TWIN ***'") ||
-                             matchLayout(lines[next], "2X,' *** ANALYSIS OF THE TWIN LATTICE ***'")))
+          if (next > pos &&
+              (matchLayout(
+                   lines[next],
+                   "2X,' *** ANALYSIS OF THE SUBLATTICE No. ',I2,' OF THE HYBRID TWIN ***'") ||
+               matchLayout(lines[next], "2X,' *** ANALYSIS OF THE TWIN LATTICE ***'")))
             break;
         }
         if (!take(heading, v, "analysis heading")) break;
-        if (pairs.size() > 1 && v[0].number != static_cast<double>(k + 1)) fail(pos - 1, "sublattice number");
-        pairAnalysis(next, static_cast<int>(k + 1), pairs[k].hkl, pairs[k].uvw, pairs[k].index, pairs[k].obl);
+        if (pairs.size() > 1 && v[0].number != static_cast<double>(k + 1))
+          fail(pos - 1, "sublattice number");
+        pairAnalysis(next, static_cast<int>(k + 1), pairs[k].hkl, pairs[k].uvw, pairs[k].index,
+                     pairs[k].obl);
         const bool last = k + 1 == pairs.size();
         for (; pos < next; ++pos)
           if (!lines[pos].empty() && !(last && isSymmetryMessage(lines[pos])))
@@ -766,11 +826,13 @@ void Auditor::element(size_t stop, bool banner) {
   }
   // What remains: symmetry messages of elements dropped before the next banner.
   for (; pos < end; ++pos)
-    if (!lines[pos].empty() && !isSymmetryMessage(lines[pos])) fail(pos, "unexpected line after the element's result");
+    if (!lines[pos].empty() && !isSymmetryMessage(lines[pos]))
+      fail(pos, "unexpected line after the element's result");
   end = saveEnd;
 }
 
-void Auditor::pairAnalysis(size_t stop, int pairNo, const Vec& hkl, const Vec& uvw, int index, double obl) {
+void Auditor::pairAnalysis(size_t stop, int pairNo, const Vec& hkl, const Vec& uvw, int index,
+                           double obl) {
   std::vector<LayoutValue> v;
   const size_t saveEnd = end;
   end = stop;
@@ -784,13 +846,15 @@ void Auditor::pairAnalysis(size_t stop, int pairNo, const Vec& hkl, const Vec& u
     if (isSymmetryMessage(lines[pos])) {
       ++symmetry, ++pos;
     } else if (matchLayout(lines[pos], twinLine, &v)) {
-      if (v3(v[0].number, v[1].number, v[2].number) != twinElem) fail(pos, "twin element differs from the pair");
+      if (v3(v[0].number, v[1].number, v[2].number) != twinElem)
+        fail(pos, "twin element differs from the pair");
       ++shown, ++pos;
     } else {
       break;
     }
   }
-  if (symmetry + shown != 2) fail(pos, "the plane and the direction each give a twin-element line or a symmetry message");
+  if (symmetry + shown != 2)
+    fail(pos, "the plane and the direction each give a twin-element line or a symmetry message");
   if (symmetry == 2) {  // both are symmetry elements: nothing else for this pair
     skipBlank();
     if (pos != end) fail(pos, "a pair of two symmetry elements has no twin-lattice analysis");
@@ -798,15 +862,18 @@ void Auditor::pairAnalysis(size_t stop, int pairNo, const Vec& hkl, const Vec& u
     return;
   }
   if (axes) {
-    if (take("2X,'Lattice plane (quasi)-perpendicular to the twin axis: (',3I4,')'", v, "quasi-perpendicular plane") &&
+    if (take("2X,'Lattice plane (quasi)-perpendicular to the twin axis: (',3I4,')'", v,
+             "quasi-perpendicular plane") &&
         v3(v[0].number, v[1].number, v[2].number) != hkl)
       fail(pos - 1, "quasi-perpendicular plane differs from the pair");
   } else {
-    if (take("2X,'Lattice direction (quasi)-perpendicular do the twin place: [',3I4,']'", v, "quasi-perpendicular direction") &&
+    if (take("2X,'Lattice direction (quasi)-perpendicular do the twin place: [',3I4,']'", v,
+             "quasi-perpendicular direction") &&
         v3(v[0].number, v[1].number, v[2].number) != uvw)
       fail(pos - 1, "quasi-perpendicular direction differs from the pair");
   }
-  if (peek("2X,'** INCONSISTENT CENTRING SCHEME!! **'")) take("2X,'** INCONSISTENT CENTRING SCHEME!! **'", v, "");
+  if (peek("2X,'** INCONSISTENT CENTRING SCHEME!! **'"))
+    take("2X,'** INCONSISTENT CENTRING SCHEME!! **'", v, "");
   finalBlock(pairNo, hkl, uvw, index, obl);
   end = saveEnd;  // what follows the twinning type is checked by the element
 }
@@ -914,10 +981,9 @@ void Auditor::twinLatticeCheck(int pairNo, const Vec& hkl, const Vec& uvw, int i
   const char actual = centringIn(cum, tl, centring);
   std::ostringstream key, detail;
   key << "element " << sum.elements << " pair " << pairNo << ": ";
-  detail << "report line " << matLine + 1 << ", pair (" << hkl[0] << " " << hkl[1] << " "
-         << hkl[2] << ") / [" << uvw[0] << " " << uvw[1] << " " << uvw[2] << "], volume "
-         << vcell << " = " << ratio << " x twin index " << index << " x primitive volume "
-         << vprim << "; ";
+  detail << "report line " << matLine + 1 << ", pair (" << hkl[0] << " " << hkl[1] << " " << hkl[2]
+         << ") / [" << uvw[0] << " " << uvw[1] << " " << uvw[2] << "], volume " << vcell << " = "
+         << ratio << " x twin index " << index << " x primitive volume " << vprim << "; ";
   if (actual == letter) {
     if (std::fabs(ratio - multOf(letter)) > 1e-6) fail(matLine, detail.str() + "MULT differs");
     return;
@@ -926,7 +992,8 @@ void Auditor::twinLatticeCheck(int pairNo, const Vec& hkl, const Vec& uvw, int i
     key << "cell vectors outside the twin lattice";
     detail << "the matrix columns are not all vectors of the twin lattice";
   } else if (actual == '?') {
-    key << "letter " << letter << ", twin lattice holds " << std::llround(ratio) << " points per cell";
+    key << "letter " << letter << ", twin lattice holds " << std::llround(ratio)
+        << " points per cell";
     detail << "its points in the printed cell are " << centring << ", which no letter names";
   } else {
     key << "letter " << letter << ", twin lattice " << actual;
@@ -942,7 +1009,9 @@ std::string Auditor::familyLines(double obl) {
   skipBlank();
   const std::string& fam = pos < end ? lines[pos] : std::string();
   const bool pseudo = fam.rfind("  The twin lattice is PSEUDO-", 0) == 0;
-  if (!matchLayout(fam, pseudo ? "2X,'The twin lattice is PSEUDO-',A12" : "2X,'The twin lattice is ',A12", &v)) {
+  if (!matchLayout(
+          fam, pseudo ? "2X,'The twin lattice is PSEUDO-',A12" : "2X,'The twin lattice is ',A12",
+          &v)) {
     fail(pos, "expected the family line");
     return "";
   }
@@ -957,7 +1026,8 @@ std::string Auditor::familyLines(double obl) {
   if (obl >= 0.01 && !pseudo) fail(pos - 1, "a positive obliquity makes the family PSEUDO-");
   // Angle tolerances: the obliquity (printed 0.005 apart), times 1.1 for the length families.
   if (angular) {
-    if (pseudo && take("2X,'(The tolerance on the angles is ',F4.2,' degrees)'", v, "angle tolerance"))
+    if (pseudo &&
+        take("2X,'(The tolerance on the angles is ',F4.2,' degrees)'", v, "angle tolerance"))
       near(pos - 1, "angle tolerance", v[0].number, obl, 2, 0.0051);
   } else if (!pseudo) {
     if (take("2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms)'", v,
@@ -980,18 +1050,23 @@ bool Auditor::niggliCell(char letter, const Mat& gt, double vcell) {
   if (!peek(kNiggli)) return false;
   take(kNiggli, v, "");
   if (letter != 'P') fail(pos - 1, "the Niggli cell is computed for a primitive twin lattice only");
-  if (!take("2X,' A = ',F8.3,' B = ',F8.3,' C = ',F8.3,' ALPHA = ',F7.3,' BETA = ',F7.3,' GAMMA = ',F7.3",
+  if (!take("2X,' A = ',F8.3,' B = ',F8.3,' C = ',F8.3,' ALPHA = ',F7.3,' BETA = ',F7.3,' GAMMA = "
+            "',F7.3",
             v, "Niggli cell"))
     return true;
   const size_t nl = pos - 1;
-  const Mat gn = metricOf(v[0].number, v[1].number, v[2].number, v[3].number, v[4].number, v[5].number);
+  const Mat gn =
+      metricOf(v[0].number, v[1].number, v[2].number, v[3].number, v[4].number, v[5].number);
   // Print precision of the six parameters propagated: 0.0005 / length and 0.0005 degree each.
-  const double rel = 5e-4 / v[0].number + 5e-4 / v[1].number + 5e-4 / v[2].number + 12 * 5e-4 / kDeg + 2e-5;
+  const double rel =
+      5e-4 / v[0].number + 5e-4 / v[1].number + 5e-4 / v[2].number + 12 * 5e-4 / kDeg + 2e-5;
   const double vn = std::sqrt(det(gn));
   if (std::fabs(vn - vcell) > rel * vcell)
-    fail(nl, "Niggli cell volume " + std::to_string(vn) + ", twin lattice " + std::to_string(vcell));
+    fail(nl,
+         "Niggli cell volume " + std::to_string(vn) + ", twin lattice " + std::to_string(vcell));
   const auto mins = successiveMinima(gt);
-  for (int i = 0; i < 3; ++i) near(nl, "Niggli cell length", v[i].number, mins[i], 3, 4e-6 * mins[i]);
+  for (int i = 0; i < 3; ++i)
+    near(nl, "Niggli cell length", v[i].number, mins[i], 3, 4e-6 * mins[i]);
   const bool acute = v[3].number < 90.0005 && v[4].number < 90.0005 && v[5].number < 90.0005;
   const bool obtuse = v[3].number > 89.9995 && v[4].number > 89.9995 && v[5].number > 89.9995;
   if (!acute && !obtuse) fail(nl, "a Niggli cell has three acute or three non-acute angles");
@@ -1021,14 +1096,17 @@ void Auditor::twinningType(int index, double obl, const std::string& family, boo
   if (t.rfind("TWINNING BY RETICULAR ", 0) != 0) fail(pos - 1, "index above 1: reticular twinning");
   const bool pseudo = t.find("PSEUDO-") != std::string::npos;
   if (obl >= 0.01 && !pseudo) fail(pos - 1, "a positive obliquity gives the PSEUDO- type");
-  const std::map<std::string, int> codes{{"TRICLINIC", 2},  {"MONOCLINIC", 9}, {"ORTHORHOMBIC", 16},
-                                         {"TETRAGONAL", 24}, {"RHOMBOHEDRAL", 36}, {"CUBIC", 51}};
+  const std::map<std::string, int> codes{{"TRICLINIC", 2},     {"MONOCLINIC", 9},
+                                         {"ORTHORHOMBIC", 16}, {"TETRAGONAL", 24},
+                                         {"RHOMBOHEDRAL", 36}, {"CUBIC", 51}};
   const int insym = inputSymmetryCode(rec, rhomb);
   if (niggli || !codes.count(family)) return;
   const bool poly = t.find("POLYHOLOHEDRY") != std::string::npos;
   if (poly != (insym == codes.at(family)))
-    fail(pos - 1, "polyholohedry exactly when the twin lattice has the metric symmetry of the "
-                  "input cell (code " + std::to_string(insym) + ")");
+    fail(pos - 1,
+         "polyholohedry exactly when the twin lattice has the metric symmetry of the "
+         "input cell (code " +
+             std::to_string(insym) + ")");
 }
 
 }  // namespace
@@ -1060,7 +1138,8 @@ std::vector<AuditRecord> parseAuditInput(const std::string& text) {
   return out;
 }
 
-bool matchLayout(const std::string& line, const std::string& fieldList, std::vector<LayoutValue>* values) {
+bool matchLayout(const std::string& line, const std::string& fieldList,
+                 std::vector<LayoutValue>* values) {
   std::vector<LayoutItem> items;
   expandLayout(fieldList, items);
   std::vector<LayoutValue> got;
@@ -1110,7 +1189,8 @@ AuditSummary auditReport(const std::string& inputText, const std::string& report
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i] == kFrame) {
       starts.push_back(i);
-      for (++i; i < lines.size() && lines[i] != kFrame; ++i) {}
+      for (++i; i < lines.size() && lines[i] != kFrame; ++i) {
+      }
     }
   if (starts.size() != records.size()) {
     sum.failures.push_back("report holds " + std::to_string(starts.size()) + " run headers for " +
@@ -1123,7 +1203,8 @@ AuditSummary auditReport(const std::string& inputText, const std::string& report
     a.end = r + 1 < starts.size() ? starts[r + 1] : lines.size();
     const int gr = a.rec.igroup;
     a.rhombAxes = gr == 26 || gr == 28 || gr == 30 || gr == 34 || gr == 38;
-    a.rhomb = a.rec.latt == 3 || a.rec.latt == 8 || gr == 29 || gr == 30 || gr == 33 || gr == 34 || gr == 37 || gr == 38;
+    a.rhomb = a.rec.latt == 3 || a.rec.latt == 8 || gr == 29 || gr == 30 || gr == 33 || gr == 34 ||
+              gr == 37 || gr == 38;
     a.latt = a.rhombAxes ? 1 : a.rec.latt;
     a.g = metricOf(a.rec.a, a.rec.b, a.rec.c, a.rec.alpha, a.rec.beta, a.rec.gamma);
     a.gr = inverse(a.g);

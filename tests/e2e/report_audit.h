@@ -25,7 +25,7 @@ std::vector<AuditRecord> parseAuditInput(const std::string& inputText);
 // One value of a matched report line: I, F or A field.
 struct LayoutValue {
   char kind = ' ';
-  std::string text;  // the field as printed
+  std::string text;   // the field as printed
   double number = 0;  // I and F fields
 };
 
@@ -44,15 +44,15 @@ struct AuditSummary {
   // each, "element E pair K: ...", and the same with the numbers in findingDetails.
   std::vector<std::string> findings, findingDetails;
   int records = 0;
-  int elements = 0;        // analysed elements that reached a result
-  int noResult = 0;        // of those, elements with "NO RATIONAL ELEMENT ..."
-  int pairs = 0;           // located pairs whose obliquity and twin index were re-derived
-  int maxPairs = 0;        // most pairs located for one element
-  int indexOneResults = 0; // single pairs of twin index 1 classified without a twin lattice
-  int latticeBlocks = 0;   // twin-lattice blocks whose numbers were re-derived
-  int niggliCells = 0;     // Niggli cells checked
-  int itls = 0;            // elements reported as i-TLS
-  std::string letters;     // final twin-lattice letters met, in order of first appearance
+  int elements = 0;         // analysed elements (banners, or the single element of a record)
+  int noResult = 0;         // of those, elements with "NO RATIONAL ELEMENT ..."
+  int pairs = 0;            // located pairs whose obliquity and twin index were re-derived
+  int maxPairs = 0;         // most pairs located for one element
+  int indexOneResults = 0;  // single pairs of twin index 1 classified without a twin lattice
+  int latticeBlocks = 0;    // twin-lattice blocks whose numbers were re-derived
+  int niggliCells = 0;      // Niggli cells checked
+  int itls = 0;             // elements reported as i-TLS
+  std::string letters;      // final twin-lattice letters met, in order of first appearance
 };
 
 AuditSummary auditReport(const std::string& inputText, const std::string& reportText);

@@ -36,38 +36,65 @@ struct ExampleCase {
 };
 
 const std::map<std::string, ExampleCase>& exampleCases() {
+  // clang-format off
   static const std::map<std::string, ExampleCase> cases{
-      {"chrysoberyl", {"orthorhombic P, plane (031): the front end's default", 1, 1, 1, 0, 0, 0, 1, {}, true}},
-      {"albite-010", {"triclinic C, plane (010): index 1, pseudo-merohedry", 1, 1, 0, 1, 0, 0, 0, {}, true}},
-      {"pericline-010", {"triclinic C, axis [010]: index 1, pseudo-merohedry", 1, 1, 0, 1, 0, 0, 0, {}, true}},
-      {"kyanite-100", {"triclinic P, plane (100): monoclinic I twin lattice", 1, 1, 1, 0, 0, 0, 0, {}, true}},
-      {"orthoclase-carlsbad", {"monoclinic C, axis [001], Niggli cell", 1, 1, 1, 0, 0, 0, 1, {}, true}},
-      {"orthoclase-baveno", {"monoclinic C, plane (021): hybrid twin of four pairs", 1, 4, 4, 0, 0, 0, 0, {}, true}},
-      {"gypsum-a-001", {"monoclinic A, plane (001)", 1, 1, 1, 0, 0, 0, 1, {}, true}},
-      {"staurolite-031", {"monoclinic C, plane (031): pseudo-tetragonal twin lattice", 1, 1, 1, 0, 0, 0, 0, {}, true}},
-      {"aragonite-110", {"orthorhombic P, plane (110)", 1, 1, 1, 0, 0, 0, 1, {}, true}},
-      {"aragonite-planes", {"orthorhombic P, range of planes: banners, symmetry planes, no result", 4, 2, 5, 0, 0, 1, 5, {}, true}},
-      {"cerussite-axes", {"orthorhombic P, range of axes: banners, symmetry axes, hybrid", 4, 2, 5, 0, 0, 0, 4, {}, true}},
-      {"anhydrite-b-011", {"orthorhombic B, plane (011): two pairs", 1, 2, 2, 0, 0, 0, 0, {}, true}},
-      {"rutile-101", {"tetragonal P, plane (101)", 1, 1, 1, 0, 0, 0, 1, {}, true}},
-      {"cassiterite-101", {"tetragonal P, plane (101): two pairs", 1, 2, 2, 0, 0, 0, 2, {}, true}},
-      {"anatase-112", {"tetragonal I, plane (112)", 1, 1, 1, 0, 0, 0, 1, {}, true}},
-      {"calcite-reverse-102", {"trigonal R reverse, hexagonal axes: two pairs", 1, 2, 2, 0, 0, 0, 0, {}, true}},
-      {"hematite-obverse-104", {"trigonal R obverse, hexagonal axes: six pairs", 1, 6, 6, 0, 0, 0, 3, {}, true}},
-      {"calcite-rh-110", {"trigonal, rhombohedral axes: two pairs", 1, 2, 2, 0, 0, 0, 0, {}, true}},
-      {"dolomite-rh-10-1", {"rhombohedral axes, i-TLS of index 1: syngonic merohedry", 1, 1, 0, 1, 1, 0, 0, {}, true}},
-      {"zincite-103", {"hexagonal P, plane (1 0 -1 3)", 1, 1, 1, 0, 0, 0, 0, {}, true}},
-      {"fluorite-111", {"cubic F, axis [111]: i-TLS, hexagonal twin lattice", 1, 1, 1, 0, 1, 0, 0, {}, true}},
-      {"iron-112", {"cubic I, plane (112): i-TLS, orthohexagonal C cell made hexagonal", 1, 1, 1, 0, 1, 0, 0, {}, true}},
-      // The two below show faults of the classification described in FindingExample.
-      {"quartz-japan", {"trigonal P, hexagonal axes, Japan law: three pairs", 1, 3, 3, 0, 0, 0, 0,
-                        {"element 1 pair 2: letter C, twin lattice A"}, false}},
-      {"zircon-101", {"tetragonal I, plane (101): five pairs", 1, 5, 5, 0, 0, 0, 0,
-                      {"element 1 pair 2: letter I, twin lattice A",
-                       "element 1 pair 4: letter B, twin lattice holds 4 points per cell",
-                       "element 1 pair 5: letter B, twin lattice holds 4 points per cell"},
-                      false}},
+      // name, {purpose, elements, maxPairs, latticeBlocks, indexOne, itls, noResult, niggli,
+      //        findings, kept}
+      {"chrysoberyl",
+       {"orthorhombic P, plane (031): the front end's default", 1, 1, 1, 0, 0, 0, 1, {}, true}},
+      {"albite-010",
+       {"triclinic C, plane (010): index 1, pseudo-merohedry", 1, 1, 0, 1, 0, 0, 0, {}, true}},
+      {"pericline-010",
+       {"triclinic C, axis [010]: index 1, pseudo-merohedry", 1, 1, 0, 1, 0, 0, 0, {}, true}},
+      {"kyanite-100",
+       {"triclinic P, plane (100): monoclinic I twin lattice", 1, 1, 1, 0, 0, 0, 0, {}, true}},
+      {"orthoclase-carlsbad",
+       {"monoclinic C, axis [001]: Niggli cell", 1, 1, 1, 0, 0, 0, 1, {}, true}},
+      {"orthoclase-baveno",
+       {"monoclinic C, plane (021): hybrid twin of four pairs", 1, 4, 4, 0, 0, 0, 0, {}, true}},
+      {"gypsum-a-001",
+       {"monoclinic A, plane (001)", 1, 1, 1, 0, 0, 0, 1, {}, true}},
+      {"staurolite-031",
+       {"monoclinic C, plane (031): pseudo-tetragonal twin lattice", 1, 1, 1, 0, 0, 0, 0, {}, true}},
+      {"aragonite-110",
+       {"orthorhombic P, plane (110)", 1, 1, 1, 0, 0, 0, 1, {}, true}},
+      {"aragonite-planes",
+       {"orthorhombic P, range of planes: symmetry planes, no result", 4, 2, 5, 0, 0, 1, 5, {}, true}},
+      {"cerussite-axes",
+       {"orthorhombic P, range of axes: symmetry axes, two pairs", 4, 2, 5, 0, 0, 0, 4, {}, true}},
+      {"anhydrite-b-011",
+       {"orthorhombic B, plane (011): two pairs", 1, 2, 2, 0, 0, 0, 0, {}, true}},
+      {"rutile-101",
+       {"tetragonal P, plane (101)", 1, 1, 1, 0, 0, 0, 1, {}, true}},
+      {"cassiterite-101",
+       {"tetragonal P, plane (101): two pairs", 1, 2, 2, 0, 0, 0, 2, {}, true}},
+      {"anatase-112",
+       {"tetragonal I, plane (112)", 1, 1, 1, 0, 0, 0, 1, {}, true}},
+      {"calcite-reverse-102",
+       {"trigonal R reverse, hexagonal axes: two pairs", 1, 2, 2, 0, 0, 0, 0, {}, true}},
+      {"hematite-obverse-104",
+       {"trigonal R obverse, hexagonal axes: six pairs", 1, 6, 6, 0, 0, 0, 3, {}, true}},
+      {"calcite-rh-110",
+       {"trigonal, rhombohedral axes: two pairs", 1, 2, 2, 0, 0, 0, 0, {}, true}},
+      {"dolomite-rh-10-1",
+       {"rhombohedral axes, i-TLS of index 1: syngonic merohedry", 1, 1, 0, 1, 1, 0, 0, {}, true}},
+      {"zincite-103",
+       {"hexagonal P, plane (1 0 -1 3)", 1, 1, 1, 0, 0, 0, 0, {}, true}},
+      {"fluorite-111",
+       {"cubic F, axis [111]: i-TLS, hexagonal twin lattice", 1, 1, 1, 0, 1, 0, 0, {}, true}},
+      {"iron-112",
+       {"cubic I, plane (112): i-TLS, orthohexagonal cell made hexagonal", 1, 1, 1, 0, 1, 0, 0, {}, true}},
+      // These two show faults of the classification (see FindingExample below).
+      {"quartz-japan",
+       {"trigonal P, hexagonal axes, Japan law: three pairs", 1, 3, 3, 0, 0, 0, 0,
+        {"element 1 pair 2: letter C, twin lattice A"}, false}},
+      {"zircon-101",
+       {"tetragonal I, plane (101): five pairs", 1, 5, 5, 0, 0, 0, 0,
+        {"element 1 pair 2: letter I, twin lattice A",
+         "element 1 pair 4: letter B, twin lattice holds 4 points per cell",
+         "element 1 pair 5: letter B, twin lattice holds 4 points per cell"}, false}},
   };
+  // clang-format on
   return cases;
 }
 
@@ -86,16 +113,16 @@ std::vector<std::string> namesWhere(bool (*keep)(const ExampleCase&)) {
   return names;
 }
 
-// Every example runs well under a second in a Release build (the slowest about 0.3 s here);
-// the bound is the processor time of the engine process, so a busy machine does not make it
-// flaky. Unoptimised builds get five times more; DRAVO_EXAMPLE_CPU_LIMIT (seconds) overrides
-// both, for instrumented builds.
+// Every example runs well under a second: about 0.03 s each in a Release build on the
+// development machine. The bound is the processor time of the engine process, so a busy machine
+// does not make it flaky. Unoptimised builds get five times more; DRAVO_EXAMPLE_CPU_LIMIT
+// (seconds) overrides both, for instrumented builds.
 double cpuLimitSeconds() {
   if (const char* v = std::getenv("DRAVO_EXAMPLE_CPU_LIMIT")) return std::atof(v);
 #ifdef NDEBUG
-  return 0.75;
+  return 0.5;
 #else
-  return 3.75;
+  return 2.5;
 #endif
 }
 
@@ -122,6 +149,13 @@ TimedRun runExample(const std::string& name) {
   return t;
 }
 
+// Test names from example names: gtest allows letters, digits and underscores.
+std::string testName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string n = info.param;
+  std::replace(n.begin(), n.end(), '-', '_');
+  return n;
+}
+
 std::string joined(const std::vector<std::string>& v) {
   std::string s;
   for (const auto& x : v) s += "\n  " + x;
@@ -133,7 +167,8 @@ TEST(Examples, EveryExampleHasItsCaseAndEveryKeptReportItsFile) {
   EXPECT_GE(names.size(), 13u);
   for (const auto& name : names) EXPECT_TRUE(exampleCases().count(name)) << "no case for " << name;
   for (const auto& [name, c] : exampleCases()) {
-    EXPECT_TRUE(std::find(names.begin(), names.end(), name) != names.end()) << "no example " << name;
+    EXPECT_TRUE(std::find(names.begin(), names.end(), name) != names.end())
+        << "no example " << name;
     EXPECT_EQ(c.kept, fs::exists(kExpected + name + "/OUTPUT.OUT")) << name;
   }
 }
@@ -162,12 +197,7 @@ TEST_P(Example, RunsToACompleteReportThatTheAuditConfirms) {
   EXPECT_EQ(s.findings, c.findings) << joined(s.findingDetails);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Example, ::testing::ValuesIn(exampleNames()),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           std::replace(n.begin(), n.end(), '-', '_');
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(All, Example, ::testing::ValuesIn(exampleNames()), testName);
 
 // The report agrees line by line with the reviewed one, except report lines 5 and 6 (the free
 // texts of the start banner).
@@ -190,23 +220,20 @@ TEST_P(KeptReport, AgreesLineByLine) {
   EXPECT_EQ(want.size(), got.size()) << name << ": number of lines";
 }
 
-INSTANTIATE_TEST_SUITE_P(Reviewed, KeptReport,
-                         ::testing::ValuesIn(namesWhere([](const ExampleCase& c) { return c.kept; })),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           std::replace(n.begin(), n.end(), '-', '_');
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Reviewed, KeptReport,
+    ::testing::ValuesIn(namesWhere([](const ExampleCase& c) { return c.kept; })), testName);
 
-// The classification standardises the twin-lattice cell by fixed transformations and carries the
-// centring letter along by rules that do not always follow the cell (its step "monoclinic
-// settings": "A or B with gamma >= h: select 6, letter C" turns a B cell into an A cell, "A or B
-// with gamma < h: select 2, letter C" leaves an A cell A; the obtuse-beta trial with matrix 15
-// exchanges the centrings A and I; the orthohexagonal step halves a and c, the B-cell reduction,
-// for a C cell, whose result is then no cell of the twin lattice), and the orthogonal centred mesh
-// of the plane with an even N gives a cell of four lattice points that no letter names. The
-// engine follows those rules as written; these examples show where the printed cell and letter
-// differ from the twin lattice. Enable when the classification carries the letter with the cell.
+// The classification brings the twin-lattice cell to a standard setting by fixed matrices and
+// carries the centring letter along by rules that do not always follow the cell: for a cell with
+// unique axis c, matrix 6 is taken for A and B alike with the letter C (a B cell becomes A) and
+// matrix 2 likewise (an A cell stays A); for unique axis a, matrix 4 makes a B cell A, printed C;
+// the obtuse-beta trial with matrix 15 exchanges the centrings A and I and keeps the letter; and
+// the axis exchanges of the special-metric and orthogonal steps keep it too. Independently of
+// that, the centred rectangular mesh that the in-plane search makes of a rhombic mesh, with an
+// even N, gives a cell holding four points of the twin lattice, which no letter names. The
+// engine follows these rules as written; the examples below show where the printed cell and
+// letter then differ from the twin lattice. Enable when the letter follows the cell.
 class FindingExample : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FindingExample, DISABLED_PrintedCellAndLetterDescribeTheTwinLattice) {
@@ -218,12 +245,10 @@ TEST_P(FindingExample, DISABLED_PrintedCellAndLetterDescribeTheTwinLattice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Classification, FindingExample,
-                         ::testing::ValuesIn(namesWhere([](const ExampleCase& c) { return !c.findings.empty(); })),
-                         [](const auto& info) {
-                           std::string n = info.param;
-                           std::replace(n.begin(), n.end(), '-', '_');
-                           return n;
-                         });
+                         ::testing::ValuesIn(namesWhere([](const ExampleCase& c) {
+                           return !c.findings.empty();
+                         })),
+                         testName);
 
 // The stored reports of the independent implementation pass the same audit; two of them show the
 // same classification faults (both implementations follow the same rules).
@@ -237,12 +262,13 @@ TEST(ReferenceReports, PassTheAudit) {
        {"element 1 pair 1: letter B, twin lattice holds 4 points per cell",
         "element 1 pair 2: letter B, twin lattice holds 4 points per cell"}},
       {"hematite_rh-2",
-       {"element 1 pair 1: letter C, twin lattice A", "element 1 pair 3: letter C, twin lattice A"}},
+       {"element 1 pair 1: letter C, twin lattice A",
+        "element 1 pair 3: letter C, twin lattice A"}},
   };
   for (const auto& [name, findings] : runs) {
     SCOPED_TRACE(name);
-    const AuditSummary s =
-        auditReport(readFile(kReference + name + "/INPUT.IN"), readFile(kReference + name + "/OUTPUT.OUT"));
+    const AuditSummary s = auditReport(readFile(kReference + name + "/INPUT.IN"),
+                                       readFile(kReference + name + "/OUTPUT.OUT"));
     EXPECT_TRUE(s.failures.empty()) << joined(s.failures);
     EXPECT_GE(s.elements, 1);
     EXPECT_EQ(s.findings, findings) << joined(s.findingDetails);
@@ -252,12 +278,15 @@ TEST(ReferenceReports, PassTheAudit) {
 // The audit itself: the layouts it reads lines by, and the faults it must catch in a report.
 TEST(ReportAudit, MatchesLinesByTheirFieldLists) {
   std::vector<LayoutValue> v;
-  EXPECT_TRUE(matchLayout("  Index :   2 Obliquity:  3.75", "2X,'Index : ',I3,' Obliquity: ',F5.2", &v));
+  EXPECT_TRUE(
+      matchLayout("  Index :   2 Obliquity:  3.75", "2X,'Index : ',I3,' Obliquity: ',F5.2", &v));
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0].number, 2);
   EXPECT_EQ(v[1].number, 3.75);
-  EXPECT_FALSE(matchLayout("  Index :   2 Obliquity: 3.750", "2X,'Index : ',I3,' Obliquity: ',F5.2"));
-  EXPECT_FALSE(matchLayout("  Index :  2 Obliquity:  3.75", "2X,'Index : ',I3,' Obliquity: ',F5.2"));
+  EXPECT_FALSE(
+      matchLayout("  Index :   2 Obliquity: 3.750", "2X,'Index : ',I3,' Obliquity: ',F5.2"));
+  EXPECT_FALSE(
+      matchLayout("  Index :  2 Obliquity:  3.75", "2X,'Index : ',I3,' Obliquity: ',F5.2"));
   // Trailing blanks of nX are not written; output stops before a field without a value.
   EXPECT_TRUE(matchLayout("      24.612        0.000        0.000", "2X,3(F10.3,3X)", &v));
   EXPECT_EQ(v.size(), 3u);
@@ -294,7 +323,8 @@ TEST(ReportAudit, CatchesFaultsInAReport) {
       {"volume", "  Volume:              453.739", "  Volume:              453.741"},
       {"final cell length", "a =    9.922 b", "a =    9.924 b"},
       {"final cell angle", "beta = 121.91", "beta = 121.93"},
-      {"final letter", "  Twin lattice-type: P\n\n  Transformation", "  Twin lattice-type: C\n\n  Transformation"},
+      {"final letter", "  Twin lattice-type: P\n\n  Transformation",
+       "  Twin lattice-type: C\n\n  Transformation"},
       {"angle tolerance", "angles is 3.75 degrees", "angles is 3.65 degrees"},
       {"Niggli cell", "C =    9.385 ALPHA", "C =    9.395 ALPHA"},
       {"twinning type", "RETICULAR PSEUDO-POLYHOLOHEDRY", "RETICULAR POLYHOLOHEDRY       "},
