@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/geometry.h"
+#include "twinlattice/centring.h"
 #include "twinlattice/twinlattice.h"
 
 namespace dravo {
@@ -23,22 +24,57 @@ enum class Next {
 };
 
 // Working state of one FINAL call: the cell, the accumulated matrix and the pair's letter.
+//
+// The letter follows the transformation: the centring vectors of the letter are carried through
+// every change of cell (a point x of the old cell is t^-1 x in the new one), and the letter is
+// read from them after each. The fixed letters of the rules, and the letter kept across an axis
+// exchange, named the wrong face for some cells: with unique axis c, matrix 6 makes a B cell A
+// (and matrix 2 keeps an A cell A) where the rule says C; with unique axis a, matrix 4 makes a
+// B cell A where the rule says C (a path that the acute-angle step leaves closed); the
+// obtuse-beta matrix 15 exchanges A and I; and the axis exchanges of the special metrics (codes
+// 1, 3, 4, 6, 8) and of the orthogonal cell (codes 8, 1) move the centred face to another pair
+// of axes. Every rule that reads the letter reads the carried one, so the a = b rule of the
+// orthogonal cell halves only a face that is centred. A rule's own letter is taken only when
+// the carried set is named by no letter (never met with the matrices of the cascade: all have
+// integral inverses and are applied to cells whose centring they respect), or when the pair
+// came with a letter outside P, A, B, C, I, F.
 struct Cascade {
   FinalContext& ctx;
   Mat3& cum;
   char& letter;
+  CentringSet centring;
   Mat3 twtran{};
   Mat3 gw{};
   float det = 0.0f;
+  char ruleLetter = 0;  // letter a "select n, letter X" rule names for its 7.7 change, 0 if none
 
   TwinCell& tw() { return ctx.twcell; }
 
+  // The centring after the change of cell t, and the letter it names.
+  void follow(const Mat3& t) {
+    centring = transformCentring(centring, t);
+    if (const char l = letterOf(centring)) letter = l;
+  }
+  // A rule's fixed letter after its change of cell: the carried letter holds where there is one
+  // (it agrees with the rule where the rule is sound).
+  void setLetter(char l) {
+    if (letterOf(centring) == 0) letter = l;
+  }
+  // One TWINCELL with the matrix in TWTRAN.
+  void twincell() {
+    TWINCELL(twtran, gw, cum, ctx.twcell, det);
+    follow(twtran);
+  }
   // Fill TWTRAN with matrix `code` of TRMAT and apply it.
   void apply(int code) {
     twtran = TRMAT(code);
-    TWINCELL(twtran, gw, cum, ctx.twcell, det);
+    twincell();
   }
-  void select(int code) { twtran = TRMAT(code); }
+  // Fill TWTRAN for the single change of 7.7, with the letter the rule names for it.
+  void select(int code, char l = 0) {
+    twtran = TRMAT(code);
+    ruleLetter = l;
+  }
 
   // The cell line (angles printed in degrees) and the letter line.
   void writeCell() const {
@@ -84,10 +120,11 @@ bool orthogonal(Cascade& s, int& holot) {
     s.apply(8);
   else if (same(t.c, t.a))
     s.apply(1);
-  // The tests below use the lengths after that exchange.
+  // The tests below use the lengths and the letter after that exchange.
   if (same(t.a, t.b) && (s.letter == 'C' || s.letter == 'F')) {
+    const char halved = s.letter == 'C' ? 'P' : 'I';
     s.apply(11);
-    s.letter = s.letter == 'C' ? 'P' : 'I';
+    s.setLetter(halved);
     return false;
   }
   const float r3 = 1.7320508f;  // sqrt(3): b / a of an orthohexagonal cell
@@ -104,7 +141,7 @@ bool orthogonal(Cascade& s, int& holot) {
     code = 16;
   if (code == 0) return false;
   s.apply(code);
-  s.letter = 'P';
+  s.setLetter('P');
   holot = 46;
   return true;
 }
@@ -117,15 +154,14 @@ Next uniqueAxisB(Cascade& s) {
   switch (l) {
     case 'B':
       s.apply(12);
-      s.letter = 'P';
+      s.setLetter('P');
       return Next::Obtuse;
     case 'A':
-      s.select(acute ? 9 : 10);
-      s.letter = 'C';
+      s.select(acute ? 9 : 10, 'C');
       return Next::Select;
     case 'F':
       s.apply(12);
-      s.letter = 'I';
+      s.setLetter('I');
       return Next::Obtuse;
     default:
       return Next::Obtuse;
@@ -142,16 +178,17 @@ Next uniqueAxisC(Cascade& s) {
       return Next::Select;
     case 'C':
       s.apply(13);
-      s.letter = 'P';
+      s.setLetter('P');
       return Next::Obtuse;
     case 'A':
     case 'B':
-      s.select(obtuse ? 6 : 2);
-      s.letter = 'C';
+      // The carried letter is C for A with matrix 6 and B with matrix 2, but A for B with
+      // matrix 6 and for A with matrix 2.
+      s.select(obtuse ? 6 : 2, 'C');
       return Next::Select;
     case 'F':
       s.apply(13);
-      s.letter = 'I';
+      s.setLetter('I');
       return Next::Obtuse;
     default:
       return Next::Obtuse;
@@ -167,11 +204,12 @@ Next uniqueAxisA(Cascade& s) {
       return Next::Select;
     case 'A':
       s.apply(14);
-      s.letter = 'P';
+      s.setLetter('P');
       return Next::Obtuse;
     case 'B':
-      s.select(obtuse ? 3 : 4);
-      s.letter = 'C';
+      // C with matrix 3; matrix 4 would make the cell A, but an acute alpha never gets here
+      // (the acute-angle step reverses it).
+      s.select(obtuse ? 3 : 4, 'C');
       return Next::Select;
     case 'C':
     case 'I':
@@ -179,7 +217,7 @@ Next uniqueAxisA(Cascade& s) {
       return Next::Select;
     case 'F':
       s.apply(14);
-      s.letter = 'I';
+      s.setLetter('I');
       return Next::Obtuse;
     default:
       return Next::Obtuse;
@@ -200,7 +238,8 @@ Next monoclinic(Cascade& s, int holot, bool rhomb) {
 }
 
 // Step 7.6-b: an obtuse beta. Code 15 is its own inverse, so a trial that makes beta larger
-// is undone by applying it once more.
+// is undone by applying it once more. Code 15 (-a, -b, a + c) exchanges the centrings A and I
+// (keeps C): a kept trial changes the letter.
 void obtuseBeta(Cascade& s) {
   float beta0 = s.tw().beta;
   if (beta0 < H) {
@@ -240,7 +279,8 @@ void standardise(Cascade& s, int& holot, bool rhomb) {
     }
     switch (monoclinic(s, holot, rhomb)) {
       case Next::Select:  // 7.7
-        TWINCELL(s.twtran, s.gw, s.cum, s.ctx.twcell, s.det);
+        s.twincell();
+        if (s.ruleLetter != 0) s.setLetter(s.ruleLetter);
         return;
       case Next::Obtuse:
         obtuseBeta(s);
@@ -310,7 +350,7 @@ void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair
   if (ipair >= 1 && letters.size() < static_cast<std::size_t>(ipair)) letters.resize(ipair, 'P');
   char noSlot = 'P';
   char& letter = ipair >= 1 ? letters[ipair - 1] : noSlot;
-  Cascade s{ctx, cum, letter};
+  Cascade s{ctx, cum, letter, centringOf(letter)};
 
   // Step 1.
   out.rep.write("/,2X,'Index : ',I3,' Obliquity: ',F5.2", {nidx, oblDeg});
@@ -328,8 +368,14 @@ void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair
     }
     return t;
   };
+  // The letter of TWINLAT refers to (D1, [uvw], D2); the rebuilt cell exchanges a and c, and
+  // with them the centrings A and C. (The result report orients the directions first, so a run
+  // never rebuilds it.)
   s.twtran = basis(d1, uvw, d2);
-  if (DET3(s.twtran) < 0.0f) s.twtran = basis(d2, uvw, d1);
+  if (DET3(s.twtran) < 0.0f) {
+    s.twtran = basis(d2, uvw, d1);
+    s.follow({0, 0, 1, 0, 1, 0, 1, 0, 0});
+  }
   cum = s.twtran;
 
   // Step 3.
@@ -414,9 +460,13 @@ void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair
       }
     }
   } else {
+    // Polyholohedry: the twin lattice has the metric symmetry of the crystal. HT names every
+    // monoclinic setting 9 (steps 11 and 12), so the code of the input cell is compared in the
+    // same form: a crystal given with unique axis c or a (10, 11) is monoclinic like 9.
     k = 4;
     if (oblDeg > 0.0f) k += 1;
-    if (ctx.cell.insym == ht) k += 2;
+    const int insym = ctx.cell.insym == 10 || ctx.cell.insym == 11 ? 9 : ctx.cell.insym;
+    if (insym == ht) k += 2;
   }
   out.rep.write("/,2X,A42", {TWTYPE(k)});
 }

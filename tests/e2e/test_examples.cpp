@@ -84,14 +84,15 @@ const std::map<std::string, ExampleCase>& exampleCases() {
        {"cubic F, axis [111]: i-TLS, hexagonal twin lattice", 1, 1, 1, 0, 1, 0, 0, {}, true}},
       {"iron-112",
        {"cubic I, plane (112): i-TLS, orthohexagonal cell made hexagonal", 1, 1, 1, 0, 1, 0, 0, {}, true}},
-      // These two show faults of the classification (see FindingExample below).
+      // These two were chosen to show the classification where the letter changes with the
+      // cell (see FindingExample below): quartz-japan pair 2 is an A cell through matrix 2 of
+      // unique axis c, zircon-101 pair 2 an F cell halved to I and made A by the obtuse-beta
+      // trial. Zircon's pairs 4 and 5 are rhombic meshes with an even N (see below).
       {"quartz-japan",
-       {"trigonal P, hexagonal axes, Japan law: three pairs", 1, 3, 3, 0, 0, 0, 0,
-        {"element 1 pair 2: letter C, twin lattice A"}, false}},
+       {"trigonal P, hexagonal axes, Japan law: three pairs", 1, 3, 3, 0, 0, 0, 0, {}, true}},
       {"zircon-101",
        {"tetragonal I, plane (101): five pairs", 1, 5, 5, 0, 0, 0, 0,
-        {"element 1 pair 2: letter I, twin lattice A",
-         "element 1 pair 4: letter B, twin lattice holds 4 points per cell",
+        {"element 1 pair 4: letter B, twin lattice holds 4 points per cell",
          "element 1 pair 5: letter B, twin lattice holds 4 points per cell"}, false}},
   };
   // clang-format on
@@ -224,19 +225,20 @@ INSTANTIATE_TEST_SUITE_P(
     Reviewed, KeptReport,
     ::testing::ValuesIn(namesWhere([](const ExampleCase& c) { return c.kept; })), testName);
 
-// The classification brings the twin-lattice cell to a standard setting by fixed matrices and
-// carries the centring letter along by rules that do not always follow the cell: for a cell with
-// unique axis c, matrix 6 is taken for A and B alike with the letter C (a B cell becomes A) and
-// matrix 2 likewise (an A cell stays A); for unique axis a, matrix 4 makes a B cell A, printed C;
-// the obtuse-beta trial with matrix 15 exchanges the centrings A and I and keeps the letter; and
-// the axis exchanges of the special-metric and orthogonal steps keep it too. Independently of
-// that, the centred rectangular mesh that the in-plane search makes of a rhombic mesh, with an
-// even N, gives a cell holding four points of the twin lattice, which no letter names. The
-// engine follows these rules as written; the examples below show where the printed cell and
-// letter then differ from the twin lattice. Enable when the letter follows the cell.
+// The classification brings the twin-lattice cell to a standard setting by fixed matrices, and
+// the letter follows the cell through them (for unique axis c, matrix 6 makes a B cell A and
+// matrix 2 keeps an A cell A; the obtuse-beta matrix 15 exchanges A and I; the axis exchanges
+// move the centred face). The examples listed here showed a letter that named another face
+// before the letter followed the cell, and show no finding now. Independently of that, the
+// centred rectangular mesh that the in-plane search makes of a rhombic mesh, with an even N,
+// gives a cell holding four points of the twin lattice, which no letter names: a property of the
+// method, left as it is (zircon-101 pairs 4 and 5, listed in its case above, whose pair 2 letter
+// is mended too, and reference run corundum-1).
+const std::vector<std::string> kLetterMended{"quartz-japan"};
+
 class FindingExample : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(FindingExample, DISABLED_PrintedCellAndLetterDescribeTheTwinLattice) {
+TEST_P(FindingExample, PrintedCellAndLetterDescribeTheTwinLattice) {
   const std::string name = GetParam();
   const TimedRun t = runExample(name);
   ASSERT_EQ(t.run.exitStatus, 0);
@@ -244,14 +246,12 @@ TEST_P(FindingExample, DISABLED_PrintedCellAndLetterDescribeTheTwinLattice) {
   EXPECT_TRUE(s.findings.empty()) << joined(s.findingDetails);
 }
 
-INSTANTIATE_TEST_SUITE_P(Classification, FindingExample,
-                         ::testing::ValuesIn(namesWhere([](const ExampleCase& c) {
-                           return !c.findings.empty();
-                         })),
+INSTANTIATE_TEST_SUITE_P(Classification, FindingExample, ::testing::ValuesIn(kLetterMended),
                          testName);
 
-// The stored reports of the independent implementation pass the same audit; two of them show the
-// same classification faults (both implementations follow the same rules).
+// The stored reports of the independent implementation pass the same audit; two of them show
+// findings: corundum-1 the rhombic meshes with an even N, hematite_rh-2 the fixed letter C of
+// unique axis c for cells that are A (this engine prints A there; see the reference-run test).
 TEST(ReferenceReports, PassTheAudit) {
   const std::map<std::string, std::vector<std::string>> runs{
       {"default", {}},
@@ -269,6 +269,31 @@ TEST(ReferenceReports, PassTheAudit) {
     SCOPED_TRACE(name);
     const AuditSummary s = auditReport(readFile(kReference + name + "/INPUT.IN"),
                                        readFile(kReference + name + "/OUTPUT.OUT"));
+    EXPECT_TRUE(s.failures.empty()) << joined(s.failures);
+    EXPECT_GE(s.elements, 1);
+    EXPECT_EQ(s.findings, findings) << joined(s.findingDetails);
+  }
+}
+
+// This engine's runs of the same inputs: the letter findings of hematite_rh-2 are gone, the
+// rhombic-mesh findings of corundum-1 stay.
+TEST(ReferenceInputs, OurRunsPassTheAudit) {
+  const std::map<std::string, std::vector<std::string>> runs{
+      {"default", {}},
+      {"staurolite-231", {}},
+      {"mmm-axes-range", {}},
+      {"spinel-0", {}},
+      {"corundum-1",
+       {"element 1 pair 1: letter B, twin lattice holds 4 points per cell",
+        "element 1 pair 2: letter B, twin lattice holds 4 points per cell"}},
+      {"hematite_rh-2", {}},
+  };
+  for (const auto& [name, findings] : runs) {
+    SCOPED_TRACE(name);
+    const std::string input = readFile(kReference + name + "/INPUT.IN");
+    const EngineRun run = runEngine(input);
+    ASSERT_EQ(run.exitStatus, 0);
+    const AuditSummary s = auditReport(input, run.report);
     EXPECT_TRUE(s.failures.empty()) << joined(s.failures);
     EXPECT_GE(s.elements, 1);
     EXPECT_EQ(s.findings, findings) << joined(s.findingDetails);

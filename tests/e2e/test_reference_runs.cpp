@@ -1,9 +1,12 @@
 // End to end: the engine's report, console and LAMBDA.OUT agree line by line with the runs of
-// an independent implementation, except for the free texts of the two banners.
+// an independent implementation, except for the free texts of the two banners and the known,
+// explained differences listed below.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine_runner.h"
 
@@ -24,9 +27,39 @@ std::vector<std::string> comparable(const std::string& text, bool report) {
   return lines;
 }
 
+// A line where this engine differs from the reference on purpose: its number (from 1), the
+// reference's text, ours, and why.
+struct KnownDifference {
+  size_t line;
+  const char* reference;
+  const char* ours;
+  const char* reason;
+};
+
+// Per run, the known differences of its OUTPUT.OUT.
+const std::map<std::string, std::vector<KnownDifference>>& knownDifferences() {
+  static const std::map<std::string, std::vector<KnownDifference>> table{
+      {"hematite_rh-2",
+       {{76, "  Twin lattice-type: C", "  Twin lattice-type: A",
+         "pair 1: matrix 6 of unique axis c takes the centred face of the B cell to (b, c): A"},
+        {155, "  Twin lattice-type: C", "  Twin lattice-type: A",
+         "pair 3: matrix 6 of unique axis c takes the centred face of the B cell to (b, c): A"}}},
+  };
+  return table;
+}
+
 void expectSameLines(const std::string& expected, const std::string& actual, bool report,
-                     const std::string& what) {
-  const auto e = comparable(expected, report), a = comparable(actual, report);
+                     const std::string& what,
+                     const std::vector<KnownDifference>& known = {}) {
+  auto e = comparable(expected, report), a = comparable(actual, report);
+  for (const KnownDifference& d : known) {
+    SCOPED_TRACE(d.reason);
+    ASSERT_GE(d.line, 1u);
+    ASSERT_LE(d.line, std::min(e.size(), a.size())) << what << " line " << d.line;
+    EXPECT_EQ(e[d.line - 1], d.reference) << what << " line " << d.line << " of the reference";
+    EXPECT_EQ(a[d.line - 1], d.ours) << what << " line " << d.line << " of ours";
+    a[d.line - 1] = e[d.line - 1];  // compared above
+  }
   const size_t n = std::min(e.size(), a.size());
   for (size_t i = 0; i < n; ++i) {
     if (e[i] != a[i]) {
@@ -44,7 +77,10 @@ TEST_P(ReferenceRun, AgreesLineByLine) {
   const std::string dir = kReferenceDir + GetParam() + "/";
   const EngineRun run = runEngine(readFile(dir + "INPUT.IN"));
   EXPECT_EQ(run.exitStatus, 0);
-  expectSameLines(readFile(dir + "OUTPUT.OUT"), run.report, true, "OUTPUT.OUT");
+  const auto known = knownDifferences().find(GetParam());
+  expectSameLines(readFile(dir + "OUTPUT.OUT"), run.report, true, "OUTPUT.OUT",
+                  known == knownDifferences().end() ? std::vector<KnownDifference>{}
+                                                    : known->second);
   expectSameLines(readFile(dir + "CONSOLE.TXT"), run.console, false, "console");
   if (std::filesystem::exists(dir + "LAMBDA.OUT"))
     expectSameLines(readFile(dir + "LAMBDA.OUT"), run.lambda, false, "LAMBDA.OUT");

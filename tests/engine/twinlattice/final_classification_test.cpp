@@ -115,5 +115,87 @@ TEST(FinalClassification, FamilyAndTwinTypeOfHandBuiltTwinLattices) {
   }
 }
 
+// A monoclinic crystal in each of its three settings (unique axis b, c or a: metric codes 9, 10,
+// 11 of the input cell), twinned on the plane normal to the unique axis with the direction
+// [1 0 3] (or its counterpart) of twin index 3: the twin lattice is spanned by the mesh of the
+// plane and three times the unique axis, so it has the crystal's monoclinic holohedry, and with
+// a non-zero obliquity the twin is by reticular pseudo-polyholohedry, whichever axis is unique.
+TEST(FinalClassification, MonoclinicCrystalInEverySettingIsPolyholohedral) {
+  struct Case {
+    const char* name;
+    Crystal crystal;
+    Triple hkl, uvw, d1, d2;  // d1, d2 right-handed with uvw
+    int insym;
+  };
+  const Case cases[] = {
+      {"unique axis b", {4.0f, 20.0f, 5.0f, 90.0f, 105.0f, 90.0f, 1, 0, 0.1f, false, 9},
+       {0, 1, 0}, {1, 3, 0}, {1, 0, 0}, {0, 0, 1}, 9},
+      {"unique axis c", {4.0f, 5.0f, 20.0f, 90.0f, 90.0f, 105.0f, 1, 0, 0.1f, false, 9},
+       {0, 0, 1}, {1, 0, 3}, {0, 1, 0}, {1, 0, 0}, 10},
+      {"unique axis a", {20.0f, 4.0f, 5.0f, 105.0f, 90.0f, 90.0f, 1, 0, 0.1f, false, 9},
+       {1, 0, 0}, {3, 1, 0}, {0, 0, 1}, {0, 1, 0}, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Crystal& x = c.crystal;
+    float dev = 0.0f;
+    int insym = 0;
+    CELLSYM(x.a, x.b, x.c, x.alpha, x.beta, x.gamma, insym, EPS, 0.0f, dev, false);
+    ASSERT_EQ(insym, c.insym);
+    // Obliquity from the double-precision metric: the angle between [uvw] and the normal of (hkl).
+    const double k = std::acos(-1.0) / 180.0;
+    const double len[3] = {x.a, x.b, x.c};
+    const double cs[3] = {std::cos(x.alpha * k), std::cos(x.beta * k), std::cos(x.gamma * k)};
+    DMat g{};
+    for (int i = 0; i < 3; ++i) g[i][i] = len[i] * len[i];
+    g[0][1] = g[1][0] = len[0] * len[1] * cs[2];
+    g[0][2] = g[2][0] = len[0] * len[2] * cs[1];
+    g[1][2] = g[2][1] = len[1] * len[2] * cs[0];
+    const DMat gr = dinverse(g);
+    auto quad = [](const DMat& m, const Triple& t) {
+      double s = 0;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) s += t[i] * m[i][j] * t[j];
+      return s;
+    };
+    const int n = std::abs(c.hkl[0] * c.uvw[0] + c.hkl[1] * c.uvw[1] + c.hkl[2] * c.uvw[2]);
+    ASSERT_EQ(n, 3);  // odd: twin index 3
+    const float obl = static_cast<float>(
+        std::acos(n / std::sqrt(quad(g, c.uvw) * quad(gr, c.hkl))) / k);
+    ASSERT_GT(obl, 3.0f);
+    ASSERT_LT(obl, 5.0f);  // well inside the 15 degrees by which the crystal is monoclinic
+    // Idealised twin lattice of the result report: the in-plane mesh (4, 5, 105 degrees) with
+    // the direction normal to it: monoclinic.
+    int holot = 0;
+    const float p1 = static_cast<float>(std::sqrt(quad(g, c.d1)));
+    const float p2 = static_cast<float>(std::sqrt(quad(g, c.d2)));
+    const float ang = static_cast<float>(
+        std::acos((c.d1[0] * (g[0][0] * c.d2[0] + g[0][1] * c.d2[1] + g[0][2] * c.d2[2]) +
+                   c.d1[1] * (g[1][0] * c.d2[0] + g[1][1] * c.d2[1] + g[1][2] * c.d2[2]) +
+                   c.d1[2] * (g[2][0] * c.d2[0] + g[2][1] * c.d2[1] + g[2][2] * c.d2[2])) /
+                  (p1 * p2)) / k);
+    CELLSYM(p1, static_cast<float>(std::sqrt(quad(g, c.uvw))), p2, 90.0f, ang, 90.0f, holot, EPS,
+            x.tollin, dev, false);
+    ASSERT_EQ(holot, 9);
+
+    std::ostringstream con, rep;
+    Output out(con, &rep);
+    InPlane inplane{{c.d1, c.d2}};
+    Triple uvw = c.uvw;
+    std::vector<char> letters(2, 'P');
+    bool flag = false;
+    TWINLAT(obl, 3, 2, c.hkl, uvw, x.holg, flag, letters, inplane, out);
+    ASSERT_EQ(letters[1], 'P');
+    const FinalResult r =
+        runFinal(x, {c.hkl, inplane.dir[0], uvw, inplane.dir[1], letters[1], holot, obl, 3, flag});
+    EXPECT_NE(r.report.find("\n  The twin lattice is PSEUDO-MONOCLINIC  \n"), std::string::npos)
+        << r.report;
+    std::string type = "TWINNING BY RETICULAR PSEUDO-POLYHOLOHEDRY";
+    type.resize(42, ' ');
+    EXPECT_EQ(lines(r.report).back(), "  " + type) << r.report;
+    checkPrintedCellAgainstMatrix(x, r.report);
+  }
+}
+
 }  // namespace
 }  // namespace dravo::test

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,6 +172,107 @@ inline void checkPrintedCellAgainstMatrix(const Crystal& x, const std::string& r
                      gt[0][1] * (gt[1][0] * gt[2][2] - gt[1][2] * gt[2][0]) +
                      gt[0][2] * (gt[1][0] * gt[2][1] - gt[1][1] * gt[2][0]);
   EXPECT_NEAR(vol, std::sqrt(det), 0.002 + 2e-5 * std::sqrt(det));
+}
+
+// ---- Independent check of a centring letter (double precision, no engine routine) ----
+
+using DMat = std::array<std::array<double, 3>, 3>;  // [row][column]
+
+inline double ddet(const DMat& m) {
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+inline DMat dinverse(const DMat& m) {
+  const double d = ddet(m);
+  DMat r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int r0 = (j + 1) % 3, r1 = (j + 2) % 3, c0 = (i + 1) % 3, c1 = (i + 2) % 3;
+      r[i][j] = (m[r0][c0] * m[r1][c1] - m[r0][c1] * m[r1][c0]) / d;
+    }
+  return r;
+}
+
+inline std::array<double, 3> dtimes(const DMat& m, const std::array<double, 3>& x) {
+  std::array<double, 3> y{};
+  for (int i = 0; i < 3; ++i) y[i] = m[i][0] * x[0] + m[i][1] * x[1] + m[i][2] * x[2];
+  return y;
+}
+
+inline bool nearInteger(double x) { return std::abs(x - std::round(x)) < 1e-7; }
+
+// A lattice given by a membership test and the volume per lattice point.
+struct PointLattice {
+  std::function<bool(const std::array<double, 3>&)> contains;
+  double covolume;
+};
+
+// The letter that the lattice makes of the cell whose vectors are the columns of `cell`: found
+// by testing which of the seven half-vectors of the cell are lattice vectors and counting the
+// lattice points per cell. '-' when a cell vector is no lattice vector, '?' when the points of
+// the cell are no set a letter names (other positions than halves, or another set of halves).
+inline char letterOfCell(const DMat& cell, const PointLattice& l) {
+  for (int j = 0; j < 3; ++j)
+    if (!l.contains({cell[0][j], cell[1][j], cell[2][j]})) return '-';
+  const long long points = std::llround(std::abs(ddet(cell)) / l.covolume);
+  unsigned halves = 0;  // bit x + 2y + 4z for the point (x, y, z) / 2
+  int found = 1;
+  for (int k = 1; k < 8; ++k)
+    if (l.contains(dtimes(cell, {(k & 1) * 0.5, (k >> 1 & 1) * 0.5, (k >> 2 & 1) * 0.5}))) {
+      halves |= 1u << k;
+      ++found;
+    }
+  if (points != found) return '?';
+  switch (halves) {
+    case 0: return 'P';
+    case 1u << 6: return 'A';
+    case 1u << 5: return 'B';
+    case 1u << 3: return 'C';
+    case 1u << 7: return 'I';
+    case 1u << 3 | 1u << 5 | 1u << 6: return 'F';
+    default: return '?';
+  }
+}
+
+// The twin lattice of a P crystal whose twin-lattice cell is `b0` (columns, crystal components):
+// the crystal lattice vectors (integral) lying at half positions of b0, as the centring test of
+// the twin lattice takes them.
+inline PointLattice twinLatticeOf(const DMat& b0) {
+  const DMat inv = dinverse(b0);
+  PointLattice l;
+  l.contains = [inv](const std::array<double, 3>& x) {
+    if (!nearInteger(x[0]) || !nearInteger(x[1]) || !nearInteger(x[2])) return false;
+    const std::array<double, 3> f = dtimes(inv, x);
+    return nearInteger(2 * f[0]) && nearInteger(2 * f[1]) && nearInteger(2 * f[2]);
+  };
+  int n0 = 0;  // points of that lattice in the cell b0
+  for (int k = 0; k < 8; ++k) {
+    const std::array<double, 3> x =
+        dtimes(b0, {(k & 1) * 0.5, (k >> 1 & 1) * 0.5, (k >> 2 & 1) * 0.5});
+    if (nearInteger(x[0]) && nearInteger(x[1]) && nearInteger(x[2])) ++n0;
+  }
+  l.covolume = std::abs(ddet(b0)) / n0;
+  return l;
+}
+
+// The printed transformation matrix of the final cell (entries snapped to multiples of 1/12)
+// and the printed final letter.
+inline bool printedFinalCell(const std::string& report, DMat& cum, char& letter) {
+  const std::vector<std::string> v = lines(report);
+  const int fin = findLine(v, "  * Twin lattice after final transformation (if any)");
+  if (fin < 0) return false;
+  const int let = findLine(v, "  Twin lattice-type: ", fin);
+  const int mat = findLine(v, "  Transformation matrix", fin);
+  if (let < 0 || mat < 0 || mat + 3 >= static_cast<int>(v.size())) return false;
+  letter = v[let].back();
+  for (int i = 0; i < 3; ++i) {
+    if (std::sscanf(v[mat + 1 + i].c_str(), "%lf %lf %lf", &cum[i][0], &cum[i][1], &cum[i][2]) != 3)
+      return false;
+    for (double& e : cum[i]) e = std::round(e * 12.0) / 12.0;
+  }
+  return true;
 }
 
 }  // namespace dravo::test

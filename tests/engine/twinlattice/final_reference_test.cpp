@@ -37,7 +37,25 @@ struct ReferenceCase {
   PairInput pair;
   char finalLetter;
   int mult;
+  // The final letter the reference run printed where it differs from ours (0: the same). That
+  // run keeps the fixed letters of the monoclinic rules; ours follows the cell (see below).
+  char referenceLetter = 0;
 };
+
+// The reference block with its final letter line replaced by ours, after checking that the
+// reference prints `referenceLetter` there.
+std::string withOurFinalLetter(const std::string& block, char referenceLetter, char ours) {
+  const std::string head = "  * Twin lattice after final transformation (if any)\n";
+  const std::string letterLine = "  Twin lattice-type: ";
+  const std::size_t fin = block.find(head);
+  const std::size_t at = fin == std::string::npos ? fin : block.find(letterLine, fin);
+  EXPECT_NE(at, std::string::npos);
+  if (at == std::string::npos) return block;
+  std::string b = block;
+  EXPECT_EQ(b[at + letterLine.size()], referenceLetter);
+  b[at + letterLine.size()] = ours;
+  return b;
+}
 
 const Crystal CHRYSOBERYL{5.476f, 5.476f, 4.427f, 90.0f, 90.0f, 90.0f, 1, 0, 0.5f, false, 16};
 const Crystal STAUROLITE{7.86f, 16.6f, 5.65f, 90.0f, 90.45f, 90.0f, 7, 0, 0.5f, false, 9};
@@ -61,14 +79,16 @@ const ReferenceCase CASES[] = {
     // F lattice, beta 60: acute angles, then a = c at 120 degrees (code 3); hexagonal.
     {"spinel", "spinel-0.OUT", 1, SPINEL,
      {{1, -1, 1}, {0, 1, 1}, {2, -2, 2}, {1, 1, 0}, 'P', 46, 0.0f, 3}, 'P', 1},
-    // Rotation twins; unique axis c: B selects code 6 and becomes C, C takes code 13 and the
+    // Rotation twins; unique axis c: B selects code 6 (b, c, a), which takes the centred face
+    // (a, c) to (c, a): the cell is A (half of b + c, (4 3 -4) in block 1, is a lattice vector;
+    // half of a + b is not), where the reference prints the rule's C. C takes code 13 and the
     // obtuse-beta step, then the Niggli check.
     {"hematite 1", "hematite_rh-2.OUT", 1, HEMATITE,
-     {{4, 4, 7}, {7, 7, -8}, {0, 0, 1}, {1, -1, 0}, 'B', 24, 0.1545f, 7}, 'C', 2},
+     {{4, 4, 7}, {7, 7, -8}, {0, 0, 1}, {1, -1, 0}, 'B', 24, 0.1545f, 7}, 'A', 2, 'C'},
     {"hematite 2", "hematite_rh-2.OUT", 2, HEMATITE,
      {{7, 7, 12}, {6, 6, -7}, {0, 0, 1}, {1, -1, 0}, 'C', 24, 1.1620f, 6}, 'P', 1},
     {"hematite 3", "hematite_rh-2.OUT", 3, HEMATITE,
-     {{3, 3, 5}, {5, 5, -6}, {0, 0, 1}, {1, -1, 0}, 'B', 24, 2.5679f, 5}, 'C', 2},
+     {{3, 3, 5}, {5, 5, -6}, {0, 0, 1}, {1, -1, 0}, 'B', 24, 2.5679f, 5}, 'A', 2, 'C'},
     {"hematite 4", "hematite_rh-2.OUT", 4, HEMATITE,
      {{5, 5, 8}, {4, 4, -5}, {0, 0, 1}, {1, -1, 0}, 'C', 24, 4.6705f, 4}, 'P', 1},
 };
@@ -77,13 +97,25 @@ TEST(FinalReference, BlocksOfTheReferenceRuns) {
   for (const ReferenceCase& c : CASES) {
     SCOPED_TRACE(c.name);
     const FinalResult r = runFinal(c.crystal, c.pair);
-    const std::string expected = referenceBlock(c.file, c.block);
+    std::string expected = referenceBlock(c.file, c.block);
     ASSERT_GT(lines(expected).size(), 20u);
+    if (c.referenceLetter != 0)
+      expected = withOurFinalLetter(expected, c.referenceLetter, c.finalLetter);
     EXPECT_EQ(r.report, expected);
     EXPECT_EQ(r.console, "");
     EXPECT_EQ(r.letter, c.finalLetter);
     EXPECT_EQ(r.mult, c.mult);
     checkPrintedCellAgainstMatrix(c.crystal, r.report);
+    // For a P crystal: the printed letter is the one the twin lattice makes of the printed cell.
+    if (c.crystal.latt == 1) {
+      DMat b0{}, cum{};
+      const Triple* cols[3] = {&c.pair.d1, &c.pair.uvw, &c.pair.d2};
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) b0[i][j] = (*cols[j])[i];
+      char printed = ' ';
+      ASSERT_TRUE(printedFinalCell(r.report, cum, printed));
+      EXPECT_EQ(printed, letterOfCell(cum, twinLatticeOf(b0)));
+    }
   }
 }
 
