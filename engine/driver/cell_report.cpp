@@ -82,59 +82,86 @@ bool givenInRhombohedralAxes(int g) {
   return g == 26 || g == 28 || g == 30 || g == 34 || g == 38;
 }
 
-}  // namespace
+// Everything the cell report derives from the six parameters and the lattice code.
+struct Derivation {
+  CellMetrics m;
+  CellParams prim;
+  float alphaP, betaP, gammaP;  // primitive-cell angles, degrees
+  Reciprocal rconv, rprim;
+};
 
-Mat3 directMetric(float a, float b, float c, float alpha, float beta, float gamma) {
-  return metricFrom(a, b, c, cutCos(alpha), cutCos(beta), cutCos(gamma));
-}
-
-void writeCellReport(EngineState& st, const Output& out) {
-  RunParams& run = st.run;
-  CellMetrics& cell = st.cell;
-
-  // Step 1: metric symmetry of the input cell (exact lengths, angles within EPS degrees).
-  float dev = 0.f;
-  CELLSYM(run.a, run.b, run.c, run.alpha, run.beta, run.gamma, cell.insym, EPS, 0.f, dev,
-          run.rhomb);
+Derivation derive(float a, float b, float c, float alpha, float beta, float gamma, int latt) {
+  Derivation d{};
+  CellMetrics& cell = d.m;
 
   // Steps 2 to 4: input cell.
-  CellParams conv{run.a,          run.b,          run.c,          cutCos(run.alpha),
-                  cutCos(run.beta), cutCos(run.gamma), cutSin(run.alpha), cutSin(run.beta),
-                  cutSin(run.gamma), 0.f};
+  CellParams conv{a,           b,          c,          cutCos(alpha), cutCos(beta),
+                  cutCos(gamma), cutSin(alpha), cutSin(beta), cutSin(gamma), 0.f};
   cell.gconv = metricFrom(conv.a, conv.b, conv.c, conv.cosa, conv.cosb, conv.cosg);
   cell.vconv = std::sqrt(DET3(cell.gconv));
   conv.vol = cell.vconv;
 
-  // Step 5: a cell in rhombohedral axes is already primitive.
-  if (run.rhomb && givenInRhombohedralAxes(run.igroup)) run.latt = 1;
-
   // Steps 6 to 9: primitive cell.
-  const LatticeType& lt = latticeType(run.latt);
+  const LatticeType& lt = latticeType(latt);
   for (int i = 0; i < 9; ++i) cell.tprim[i] = lt.c2pfact * static_cast<float>(lt.conv2prim[i]);
   cell.gprim = METTRAN(cell.gconv, cell.tprim);
   const Mat3& gp = cell.gprim;
   auto length = [](float g) { return g == 0.f ? 0.f : std::sqrt(g); };
-  CellParams prim{};
+  CellParams& prim = d.prim;
   prim.a = length(gp[at(1, 1)]);
   prim.b = length(gp[at(2, 2)]);
   prim.c = length(gp[at(3, 3)]);
   prim.cosa = gp[at(2, 3)] / (prim.b * prim.c);
   prim.cosb = gp[at(1, 3)] / (prim.a * prim.c);
   prim.cosg = gp[at(1, 2)] / (prim.a * prim.b);
-  const float alphaP = std::acos(prim.cosa) * RADDEG;
-  const float betaP = std::acos(prim.cosb) * RADDEG;
-  const float gammaP = std::acos(prim.cosg) * RADDEG;
+  d.alphaP = std::acos(prim.cosa) * RADDEG;
+  d.betaP = std::acos(prim.cosb) * RADDEG;
+  d.gammaP = std::acos(prim.cosg) * RADDEG;
   // The sines come again from the angles in degrees, without the 1e-6 cut-off.
-  prim.sina = std::sin(alphaP * kDegToRad);
-  prim.sinb = std::sin(betaP * kDegToRad);
-  prim.sing = std::sin(gammaP * kDegToRad);
+  prim.sina = std::sin(d.alphaP * kDegToRad);
+  prim.sinb = std::sin(d.betaP * kDegToRad);
+  prim.sing = std::sin(d.gammaP * kDegToRad);
   prim.vol = std::sqrt(DET3(gp));
 
   // Steps 10 to 13: reciprocal cells.
-  const Reciprocal rconv = reciprocalOf(conv);
-  const Reciprocal rprim = reciprocalOf(prim);
-  cell.grconv = rconv.g;
-  cell.grprim = rprim.g;
+  d.rconv = reciprocalOf(conv);
+  d.rprim = reciprocalOf(prim);
+  cell.grconv = d.rconv.g;
+  cell.grprim = d.rprim.g;
+  return d;
+}
+
+}  // namespace
+
+Mat3 directMetric(float a, float b, float c, float alpha, float beta, float gamma) {
+  return metricFrom(a, b, c, cutCos(alpha), cutCos(beta), cutCos(gamma));
+}
+
+CellMetrics cellMetrics(float a, float b, float c, float alpha, float beta, float gamma,
+                        int latt) {
+  return derive(a, b, c, alpha, beta, gamma, latt).m;
+}
+
+void writeCellReport(EngineState& st, const Output& out) {
+  RunParams& run = st.run;
+
+  // Step 1: metric symmetry of the input cell (exact lengths, angles within EPS degrees).
+  int insym = st.cell.insym;
+  float dev = 0.f;
+  CELLSYM(run.a, run.b, run.c, run.alpha, run.beta, run.gamma, insym, EPS, 0.f, dev, run.rhomb);
+
+  // Step 5: a cell in rhombohedral axes is already primitive.
+  if (run.rhomb && givenInRhombohedralAxes(run.igroup)) run.latt = 1;
+
+  const Derivation d = derive(run.a, run.b, run.c, run.alpha, run.beta, run.gamma, run.latt);
+  st.cell = d.m;
+  st.cell.insym = insym;
+  const CellMetrics& cell = st.cell;
+  const Mat3& gp = cell.gprim;
+  const CellParams& prim = d.prim;
+  const float alphaP = d.alphaP, betaP = d.betaP, gammaP = d.gammaP;
+  const Reciprocal& rconv = d.rconv;
+  const Reciprocal& rprim = d.rprim;
 
   const bool centred = run.latt > 1;
   out.both.write("2X,'Direct metric tensor of the input cell'");

@@ -73,6 +73,9 @@ void writeRunHeader(const RunParams& run, const Output& out);
 
 // Direct metric tensor of a cell as the cell report builds it (cosines below 1e-6 set to 0).
 Mat3 directMetric(float a, float b, float c, float alpha, float beta, float gamma);
+// Metric tensors of a cell and of its primitive cell for lattice code `latt`, exactly as the
+// cell report derives them (insym is left 0).
+CellMetrics cellMetrics(float a, float b, float c, float alpha, float beta, float gamma, int latt);
 // Metric tensors, volumes and symmetry code of the input cell and of its primitive cell, with
 // their report blocks; sets LATT to 1 for groups given in rhombohedral axes.
 void writeCellReport(EngineState& st, const Output& out);

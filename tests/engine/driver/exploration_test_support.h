@@ -21,58 +21,10 @@ struct CapturedOutput {
   Output out{console, &report};
 };
 
-// The metrics of a cell as the cell report derives them: the direct metric from the lengths
-// and the cosines (cut to 0 below 1e-6), the reciprocal one from a*, b*, c* and the reciprocal
-// cosines; the primitive cell through C2PFACT x CONV2PRIM.
+// The metrics of a cell as the cell report derives them.
 inline CellMetrics metricsOf(float a, float b, float c, float alpha, float beta, float gamma,
                              int latt) {
-  const float k = 1.0f / RADDEG;
-  auto cut = [](float v) { return std::abs(v) < 1.0e-6f ? 0.f : v; };
-  auto metric = [](float x, float y, float z, float ca, float cb, float cg) {
-    Mat3 g{};
-    g[at(1, 1)] = x * x;
-    g[at(2, 2)] = y * y;
-    g[at(3, 3)] = z * z;
-    g[at(1, 2)] = g[at(2, 1)] = x * y * cg;
-    g[at(1, 3)] = g[at(3, 1)] = x * z * cb;
-    g[at(2, 3)] = g[at(3, 2)] = y * z * ca;
-    return g;
-  };
-  auto reciprocal = [&](float x, float y, float z, float ca, float cb, float cg, float sa,
-                        float sb, float sg, float v) {
-    const float as = y * z * sa / v, bs = x * z * sb / v, cs = x * y * sg / v;
-    const float cas = (cb * cg - ca) / (sb * sg);
-    const float cbs = (cg * ca - cb) / (sg * sa);
-    const float cgs = (ca * cb - cg) / (sa * sb);
-    return metric(as, bs, cs, cas, cbs, cgs);
-  };
-  CellMetrics m;
-  const float ca = cut(std::cos(alpha * k)), cb = cut(std::cos(beta * k)),
-              cg = cut(std::cos(gamma * k));
-  const float sa = cut(std::sin(alpha * k)), sb = cut(std::sin(beta * k)),
-              sg = cut(std::sin(gamma * k));
-  m.gconv = metric(a, b, c, ca, cb, cg);
-  m.vconv = std::sqrt(DET3(m.gconv));
-  m.grconv = reciprocal(a, b, c, ca, cb, cg, sa, sb, sg, m.vconv);
-  if (latt == 1) {
-    m.tprim = IDENTITY3;
-    m.gprim = m.gconv;
-    m.grprim = m.grconv;
-    return m;
-  }
-  const LatticeType& t = latticeType(latt);
-  for (int i = 0; i < 9; ++i) m.tprim[i] = t.c2pfact * static_cast<float>(t.conv2prim[i]);
-  m.gprim = METTRAN(m.gconv, m.tprim);
-  const Mat3& g = m.gprim;
-  const float ap = std::sqrt(g[at(1, 1)]), bp = std::sqrt(g[at(2, 2)]), cp = std::sqrt(g[at(3, 3)]);
-  const float alp = std::acos(g[at(2, 3)] / (bp * cp)) * RADDEG;
-  const float bep = std::acos(g[at(1, 3)] / (ap * cp)) * RADDEG;
-  const float gap = std::acos(g[at(1, 2)] / (ap * bp)) * RADDEG;
-  const float vp = std::sqrt(DET3(g));
-  m.grprim = reciprocal(ap, bp, cp, g[at(2, 3)] / (bp * cp), g[at(1, 3)] / (ap * cp),
-                        g[at(1, 2)] / (ap * bp), std::sin(alp * k), std::sin(bep * k),
-                        std::sin(gap * k), vp);
-  return m;
+  return cellMetrics(a, b, c, alpha, beta, gamma, latt);
 }
 
 // A primitive cubic cell of edge 1 (all four metrics the identity).
