@@ -88,4 +88,4 @@ screenshot: build
 	sh scripts/gui-screenshot.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASANBUILD) $(FUZZBUILD)

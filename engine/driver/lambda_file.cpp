@@ -37,6 +37,16 @@ bool nextRecord(std::istream& in, std::vector<std::string>& tokens) {
   return true;
 }
 
+// A value too wide for its field is written as asterisks and cannot be read back; say so, since
+// the cause (a huge cell, very high indices) is in the input, not in the file system.
+std::string tooWideHint(const std::vector<std::string>& tokens) {
+  for (const auto& t : tokens)
+    if (t.find('*') != std::string::npos)
+      return " (a value too wide for its field was written as asterisks: the cell or the twin "
+             "indices are too large for the layout of LAMBDA.OUT)";
+  return "";
+}
+
 bool parseInt(const std::string& t, int& v) {
   char* end = nullptr;
   errno = 0;
@@ -67,12 +77,13 @@ bool readRecord(std::istream& in, T* out, int count, Parse parse, const char* wh
     return false;
   }
   if (static_cast<int>(tokens.size()) < count) {
-    why = std::string("the ") + what + " holds fewer values than expected";
+    why = std::string("the ") + what + " holds fewer values than expected" + tooWideHint(tokens);
     return false;
   }
   for (int i = 0; i < count; ++i)
     if (!parse(tokens[i], out[i])) {
-      why = std::string("the ") + what + " holds the unreadable value '" + tokens[i] + "'";
+      why = std::string("the ") + what + " holds the unreadable value '" + tokens[i] + "'" +
+            tooWideHint(tokens);
       return false;
     }
   return true;
@@ -115,7 +126,7 @@ bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why) {
   }
   if (tokens.size() < 3 || !parseInt(tokens[0], header[0]) || !parseInt(tokens[1], header[1]) ||
       !parseReal(tokens[2], eti)) {
-    why = "a block header does not hold two integers and a real";
+    why = "a block header does not hold two integers and a real" + tooWideHint(tokens);
     return false;
   }
   if (header[1] < 0 || header[1] > MAXPAIRS) {

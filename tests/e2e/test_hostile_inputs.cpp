@@ -152,6 +152,7 @@ void checkEnding(const Hostile& h, const EngineRun& run) {
     case Ending::LambdaFailure:
       EXPECT_EQ(run.exitStatus, 1);
       EXPECT_TRUE(contains(run.errors, "cannot read LAMBDA.OUT")) << run.errors;
+      EXPECT_TRUE(contains(run.errors, "too large for the layout of LAMBDA.OUT")) << run.errors;
       EXPECT_FALSE(contains(run.console, kClosing));
       break;
   }
