@@ -17,6 +17,8 @@ run: build
 	rm -rf $(RUNDIR) && mkdir -p $(RUNDIR)
 	cp examples/chrysoberyl/INPUT.IN $(RUNDIR)/INPUT.IN
 	cd $(RUNDIR) && $(CURDIR)/$(BUILD)/engine/dravolimetry
+	@echo "==================== $(RUNDIR)/OUTPUT.OUT ===================="
+	@cat $(RUNDIR)/OUTPUT.OUT
 	@echo
 	@echo "The report is in $(RUNDIR)/OUTPUT.OUT"
 
