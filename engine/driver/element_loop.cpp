@@ -16,7 +16,7 @@ bool insideRanges(const Triple& r, const RunParams& run) {
   return true;
 }
 
-// Number of letters kept per element: at least the 25 of the classic layout, one per pair.
+// Letters kept per element: one per pair, and never fewer than 25.
 constexpr int kMinLetters = 25;
 
 // Steps 5 to 14 for one element taken up for analysis.
@@ -25,7 +25,7 @@ void analyseElement(EngineState& st, const Triple& elem, const Output& out) {
   const bool axes = run.ikind != 0;
 
   // Step 5: symmetry elements of the point group are not twin elements. Group 3 (H) on a
-  // rhombohedral lattice is looked up as 3 (R), as it always was.
+  // rhombohedral lattice is looked up as 3 (R), the setting of that lattice.
   const int group = (run.igroup == 25 && run.rhomb) ? 26 : run.igroup;
   int count = 1;
   SYMELEM(group, elem, axes ? 1 : 2, count, out);

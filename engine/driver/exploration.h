@@ -31,6 +31,14 @@ void writeRegionBanner(const EngineState& st, const ElementToExplore& el, const 
 
 // ---- Node analysis and twin pairs (node_analysis.cpp) ---------------------------------------
 
+// The first of v + A, v + B, v + (A + B) (A, B the in-plane directions) with all components
+// even, the centred node being half of it; `found` false when none is (the result is then the
+// last sum tried).
+Triple firstEvenSum(const Triple& v, const InPlane& inplane, bool& found);
+
+// S x 0.5 in single precision, truncated to integers.
+Triple halved(const Triple& s);
+
 // The collinearity test of two nodes P (row i) and Q (row j > i); not symmetric in P and Q.
 bool nodesCollinear(const Triple& p, const Triple& q);
 

@@ -28,19 +28,6 @@ NodeRow& newRow(NodeTable& nodes, int& inodes) {
   return nodes.rows[inodes - 1];
 }
 
-// The first of v + A, v + B, v + (A + B) with all components even.
-bool centredSum(const Triple& v, const InPlane& inplane, Triple& s) {
-  const Triple& a = inplane.dir[0];
-  const Triple& b = inplane.dir[1];
-  const Triple ab = {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
-  for (const Triple& t : {a, b, ab}) {
-    bool odd = false;
-    s = VECADD(v, t, odd);
-    if (!odd) return true;
-  }
-  return false;
-}
-
 // Step 2 for one pair: the rows of its sublattice nodes, appended after row `inodes`.
 void addSublatticeRows(EngineState& st, int p, int& inodes) {
   const TwinPair& pair = st.pairs.pair[p];
@@ -54,11 +41,8 @@ void addSublatticeRows(EngineState& st, int p, int& inodes) {
     // Planes: V = [uvw](p) in the mesh of the analysed plane. Every row is a row of its own:
     // for each k the plain row k V and, for a centred sublattice, the centred row k C.
     const Triple v = {pair.p[3], pair.p[4], pair.p[5]};
-    Triple s{};
-    const bool centred = lflag && centredSum(v, st.inplane, s);
-    const Triple c = {static_cast<int>(static_cast<float>(s[0]) * 0.5f),
-                      static_cast<int>(static_cast<float>(s[1]) * 0.5f),
-                      static_cast<int>(static_cast<float>(s[2]) * 0.5f)};
+    bool centred = false;
+    const Triple c = lflag ? halved(firstEvenSum(v, st.inplane, centred)) : Triple{};
     for (int k = 1; k <= mult; ++k) {
       NodeRow& plain = newRow(nodes, inodes);
       plain[0] = times(k, v);
@@ -76,8 +60,8 @@ void addSublatticeRows(EngineState& st, int p, int& inodes) {
   const Triple v = {first.p[3], first.p[4], first.p[5]};
   float ang = 0, per1 = 0, per2 = 0;
   INPDIR(st.cell.gprim, ang, per1, per2, {pair.p[0], pair.p[1], pair.p[2]}, true, st.inplane);
-  Triple s{};
-  const bool centred = lflag && centredSum(v, st.inplane, s);
+  bool centred = false;
+  const Triple s = lflag ? firstEvenSum(v, st.inplane, centred) : Triple{};
   const Triple half = {s[0] / 2, s[1] / 2, s[2] / 2};  // integer division of an even sum
   const Triple a = st.inplane.dir[0];
   for (int k = 1; k <= mult; ++k) {

@@ -92,8 +92,8 @@ bool readRecord(std::istream& in, T* out, int count, Parse parse, const char* wh
 // Emptying a file that holds data by truncation makes some file systems (ext4) write the old
 // data out first, milliseconds for every element of a range; a file removed and created anew
 // ends the same and costs nothing. Only a regular file that could be written anyway is
-// removed, so that what can and cannot be created stays as it was (a device or a link is
-// truncated as before).
+// removed, so that what can and cannot be created is not changed by it (a device or a link is
+// left to the truncating open).
 void removeOldScratchFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return;

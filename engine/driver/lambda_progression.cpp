@@ -42,14 +42,9 @@ StepEnd progressStep(EngineState& st, Progression& pg, LambdaWriter& lambda, con
     return StepEnd::EndOfExploration;
   }
 
-  // Step 2: the effective twin index of the step.
-  if (pt.npairs == 1) {
-    pg.eti = static_cast<float>(pt.pair[0].p[7]);
-    pg.etibyn[1] = pg.eti;
-  } else {
-    pg.eti = hybridTwinIndex(st);
-    if (pg.etibyn[pt.npairs] == 0.0f) pg.etibyn[pt.npairs] = pg.eti;
-  }
+  // Step 2: the effective twin index of the step; a single pair always records its own.
+  pg.eti = effectiveTwinIndex(st);
+  if (pt.npairs == 1 || pg.etibyn[pt.npairs] == 0.0f) pg.etibyn[pt.npairs] = pg.eti;
 
   // Steps 3 to 5: a better step (or the last region) passes the ratio test and is pruned.
   if (pg.preveti > pg.eti || st.run.nlambda == st.run.nmax) {

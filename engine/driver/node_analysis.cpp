@@ -17,32 +17,6 @@ bool isEmpty(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
 
 Triple plus(const Triple& a, const Triple& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 
-// The first of v + A, v + B, v + (A + B) with all components even; `found` false when none is
-// (the result is then the last sum tried).
-Triple firstEvenSum(const Triple& v, const InPlane& inplane, bool& found) {
-  const Triple& a = inplane.dir[0];
-  const Triple& b = inplane.dir[1];
-  const Triple trials[3] = {a, b, plus(a, b)};
-  Triple s{};
-  for (const Triple& t : trials) {
-    bool odd = false;
-    s = VECADD(v, t, odd);
-    if (!odd) {
-      found = true;
-      return s;
-    }
-  }
-  found = false;
-  return s;
-}
-
-// S x 0.5 in single precision, truncated to integers.
-Triple halved(const Triple& s) {
-  return {static_cast<int>(static_cast<float>(s[0]) * 0.5f),
-          static_cast<int>(static_cast<float>(s[1]) * 0.5f),
-          static_cast<int>(static_cast<float>(s[2]) * 0.5f)};
-}
-
 int signOf(int x) { return x < 0 ? -1 : 1; }  // 0 counts as positive
 
 void removeCandidate(EngineState& st, int k) {
@@ -93,6 +67,29 @@ bool sameCandidatePart(const TwinPair& a, const TwinPair& b, bool axes) {
 }
 
 }  // namespace
+
+Triple firstEvenSum(const Triple& v, const InPlane& inplane, bool& found) {
+  const Triple& a = inplane.dir[0];
+  const Triple& b = inplane.dir[1];
+  const Triple trials[3] = {a, b, plus(a, b)};
+  Triple s{};
+  for (const Triple& t : trials) {
+    bool odd = false;
+    s = VECADD(v, t, odd);
+    if (!odd) {
+      found = true;
+      return s;
+    }
+  }
+  found = false;
+  return s;
+}
+
+Triple halved(const Triple& s) {
+  return {static_cast<int>(static_cast<float>(s[0]) * 0.5f),
+          static_cast<int>(static_cast<float>(s[1]) * 0.5f),
+          static_cast<int>(static_cast<float>(s[2]) * 0.5f)};
+}
 
 bool nodesCollinear(const Triple& p, const Triple& q) {
   // Component 1 decides the direction of the test: Q as a multiple of P when the quotient

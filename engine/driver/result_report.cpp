@@ -129,10 +129,6 @@ void analyseTwinLattice(EngineState& st, int k, std::vector<char>& letters, Mat3
   TWINLAT(pair.np[6], pair.p[7], k, planeOf(pair.p), uvw, run.holo, flag, letters, st.inplane,
           out);
   setDirection(pair.p, uvw);
-  const char letter = letters[k - 1];
-  int mult = (letter == 'A' || letter == 'B' || letter == 'C' || letter == 'I') ? 2
-             : letter == 'F'                                                   ? 4
-                                                                               : 1;
 
   // 6.10 the basis of the twin lattice in conventional-cell components.
   for (Triple& d : st.inplane.dir) {
@@ -144,7 +140,8 @@ void analyseTwinLattice(EngineState& st, int k, std::vector<char>& letters, Mat3
   TRANSIDX(uvw, uvwConv, run.latt, 4);
   setDirection(pair.c, uvwConv);
 
-  // 6.11 classification.
+  // 6.11 classification. FINAL sets the multiplicity from the letter of the final cell.
+  int mult = 1;
   FinalContext ctx{run, cell, st.inplane, st.twcell, out};
   FINAL(ctx, cell.gconv, cum, pair.np[6], k, run.holo, holot, pair.p[7], planeOf(pair.c),
         directionOf(pair.c), flag, letters, run.rhomb, mult);

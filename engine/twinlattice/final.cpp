@@ -27,10 +27,10 @@ enum class Next {
 //
 // The letter follows the transformation: the centring vectors of the letter are carried through
 // every change of cell (a point x of the old cell is t^-1 x in the new one), and the letter is
-// read from them after each. The fixed letters of the rules, and the letter kept across an axis
-// exchange, named the wrong face for some cells: with unique axis c, matrix 6 makes a B cell A
-// (and matrix 2 keeps an A cell A) where the rule says C; with unique axis a, matrix 4 makes a
-// B cell A where the rule says C (a path that the acute-angle step leaves closed); the
+// read from them after each. A fixed letter per rule, or the letter kept across an axis
+// exchange, would name the wrong face for some cells: with unique axis c, matrix 6 makes a B
+// cell A (and matrix 2 keeps an A cell A) where the rule names C; with unique axis a, matrix 4
+// makes a B cell A where the rule names C (a path that the acute-angle step leaves closed); the
 // obtuse-beta matrix 15 exchanges A and I; and the axis exchanges of the special metrics (codes
 // 1, 3, 4, 6, 8) and of the orthogonal cell (codes 8, 1) move the centred face to another pair
 // of axes. Every rule that reads the letter reads the carried one, so the a = b rule of the

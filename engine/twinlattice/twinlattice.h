@@ -5,7 +5,7 @@
 
 namespace dravo {
 
-// True when (a + b) / 2 is a lattice vector: the mesh spanned by a and b is centred.
+// Sets flag to whether (a + b) / 2 is a lattice vector: the mesh spanned by a and b is centred.
 void CENTER(const Triple& a, const Triple& b, bool& flag);
 
 // Centring letter of pair `ipair` (letters[ipair - 1]) and the index-1 flag; reduces the two

@@ -30,6 +30,15 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string errorNumberLine(int n) {
+  return "  ****      COMPUTATION STOPPED DUE TO ERROR N. " + std::string(n < 10 ? " " : "") +
+         std::to_string(n) + std::string(17, ' ') + " ****";
+}
+
 EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds) {
   std::string pattern = (fs::temp_directory_path() / "dravo-e2e-XXXXXX").string();
   const std::string dir = mkdtemp(pattern.data());

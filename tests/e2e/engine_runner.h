@@ -1,4 +1,5 @@
-// Runs the built engine in a fresh temporary directory and collects what it left there.
+// Runs the built engine in a fresh temporary directory and collects what it left there; the
+// text helpers the end-to-end tests share.
 #pragma once
 
 #include <string>
@@ -24,5 +25,9 @@ EngineRun runEngine(const std::string& input, bool withInput = true, int timeout
 
 std::string readFile(const std::string& path);
 std::vector<std::string> splitLines(const std::string& text);  // on '\n', last empty piece dropped
+bool contains(const std::string& text, const std::string& part);
+
+// Line 2 of the framed report of error n, written out by hand from its layout.
+std::string errorNumberLine(int n);
 
 }  // namespace dravo::test

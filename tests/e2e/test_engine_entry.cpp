@@ -15,11 +15,6 @@ using Lines = std::vector<std::string>;
 const std::string kStars = "  " + std::string(70, '*');
 const std::string kDefaultRecord = "16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5";
 
-std::string numberLine(int n) {
-  return "  ****      COMPUTATION STOPPED DUE TO ERROR N. " + std::string(n < 10 ? " " : "") +
-         std::to_string(n) + std::string(17, ' ') + " ****";
-}
-
 Lines messageOf(int n) {
   switch (n) {
     case 1: return {"  **** THE FILE NAME SPECIFIED IN INPUT DOES NOT EXIST OR CANNOT BE ****",
@@ -37,7 +32,7 @@ Lines messageOf(int n) {
 
 // The framed error report as the report file gets it.
 Lines errorBlock(int n) {
-  Lines block{kStars, numberLine(n)};
+  Lines block{kStars, errorNumberLine(n)};
   for (const auto& line : messageOf(n)) block.push_back(line);
   block.push_back(kStars);
   return block;
@@ -45,10 +40,6 @@ Lines errorBlock(int n) {
 
 Lines tail(const Lines& lines, size_t from) {
   return from <= lines.size() ? Lines(lines.begin() + from, lines.end()) : Lines{};
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 TEST(EngineEntry, MissingInputFileGivesErrorOneOnTheConsoleAndCreatesNoFile) {
@@ -90,7 +81,7 @@ TEST_P(RecordError, StopsWithItsMessageAndTheEndBanner) {
   EXPECT_EQ(actual.size(), expected.size() + 4);  // the build line and three empty lines
   EXPECT_FALSE(contains(run.report, "Point Group:"));
   EXPECT_FALSE(contains(run.console, "CALCULATION TERMINATED"));
-  EXPECT_TRUE(contains(run.console, numberLine(c.error)));
+  EXPECT_TRUE(contains(run.console, errorNumberLine(c.error)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

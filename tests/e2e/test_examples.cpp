@@ -249,6 +249,15 @@ TEST_P(FindingExample, PrintedCellAndLetterDescribeTheTwinLattice) {
 INSTANTIATE_TEST_SUITE_P(Classification, FindingExample, ::testing::ValuesIn(kLetterMended),
                          testName);
 
+// The audit of one report: no failure, at least one element, and exactly these findings.
+void expectAudit(const std::string& input, const std::string& report,
+                 const std::vector<std::string>& findings) {
+  const AuditSummary s = auditReport(input, report);
+  EXPECT_TRUE(s.failures.empty()) << joined(s.failures);
+  EXPECT_GE(s.elements, 1);
+  EXPECT_EQ(s.findings, findings) << joined(s.findingDetails);
+}
+
 // The stored reports of the independent implementation pass the same audit; two of them show
 // findings: corundum-1 the rhombic meshes with an even N, hematite_rh-2 the fixed letter C of
 // unique axis c for cells that are A (this engine prints A there; see the reference-run test).
@@ -267,11 +276,8 @@ TEST(ReferenceReports, PassTheAudit) {
   };
   for (const auto& [name, findings] : runs) {
     SCOPED_TRACE(name);
-    const AuditSummary s = auditReport(readFile(kReference + name + "/INPUT.IN"),
-                                       readFile(kReference + name + "/OUTPUT.OUT"));
-    EXPECT_TRUE(s.failures.empty()) << joined(s.failures);
-    EXPECT_GE(s.elements, 1);
-    EXPECT_EQ(s.findings, findings) << joined(s.findingDetails);
+    expectAudit(readFile(kReference + name + "/INPUT.IN"),
+                readFile(kReference + name + "/OUTPUT.OUT"), findings);
   }
 }
 
@@ -293,10 +299,7 @@ TEST(ReferenceInputs, OurRunsPassTheAudit) {
     const std::string input = readFile(kReference + name + "/INPUT.IN");
     const EngineRun run = runEngine(input);
     ASSERT_EQ(run.exitStatus, 0);
-    const AuditSummary s = auditReport(input, run.report);
-    EXPECT_TRUE(s.failures.empty()) << joined(s.failures);
-    EXPECT_GE(s.elements, 1);
-    EXPECT_EQ(s.findings, findings) << joined(s.findingDetails);
+    expectAudit(input, run.report, findings);
   }
 }
 

@@ -43,19 +43,10 @@ const std::string kBannerLine = "  #####################";
 const std::string kHeaderFrame = "  /_/_/_/_/_/_/_/_/_/_/_/_/_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\_\\";
 const std::string kStars = "  " + std::string(70, '*');
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 int count(const std::string& text, const std::string& part) {
   int n = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
-}
-
-std::string numberLine(int n) {
-  return "  ****      COMPUTATION STOPPED DUE TO ERROR N. " + std::string(n < 10 ? " " : "") +
-         std::to_string(n) + std::string(17, ' ') + " ****";
 }
 
 // The last line of a text that is not empty.
@@ -130,8 +121,8 @@ void checkEnding(const Hostile& h, const EngineRun& run) {
     case Ending::Error:
       EXPECT_EQ(run.exitStatus, 0);
       EXPECT_EQ(run.errors, "");
-      EXPECT_TRUE(contains(run.console, numberLine(h.error))) << run.console;
-      EXPECT_TRUE(contains(run.report, numberLine(h.error)));
+      EXPECT_TRUE(contains(run.console, errorNumberLine(h.error))) << run.console;
+      EXPECT_TRUE(contains(run.report, errorNumberLine(h.error)));
       EXPECT_FALSE(contains(run.console, kClosing));
       if (h.error == 2) {
         EXPECT_EQ(lastLine(run.report), kStars);  // the search stops without further output
@@ -317,7 +308,7 @@ TEST(HostileInputFiles, SizeRefusalIsAFramedMessage) {
   const std::string message =
       "  ****      THE INDEX RANGES OR NMAX IN INPUT ARE TOO LARGE         ****";
   ASSERT_EQ(message.size(), 72u);
-  EXPECT_TRUE(contains(run.report, numberLine(8) + "\n" + message + "\n" + kStars + "\n"));
+  EXPECT_TRUE(contains(run.report, errorNumberLine(8) + "\n" + message + "\n" + kStars + "\n"));
   EXPECT_FALSE(contains(run.report, "Point Group:"));
 }
 

@@ -262,18 +262,25 @@ TEST(LambdaProgression, RatioTestStopsAtThePreviousStep) {
   }
 }
 
-TEST(LambdaProgression, StepIsWrittenWithTheFirstEtiFoundForItsNumberOfPairs) {
-  // Two pairs whose hybrid count gives 3 (nothing inside the cell of LT besides the origin);
-  // an earlier step with two pairs had 8.5, so this step is written with 8.5. PREVETI (2.0)
-  // is not above 3, so there is neither ratio test nor pruning.
-  ScratchDir dir;
-  CapturedOutput cap;
+// Pair 1 with [1 0 3] and a second pair with [2 1 3], both of twin index 3; the second has the
+// larger obliquity (2 against 1 degree).
+EngineState twoPairsOfIndexThree() {
   EngineState st = onePairState({1, 0, 3}, 3, 3, 1.0f, 1.0f);
   st.pairs.pair[1] = st.pairs.pair[0];
   st.pairs.pair[1].p[3] = 2;
   st.pairs.pair[1].p[4] = 1;
   st.pairs.pair[1].np[6] = 2.0f;
   st.pairs.npairs = 2;
+  return st;
+}
+
+TEST(LambdaProgression, StepIsWrittenWithTheFirstEtiFoundForItsNumberOfPairs) {
+  // Two pairs whose hybrid count gives 3 (nothing inside the cell of LT besides the origin);
+  // an earlier step with two pairs had 8.5, so this step is written with 8.5. PREVETI (2.0)
+  // is not above 3, so there is neither ratio test nor pruning.
+  ScratchDir dir;
+  CapturedOutput cap;
+  EngineState st = twoPairsOfIndexThree();
   st.lambdaPath = dir.lambda();
   st.run.nlambda = 9;
   Progression pg;
@@ -292,12 +299,7 @@ TEST(LambdaProgression, PrunedToANewNumberOfPairsTheEtiIsComputedForThePairsLeft
   // pair before: ETIBYN(1) is computed now, the twin index of pair 1, instead of staying 0.
   ScratchDir dir;
   CapturedOutput cap;
-  EngineState st = onePairState({1, 0, 3}, 3, 3, 1.0f, 1.0f);
-  st.pairs.pair[1] = st.pairs.pair[0];
-  st.pairs.pair[1].p[3] = 2;
-  st.pairs.pair[1].p[4] = 1;
-  st.pairs.pair[1].np[6] = 2.0f;
-  st.pairs.npairs = 2;
+  EngineState st = twoPairsOfIndexThree();
   st.lambdaPath = dir.lambda();
   Progression pg;
   LambdaWriter lam(st.lambdaPath, cap.out.cache);
