@@ -116,11 +116,11 @@ std::vector<std::string> namesWhere(bool (*keep)(const ExampleCase&)) {
 
 // Every example runs well under a second: about 0.03 s each in a Release build on the
 // development machine. The bound is the processor time of the engine process, so a busy machine
-// does not make it flaky. Unoptimised builds get five times more; DRAVO_EXAMPLE_CPU_LIMIT
-// (seconds) overrides both, for instrumented builds.
+// does not make it flaky. Unoptimised and sanitizer builds get five times more;
+// DRAVO_EXAMPLE_CPU_LIMIT (seconds) overrides both.
 double cpuLimitSeconds() {
   if (const char* v = std::getenv("DRAVO_EXAMPLE_CPU_LIMIT")) return std::atof(v);
-#ifdef NDEBUG
+#if defined(NDEBUG) && !defined(DRAVO_SANITIZED)
   return 0.5;
 #else
   return 2.5;
