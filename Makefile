@@ -55,10 +55,11 @@ fuzz-build: deps
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_input
 	mkdir -p $(FUZZBUILD)/corpus $(FUZZBUILD)/artifacts
 
-# The short run of make test: its log is shown in full only when it fails.
+# The short run of make test, with a fixed seed so that every run explores the same sequence of
+# inputs; its log is shown in full only when it fails.
 fuzz-short: fuzz-build
 	@echo "Fuzzing INPUT.IN for $(FUZZTIME) s (log: $(FUZZBUILD)/fuzz-short.log)"
-	@$(SANITIZER_ENV) $(FUZZBUILD)/fuzz/fuzz_input $(FUZZFLAGS) -max_total_time=$(FUZZTIME) \
+	@$(SANITIZER_ENV) $(FUZZBUILD)/fuzz/fuzz_input $(FUZZFLAGS) -seed=1 -max_total_time=$(FUZZTIME) \
 	  -print_final_stats=1 >$(FUZZBUILD)/fuzz-short.log 2>&1 || \
 	  { tail -n 60 $(FUZZBUILD)/fuzz-short.log; echo "fuzz: fault found, input in $(FUZZBUILD)/artifacts"; exit 1; }
 	@grep -E 'DONE|stat::number_of_executed_units|stat::new_units_added' $(FUZZBUILD)/fuzz-short.log
