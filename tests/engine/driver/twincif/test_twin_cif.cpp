@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "driver/report/twin_cif.h"
+#include "driver/twincif/twin_cif.h"
 
 namespace dravo {
 namespace {

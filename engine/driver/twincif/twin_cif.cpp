@@ -1,5 +1,5 @@
 // The twin-law CIF, built as a gemmi CIF document and written by gemmi's CIF writer.
-#include "driver/report/twin_cif.h"
+#include "driver/twincif/twin_cif.h"
 
 #include <gemmi/cifdoc.hpp>  // for Document, Block, Loop, quote
 #include <gemmi/to_cif.hpp>  // for write_cif_to_stream
