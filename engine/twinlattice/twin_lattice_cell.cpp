@@ -32,8 +32,10 @@ struct Layers {
 
 Layers layersOf(const Triple& hkl, const Triple& uvw) {
   Layers l;
-  const long long g = std::gcd(std::gcd(std::llabs(hkl[0]), std::llabs(hkl[1])), std::llabs(hkl[2]));
-  const long long gu = std::gcd(std::gcd(std::llabs(uvw[0]), std::llabs(uvw[1])), std::llabs(uvw[2]));
+  const long long g =
+      std::gcd(std::gcd(std::llabs(hkl[0]), std::llabs(hkl[1])), std::llabs(hkl[2]));
+  const long long gu =
+      std::gcd(std::gcd(std::llabs(uvw[0]), std::llabs(uvw[1])), std::llabs(uvw[2]));
   if (g == 0 || gu == 0) return l;
   l.h = {hkl[0] / g, hkl[1] / g, hkl[2] / g};
   const Column u = {uvw[0] / gu, uvw[1] / gu, uvw[2] / gu};

@@ -559,13 +559,15 @@ IVec primitivePlane(const ExactLattice& e, const Vec& hkl) {
   return coprime(h6);
 }
 IVec primitiveDirection(const ExactLattice& e, const Vec& uvw) {
-  return coprime(itimes(e.pinv, IVec{std::llround(uvw[0]), std::llround(uvw[1]), std::llround(uvw[2])}));
+  return coprime(
+      itimes(e.pinv, IVec{std::llround(uvw[0]), std::llround(uvw[1]), std::llround(uvw[2])}));
 }
 
 // The exact check (a) to (c) above; an empty text when it holds, otherwise what fails. `num` and
 // `den` are the printed matrix as fractions.
-std::string exactTwinLatticeCheck(int latt, const Vec& hkl, const Vec& uvw, const long long num[3][3],
-                                  const long long den[3][3], char letter) {
+std::string exactTwinLatticeCheck(int latt, const Vec& hkl, const Vec& uvw,
+                                  const long long num[3][3], const long long den[3][3],
+                                  char letter) {
   const ExactLattice e = exactLattice(latt);
   if (!e.ok) return "no integral primitive basis";
   const IVec h = primitivePlane(e, hkl), u = primitiveDirection(e, uvw);
@@ -1197,7 +1199,8 @@ void Auditor::twinLatticeCheck(int pairNo, const Vec& hkl, const Vec& uvw, int i
   }
   // The exact check decides; the check in double precision below names what the cell holds, and
   // the two must agree.
-  const std::string exactFault = exactTwinLatticeCheck(latt, hkl, uvw, exact.num, exact.den, letter);
+  const std::string exactFault =
+      exactTwinLatticeCheck(latt, hkl, uvw, exact.num, exact.den, letter);
   const double ratio = vcell / (index * vprim);
   std::string centring;
   const char actual = centringIn(cum, tl, centring);
