@@ -183,7 +183,12 @@ RecordRead InputReader::read(InputRecord& rec) {
     return RecordRead{RecordRead::Kind::Unreadable, f};
   };
 
-  std::string tokens[NVALUES];
+  InputRecord r;
+  int* const ints[] = {&r.igroup, &r.latt, &r.ikind, &r.idx[0], &r.idx[1], &r.idx[2], &r.idx[3],
+                       &r.idx[4], &r.idx[5], &r.nmax};
+  float* const reals[] = {&r.a, &r.b, &r.c, &r.alpha, &r.beta, &r.gamma,
+                          &r.omega1, &r.omega2, &r.tollin};
+  int ni = 0, nr = 0;
   int lines[NVALUES] = {};
   int next = traits::eof();
   for (int k = 0; k < NVALUES; ++k) {
@@ -215,32 +220,22 @@ RecordRead InputReader::read(InputRecord& rec) {
     }
     if (next == ',') return refuse(k, line_, ",", "is a null value (two commas or a leading comma)");
     if (next == '/') return refuse(k, line_, "/", "is missing: a slash ends the record early");
-    // The value runs up to the next separator. The bound keeps a runaway token finite.
-    std::string& t = tokens[k];
+    // The value runs up to the next separator. The bound keeps a runaway token finite. Each
+    // value is converted as soon as it is complete, so the first bad value is the one named.
+    std::string& t = r.text[k];
     lines[k] = line_;
     while (!endsValue(next = in_.peek())) {
       if (t.size() == MAXTOKEN) return refuse(k, line_, shown(t), "is longer than any number");
       t += static_cast<char>(in_.get());
     }
+    const bool ok = recordValueIsReal(k + 1) ? parseReal(t, *reals[nr++]) : parseInteger(t, *ints[ni++]);
+    if (!ok) return refuse(k, lines[k], shown(t), "is \"" + shown(t) + "\"");
   }
   // The rest of the record's last line is skipped (up to and with its line end, which may be
   // the very character that ended the last value).
   if (next != traits::eof()) {
     in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     ++line_;
-  }
-
-  InputRecord r;
-  int* const ints[] = {&r.igroup, &r.latt, &r.ikind, &r.idx[0], &r.idx[1], &r.idx[2], &r.idx[3],
-                       &r.idx[4], &r.idx[5], &r.nmax};
-  float* const reals[] = {&r.a, &r.b, &r.c, &r.alpha, &r.beta, &r.gamma,
-                          &r.omega1, &r.omega2, &r.tollin};
-  int ni = 0, nr = 0;
-  for (int k = 0; k < NVALUES; ++k) {
-    const bool real = recordValueIsReal(k + 1);
-    const bool ok = real ? parseReal(tokens[k], *reals[nr++]) : parseInteger(tokens[k], *ints[ni++]);
-    if (!ok) return refuse(k, lines[k], shown(tokens[k]), "is \"" + shown(tokens[k]) + "\"");
-    r.text[k] = tokens[k];
   }
   r.line = lines[0];
   rec = r;
