@@ -140,7 +140,9 @@ bool InputReader::readTitle(std::string& title) {
   return true;
 }
 
-bool InputReader::readRecord(InputRecord& rec) { return read(rec).kind == RecordRead::Kind::Record; }
+bool InputReader::readRecord(InputRecord& rec) {
+  return read(rec).kind == RecordRead::Kind::Record;
+}
 
 namespace {
 
@@ -218,7 +220,8 @@ RecordRead InputReader::read(InputRecord& rec) {
       return refuse(k, lines[k - 1], "", "is missing: the file ends after " + std::to_string(k) +
                                              (k == 1 ? " value" : " values"));
     }
-    if (next == ',') return refuse(k, line_, ",", "is a null value (two commas or a leading comma)");
+    if (next == ',')
+      return refuse(k, line_, ",", "is a null value (two commas or a leading comma)");
     if (next == '/') return refuse(k, line_, "/", "is missing: a slash ends the record early");
     // The value runs up to the next separator. The bound keeps a runaway token finite. Each
     // value is converted as soon as it is complete, so the first bad value is the one named.
@@ -228,7 +231,8 @@ RecordRead InputReader::read(InputRecord& rec) {
       if (t.size() == MAXTOKEN) return refuse(k, line_, shown(t), "is longer than any number");
       t += static_cast<char>(in_.get());
     }
-    const bool ok = recordValueIsReal(k + 1) ? parseReal(t, *reals[nr++]) : parseInteger(t, *ints[ni++]);
+    const bool ok =
+        recordValueIsReal(k + 1) ? parseReal(t, *reals[nr++]) : parseInteger(t, *ints[ni++]);
     if (!ok) return refuse(k, lines[k], shown(t), "is \"" + shown(t) + "\"");
   }
   // The rest of the record's last line is skipped (up to and with its line end, which may be

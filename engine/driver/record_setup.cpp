@@ -109,7 +109,8 @@ CellRule cellRuleBroken(const RunParams& r) {
                        {{P_B, b, a}, {P_C, c, b}, {P_BETA, be, al}, {P_GAMMA, ga, be}});
   if (isOneOf(g, {25, 27, 29, 31, 32, 33, 35, 36, 37, 39, 40}) || (g >= 41 && g <= 48))
     return firstBroken("ALPHA = BETA = 90, GAMMA = 120 and A = B",
-                       {{P_ALPHA, al, 90.f}, {P_BETA, be, 90.f}, {P_GAMMA, ga, 120.f}, {P_B, b, a}});
+                       {{P_ALPHA, al, 90.f}, {P_BETA, be, 90.f}, {P_GAMMA, ga, 120.f},
+                        {P_B, b, a}});
   if (g >= 49)
     return firstBroken("A = B = C and ALPHA = BETA = GAMMA = 90",
                        {{P_B, b, a}, {P_C, c, b}, {P_ALPHA, al, 90.f}, {P_BETA, be, 90.f},

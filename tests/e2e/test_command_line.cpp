@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCommandLine{{"-x"}, "unknown option '-x'"},
                       BadCommandLine{{"--chek"}, "unknown option '--chek'"},
                       BadCommandLine{{"INPUT.IN"}, "unknown option 'INPUT.IN'"},
-                      BadCommandLine{{"--check", "--help"}, "--check and --help cannot be combined"},
+                      BadCommandLine{{"--check", "--help"},
+                                     "--check and --help cannot be combined"},
                       BadCommandLine{{"--help", "extra"}, "unknown option 'extra'"}));
 
 // --check: the reader and the record checks on standard input, one JSON object in return.
@@ -110,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"point_group_0", "t\n0 1 0 5 6 7 90 90 90 0 0 3 3 1 1 20 0 6 0.5\n", 2,
                   failed(1, 1, 6, "record 1: point group 0 is not a code 1 to 53", 1, "IGROUP",
                          "0")},
-        CheckCase{"integer_with_a_point", "t\n" + kDefault + "\n16 1 0 5 5 4 90 90 90 0 0 3 16. 1 1 20 0 6 0.5\n",
-                  2,
+        CheckCase{"integer_with_a_point",
+                  "t\n" + kDefault + "\n16 1 0 5 5 4 90 90 90 0 0 3 16. 1 1 20 0 6 0.5\n", 2,
                   failed(1, 2, 9,
                          "record 2 (INPUT.IN line 3): value 13 (IDXMAX(2)) is \"16.\", expected "
                          "an integer",

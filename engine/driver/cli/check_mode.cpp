@@ -46,8 +46,8 @@ int checkText(std::istream& in, std::ostream& out) {
   std::string title;
   auto reply = [&](int records, const InputFault* fault) {
     // Texts from the file may hold any bytes: invalid UTF-8 is replaced, never a failure.
-    out << answer(records, fault).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-        << '\n';
+    using Json = nlohmann::ordered_json;
+    out << answer(records, fault).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     return fault == nullptr ? exit_status::DONE : exit_status::INPUT_ERROR;
   };
   if (!reader.readTitle(title)) {

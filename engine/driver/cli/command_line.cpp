@@ -12,7 +12,7 @@ namespace {
 
 // One option: its name, the name of its value (nullptr: it takes none), one line of help, and
 // what it sets in the invocation. A value, when the option takes one, is the next argument.
-struct OptionSpec {
+struct OptionEntry {
   const char* name;
   const char* valueName;
   const char* help;
@@ -22,7 +22,7 @@ struct OptionSpec {
 void chooseCheck(Invocation& inv, const std::string&) { inv.mode = Invocation::Mode::Check; }
 void chooseHelp(Invocation& inv, const std::string&) { inv.mode = Invocation::Mode::Help; }
 
-const OptionSpec OPTIONS[] = {
+const OptionEntry OPTIONS[] = {
     {"--check", nullptr,
      "check an INPUT.IN text read on standard input (no run); one JSON object on\n"
      "              standard output says whether every record passes",
@@ -30,8 +30,8 @@ const OptionSpec OPTIONS[] = {
     {"--help", nullptr, "print this text", chooseHelp},
 };
 
-const OptionSpec* findOption(const std::string& name) {
-  for (const OptionSpec& o : OPTIONS)
+const OptionEntry* findOption(const std::string& name) {
+  for (const OptionEntry& o : OPTIONS)
     if (name == o.name) return &o;
   return nullptr;
 }
@@ -59,7 +59,7 @@ std::string usageText() {
       "standard output and the report to OUTPUT.OUT (LAMBDA.OUT is its scratch file).\n"
       "\n"
       "Options:\n";
-  for (const OptionSpec& o : OPTIONS) {
+  for (const OptionEntry& o : OPTIONS) {
     std::string head = std::string("  ") + o.name;
     if (o.valueName != nullptr) head += std::string(" ") + o.valueName;
     head.resize(std::max<std::size_t>(head.size() + 2, 14), ' ');
@@ -80,7 +80,7 @@ std::string usageText() {
 int runCommandLine(const std::vector<std::string>& args, const Streams& io) {
   Invocation inv;
   for (std::size_t k = 0; k < args.size(); ++k) {
-    const OptionSpec* o = findOption(args[k]);
+    const OptionEntry* o = findOption(args[k]);
     if (o == nullptr) return usageError(io, "unknown option '" + args[k] + "'");
     std::string value;
     if (o->valueName != nullptr) {
