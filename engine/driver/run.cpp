@@ -107,7 +107,8 @@ int runRecords(std::istream& input, std::ofstream& report, const Output& out,
     report.close();
     if (!stop.message.empty()) {
       errors << "dravolimetry: ";
-      if (stop.exitStatus == exit_status::CAPACITY) errors << "record " << number << ": ";
+      if (stop.exitStatus == exit_status::CAPACITY)
+        errors << "record " + std::to_string(number) + ": ";
       errors << stop.message << '\n';
     }
     if (report.fail()) return reportFailed();
