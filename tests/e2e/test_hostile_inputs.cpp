@@ -240,6 +240,13 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"boundary_F_orthorhombic_axes",
                 file("16 4 1 5 6 7 90 90 90 -999 -999 999 999 -998 -998 20 0 6 0.5"),
                 Ending::Complete},
+        // primitive indices of four digits run into each other in the I4 fields of LAMBDA.OUT
+        Hostile{"boundary_R_plane_of_four_digit_primitive_indices",
+                file("25 3 0 5 5 12 90 90 120 999 999 999 999 998 998 100 0 90 0.5"),
+                Ending::Error, 8},
+        Hostile{"boundary_R_axis_of_four_digit_primitive_indices",
+                file("25 3 1 5 5 12 90 90 120 -998 -998 999 999 -999 -999 300 0 90 0.5"),
+                Ending::Error, 8},
         Hostile{"boundary_I_cubic",
                 file("53 2 0 5 5 5 90 90 90 -999 -998 999 999 998 999 20 0 6 0.5"),
                 Ending::Error, 8},
