@@ -104,8 +104,7 @@ bool holdsTwofold(int group, const Triple& axis) {
 
 }  // namespace
 
-bool oppositeIsGroupOperation(int group, TwinOperationType type, const Triple& hkl,
-                              const Triple& uvw) {
+bool oppositeIsGroupOperation(int group, TwinOperationType type, const Triple& uvw) {
   if (group < 1 || group > 53) return false;
   const PointGroup& pg = pointGroup(group);
   if (type == TwinOperationType::Reflection) {
@@ -115,10 +114,14 @@ bool oppositeIsGroupOperation(int group, TwinOperationType type, const Triple& h
       if (canonical(pg.axes[s]) == normal && holdsTwofold(group, pg.axes[s])) return true;
     return false;
   }
-  // -M is the reflection through the plane normal to the twin axis.
-  const Triple plane = canonical(hkl);
+  // -M is the reflection through the plane normal to the twin axis. The lists name each mirror
+  // by the direction normal to it: in every setting but hexagonal axes that triple is also the
+  // mirror's Miller indices, while in hexagonal axes (1 0 0) of 6/mmm or 3m1 stands for the
+  // mirror normal to a (Miller indices (2 -1 0)), and (2 1 0) of 6/mmm or 31m, no mirror's
+  // Miller indices, for the mirror normal to [2 1 0]. So the twin axis itself is compared.
+  const Triple axis = canonical(uvw);
   for (int s = 0; s < pg.nplanes; ++s)
-    if (canonical(pg.planes[s]) == plane) return true;
+    if (canonical(pg.planes[s]) == axis) return true;
   return false;
 }
 
