@@ -8,6 +8,7 @@
 #include <gemmi/numb.hpp>  // for cif::as_number
 
 #include "driver/cif/cif_parts.h"
+#include "geometry/geometry.h"
 
 namespace dravo::cif {
 
@@ -107,7 +108,9 @@ std::variant<ConstrainedCell, CifFailure> constrainCell(const CifCell& cell, int
   const Constraints k = constraintsOf(igroup);
   ConstrainedCell out;
   for (int i = 0; i < 6; ++i) out.values[i] = cell[i].value;
-  const std::string why = " (point group " + std::to_string(igroup) + ")";
+  std::string symbol = pointGroup(igroup).sym;
+  symbol.erase(symbol.find_last_not_of(' ') + 1);
+  const std::string why = " (point group " + std::to_string(igroup) + ", " + symbol + ")";
 
   // Equal values take the first one's value, compared with the uncertainty of the difference.
   auto equate = [&](int i, int first) -> std::optional<CifFailure> {

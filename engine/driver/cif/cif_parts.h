@@ -40,6 +40,11 @@ struct Setting {
 // The point-group row and the lattice code of a space group given by its operations.
 std::variant<Setting, CifFailure> settingOf(const gemmi::GroupOps& ops);
 
+// The table entry of a space group given by its operations, also in the reverse setting of an
+// R group (by the turn about c that makes it obverse); null for a setting not in the tables
+// (another origin, say).
+const gemmi::SpaceGroup* tableEntryOf(const gemmi::GroupOps& ops);
+
 // The point-group symbol of a Hermann-Mauguin symbol in the same setting, without blanks:
 // "C 1 2/m 1" -> "12/m1", "P n 21 a" -> "m2m", "I 41/a m d:2" -> "4/mmm".
 std::string pointGroupSymbol(const std::string& hm);

@@ -76,15 +76,9 @@ std::string axesPhrase(int igroup, int latt, bool rhombohedralAxes) {
   return "";
 }
 
-// The space group's name: the table entry with the same operations, found for the reverse
-// setting after the turn about c that makes it obverse. The axes of an R group are said apart.
-std::string nameOf(const gemmi::GroupOps& ops, int latt, const gemmi::SpaceGroup& rotations) {
-  const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_ops(ops);
-  if (!sg && latt == 8) {
-    gemmi::GroupOps obverse = ops;
-    obverse.change_basis_forward(gemmi::parse_triplet("-x,-y,z"));
-    sg = gemmi::find_spacegroup_by_ops(obverse);
-  }
+// The space group's name; the axes of an R group are said apart.
+std::string nameOf(const gemmi::GroupOps& ops, const gemmi::SpaceGroup& rotations) {
+  const gemmi::SpaceGroup* sg = tableEntryOf(ops);
   if (!sg)
     return std::string("a setting not in the space-group tables, with the rotations of ") +
            rotations.hm;
@@ -93,6 +87,14 @@ std::string nameOf(const gemmi::GroupOps& ops, int latt, const gemmi::SpaceGroup
 }
 
 }  // namespace
+
+const gemmi::SpaceGroup* tableEntryOf(const gemmi::GroupOps& ops) {
+  if (const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_ops(ops)) return sg;
+  if (ops.find_centering() != 'T') return nullptr;
+  gemmi::GroupOps obverse = ops;
+  obverse.change_basis_forward(gemmi::parse_triplet("-x,-y,z"));
+  return gemmi::find_spacegroup_by_ops(obverse);
+}
 
 std::string pointGroupSymbol(const std::string& hm) {
   const std::string symbol = hm.substr(0, hm.find(':'));  // origin choice or axes
@@ -124,12 +126,12 @@ std::variant<Setting, CifFailure> settingOf(const gemmi::GroupOps& ops) {
   const char centring = ops.find_centering();
   const std::optional<int> latt = latticeCode(centring);
   if (!latt)
-    return CifFailure{std::string("the centring vectors of the space group are none of P, I, F, "
-                                  "A, B, C or R in hexagonal axes (obverse or reverse)") +
-                      (centring ? std::string(" but ") + centring + "-centring" : "")};
+    return CifFailure{std::string("the centring vectors of the space group") +
+                      (centring ? std::string(" (") + centring + "-centring)" : "") +
+                      " are none of P, I, F, A, B, C or R in hexagonal axes (obverse or reverse)"};
   const bool rhombohedralAxes = rotations->ext == 'R';
   const std::string symbol = pointGroupSymbol(rotations->hm);
-  const std::string name = nameOf(ops, *latt, *rotations);
+  const std::string name = nameOf(ops, *rotations);
   const std::optional<int> igroup = rowOf(symbol, rhombohedralAxes, *latt);
   if (!igroup || (rhombohedralAxes && *latt != 1))
     return CifFailure{"the space group " + name + " (point group " + symbol +

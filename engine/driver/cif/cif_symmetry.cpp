@@ -51,6 +51,7 @@ struct Candidate {
   std::string text;  // the value as given (the operations: how many)
   std::optional<gemmi::GroupOps> ops;
   std::string problem;
+  int number = 0;  // for the space-group number: the number itself
 };
 
 // A rotation part that a crystallographic group can hold: determinant +-1 and order 1, 2, 3,
@@ -117,7 +118,8 @@ Candidate fromNumber(const Found& found, double alpha, double gamma) {
     c.problem = "the space-group number '" + c.text + "' is not a number from 1 to 230";
     return c;
   }
-  const gemmi::SpaceGroup& standard = gemmi::get_spacegroup_reference_setting(static_cast<int>(n));
+  c.number = static_cast<int>(n);
+  const gemmi::SpaceGroup& standard = gemmi::get_spacegroup_reference_setting(c.number);
   const gemmi::SpaceGroup* sg = &standard;
   if (standard.ext == 'H')
     if (const gemmi::SpaceGroup* named =
@@ -128,7 +130,9 @@ Candidate fromNumber(const Found& found, double alpha, double gamma) {
 }
 
 std::string describe(const Candidate& c) {
-  return c.tag + " (" + c.text + ")";
+  if (c.text.find(" operations") != std::string::npos)
+    return "the " + c.text + " of " + c.tag;
+  return c.tag + " '" + c.text + "'";
 }
 
 }  // namespace
@@ -156,14 +160,26 @@ std::variant<SymmetryRead, CifFailure> readSymmetry(gemmi::cif::Block& block, do
                                  [](const Candidate& c) { return c.ops.has_value(); });
   if (used == candidates.end()) return CifFailure{"no usable symmetry: " + candidates.front().problem};
 
+  // A number names the space-group type only; a symbol names the operations too, but the
+  // record depends on the rotations and the centring alone.
   SymmetryRead read{*used->ops, used->tag, {}};
+  const gemmi::SpaceGroup* usedEntry = tableEntryOf(read.ops);
   for (const Candidate& c : candidates) {
     if (&c == &*used) continue;
+    const std::string note = "note: " + describe(c) + " disagrees with " + describe(*used);
+    const std::string verdict = "; the latter is used";
     if (!c.ops)
       read.notes.push_back("note: " + c.problem + "; the symmetry comes from " + describe(*used));
-    else if (!c.ops->is_same_as(read.ops))
-      read.notes.push_back("note: " + describe(c) + " disagrees with " + describe(*used) +
-                           ", which is used");
+    else if (c.number != 0) {
+      if (usedEntry && usedEntry->number != c.number)
+        read.notes.push_back(note + ", which gives No. " + std::to_string(usedEntry->number) +
+                             verdict);
+    } else if (!c.ops->has_same_rotations(read.ops) || !c.ops->has_same_centring(read.ops)) {
+      read.notes.push_back(note + verdict);
+    } else if (!c.ops->is_same_as(read.ops)) {
+      read.notes.push_back(note + " in the translations only (another origin, or another space "
+                           "group of the same point group and lattice)" + verdict);
+    }
   }
   return read;
 }
