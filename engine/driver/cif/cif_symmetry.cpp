@@ -52,7 +52,15 @@ struct Candidate {
   std::optional<gemmi::GroupOps> ops;
   std::string problem;
   int number = 0;  // for the space-group number: the number itself
+  std::string completion;  // for operations that do not list the whole group: a note
 };
+
+Candidate candidate(const std::string& tag, const std::string& text) {
+  Candidate c;
+  c.tag = tag;
+  c.text = text;
+  return c;
+}
 
 // A rotation part that a crystallographic group can hold: determinant +-1 and order 1, 2, 3,
 // 4 or 6. gemmi's group completion stops at 1024 elements, but a rotation of infinite order
@@ -60,7 +68,7 @@ struct Candidate {
 bool isCrystallographicRotation(const gemmi::Op& op) { return op.rot_type() != 0; }
 
 Candidate fromOperations(const Found& found) {
-  Candidate c{found.tag, std::to_string(found.values.size()) + " operations", std::nullopt, {}};
+  Candidate c = candidate(found.tag, std::to_string(found.values.size()) + " operations");
   std::vector<gemmi::Op> list;
   for (const std::string& triplet : found.values) {
     try {
@@ -80,18 +88,23 @@ Candidate fromOperations(const Found& found) {
   const gemmi::Op::Tran zero = {0, 0, 0};
   ops.cen_ops.erase(std::remove(ops.cen_ops.begin(), ops.cen_ops.end(), zero), ops.cen_ops.end());
   ops.cen_ops.insert(ops.cen_ops.begin(), zero);
+  const int listed = ops.order();
   try {
     ops.add_missing_elements();
   } catch (const std::exception&) {
     c.problem = "the operations do not form a finite group";
     return c;
   }
+  if (ops.order() != listed)
+    c.completion = "note: the " + c.text + " of " + c.tag +
+                   " are completed to the group they generate, of " +
+                   std::to_string(ops.order()) + " operations";
   c.ops = ops;
   return c;
 }
 
 Candidate fromHall(const Found& found) {
-  Candidate c{found.tag, found.values.front(), std::nullopt, {}};
+  Candidate c = candidate(found.tag, found.values.front());
   try {
     c.ops = gemmi::symops_from_hall(c.text.c_str());
   } catch (const std::exception& e) {
@@ -101,7 +114,7 @@ Candidate fromHall(const Found& found) {
 }
 
 Candidate fromHermannMauguin(const Found& found, double alpha, double gamma) {
-  Candidate c{found.tag, found.values.front(), std::nullopt, {}};
+  Candidate c = candidate(found.tag, found.values.front());
   if (const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_name(c.text, alpha, gamma))
     c.ops = sg->operations();
   else
@@ -112,7 +125,7 @@ Candidate fromHermannMauguin(const Found& found, double alpha, double gamma) {
 // The number names the standard setting; for an R group that is the hexagonal axes, unless the
 // cell is given in rhombohedral axes (alpha = beta = gamma), as gemmi decides for an R symbol.
 Candidate fromNumber(const Found& found, double alpha, double gamma) {
-  Candidate c{found.tag, found.values.front(), std::nullopt, {}};
+  Candidate c = candidate(found.tag, found.values.front());
   const double n = gemmi::cif::as_number(c.text);
   if (!(n >= 1 && n <= 230 && n == static_cast<int>(n))) {
     c.problem = "the space-group number '" + c.text + "' is not a number from 1 to 230";
@@ -163,6 +176,7 @@ std::variant<SymmetryRead, CifFailure> readSymmetry(gemmi::cif::Block& block, do
   // A number names the space-group type only; a symbol names the operations too, but the
   // record depends on the rotations and the centring alone.
   SymmetryRead read{*used->ops, used->tag, {}};
+  if (!used->completion.empty()) read.notes.push_back(used->completion);
   const gemmi::SpaceGroup* usedEntry = tableEntryOf(read.ops);
   for (const Candidate& c : candidates) {
     if (&c == &*used) continue;

@@ -63,6 +63,9 @@ const ValidCase kValid[] = {
      "b = 4.5938 set to a = 4.5937"},
     // trigonal: P rows 321/312, 3m1/31m, -3m1/-31m; R obverse, reverse, rhombohedral axes
     {"quartz_p3221.cif", "", 31, 1, 4.9134f, 4.9134f, 5.4052f, 90, 90, 120, "Quartz", ""},
+    {"quartz_p3221_generators.cif", "", 31, 1, 4.9134f, 4.9134f, 5.4052f, 90, 90, 120, "Quartz",
+     "the 3 operations of _symmetry_equiv_pos_as_xyz are completed to the group they generate, "
+     "of 6 operations"},
     {"p3112_test.cif", "", 32, 1, 5, 5, 12, 90, 90, 120, "Test cell, P 31 1 2", ""},
     {"p3m1_test.cif", "", 35, 1, 4.2f, 4.2f, 6.8f, 90, 90, 120, "Test cell, P 3 m 1", ""},
     {"ettringite_p31c.cif", "", 36, 1, 11.229f, 11.229f, 21.478f, 90, 90, 120, "Ettringite", ""},
