@@ -15,7 +15,7 @@ namespace dravo::cif {
 namespace {
 
 const char* const kNames[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
-const char* const kItems[6] = {"length_a", "length_b", "length_c",
+const char* const kItems[6] = {"length_a",    "length_b",   "length_c",
                                "angle_alpha", "angle_beta", "angle_gamma"};
 
 // The tolerance of a value: its standard uncertainty, or 1e-4 of it where none is given.
@@ -77,7 +77,8 @@ double standardUncertainty(const std::string& text) {
   const std::size_t e = numberPart.find_first_of("eE");
   const std::string mantissa = numberPart.substr(0, e);
   const std::size_t point = mantissa.find('.');
-  const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+  const int decimals =
+      point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
   const int exponent = e == std::string::npos ? 0 : std::atoi(numberPart.c_str() + e + 1);
   return std::atof(digits.c_str()) * std::pow(10.0, exponent - decimals);
 }
@@ -93,8 +94,7 @@ std::variant<CifCell, CifFailure> readCell(gemmi::cif::Block& block) {
       text = block.find_value(ddl2);
       tag = ddl2;
     }
-    if (!text || gemmi::cif::is_null(*text))
-      return CifFailure{"no cell: " + cif11 + " is missing"};
+    if (!text || gemmi::cif::is_null(*text)) return CifFailure{"no cell: " + cif11 + " is missing"};
     const double v = gemmi::cif::as_number(*text);
     if (!std::isfinite(v) || !(v > 0) || (i >= 3 && !(v < 180)))
       return CifFailure{tag + " '" + *text + "' is not a " +

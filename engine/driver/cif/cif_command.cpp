@@ -1,4 +1,6 @@
 // Command line of the CIF import: `--cif FILE` and the options that fill the rest of the record.
+#include "driver/cif/cif_command.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -6,7 +8,6 @@
 #include <ostream>
 #include <set>
 
-#include "driver/cif/cif_command.h"
 #include "driver/cif/cif_import.h"
 
 namespace dravo::cif {
@@ -54,7 +55,8 @@ std::variant<Command, Usage> parseArguments(const std::vector<std::string>& args
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;
-    if (const std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+    if (const std::size_t eq = name.find('=');
+        name.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = name.substr(eq + 1);
       name = name.substr(0, eq);
       inlineValue = true;
@@ -109,7 +111,8 @@ std::variant<Command, Usage> parseArguments(const std::vector<std::string>& args
         return Usage{"--tolerance '" + value + "' is not a number of Angstrom, 0 or more"};
     }
   }
-  if (seen.count("--planes") && seen.count("--axes")) return Usage{"--planes and --axes exclude each other"};
+  if (seen.count("--planes") && seen.count("--axes"))
+    return Usage{"--planes and --axes exclude each other"};
   if (!haveFile) return Usage{"--cif FILE is missing"};
   return cmd;
 }

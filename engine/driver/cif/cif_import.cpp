@@ -17,9 +17,9 @@ namespace {
 
 constexpr std::size_t kTitleWidth = 80;
 
-const std::vector<std::string> kTitleTags = {
-    "_chemical_name_mineral", "_chemical.name_mineral", "_chemical_name_common",
-    "_chemical.name_common", "_chemical_formula_sum", "_chemical_formula.sum"};
+const std::vector<std::string> kTitleTags = {"_chemical_name_mineral", "_chemical.name_mineral",
+                                             "_chemical_name_common",  "_chemical.name_common",
+                                             "_chemical_formula_sum",  "_chemical_formula.sum"};
 
 // One line of at most 80 characters: line ends and runs of blanks become one blank, and a cut
 // does not split a UTF-8 character.
@@ -60,7 +60,7 @@ bool holdsCell(gemmi::cif::Block& block) {
 // The block named by the user, or the file's one block with a cell (a file may carry a block
 // for the publication besides the structure).
 std::variant<gemmi::cif::Block*, CifFailure> chooseBlock(gemmi::cif::Document& doc,
-                                                        const std::string& wanted) {
+                                                         const std::string& wanted) {
   std::string names;
   std::vector<gemmi::cif::Block*> withCell;
   for (gemmi::cif::Block& b : doc.blocks) {
@@ -150,7 +150,8 @@ ImportResult importCif(const std::string& text, const std::string& sourceName,
 
 ImportResult importCifFile(const std::string& path, const ImportRequest& request) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return CifFailure{"cannot read " + path + ": it is a directory"};
+  if (std::filesystem::is_directory(path, ec))
+    return CifFailure{"cannot read " + path + ": it is a directory"};
   std::ifstream in(path, std::ios::binary);
   if (!in) return CifFailure{"cannot open " + path + ": " + std::strerror(errno)};
   std::ostringstream text;
@@ -161,8 +162,8 @@ ImportResult importCifFile(const std::string& path, const ImportRequest& request
 
 std::string inputText(const CifImport& imp) {
   const InputRecord& r = imp.record;
-  std::string line = std::to_string(r.igroup) + ' ' + std::to_string(r.latt) + ' ' +
-                     std::to_string(r.ikind);
+  std::string line =
+      std::to_string(r.igroup) + ' ' + std::to_string(r.latt) + ' ' + std::to_string(r.ikind);
   for (float v : {r.a, r.b, r.c, r.alpha, r.beta, r.gamma}) line += ' ' + realText(v);
   for (int v : r.idx) line += ' ' + std::to_string(v);
   line += ' ' + std::to_string(r.nmax);

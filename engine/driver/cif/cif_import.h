@@ -13,24 +13,24 @@ namespace dravo::cif {
 
 // The values of the record that a structure file does not hold: the user's choices.
 struct RecordChoices {
-  int ikind = 0;                           // 0: planes (hkl) analysed, 1: axes [uvw]
-  int idx[6] = {0, 1, 0, 1, 0, 1};         // H1 H2 K1 K2 L1 L2, as in the record
+  int ikind = 0;                    // 0: planes (hkl) analysed, 1: axes [uvw]
+  int idx[6] = {0, 1, 0, 1, 0, 1};  // H1 H2 K1 K2 L1 L2, as in the record
   int nmax = 20;
-  float omega1 = 0.f, omega2 = 6.f;        // degrees
-  float tollin = 0.5f;                     // Angstrom
+  float omega1 = 0.f, omega2 = 6.f;  // degrees
+  float tollin = 0.5f;               // Angstrom
 };
 
 struct ImportRequest {
-  std::string block;                       // the data block to read; empty: the file's only one
-  std::optional<std::string> title;        // replaces the title taken from the file
+  std::string block;                 // the data block to read; empty: the file's only one
+  std::optional<std::string> title;  // replaces the title taken from the file
   RecordChoices choices;
 };
 
 // A crystal read from a CIF.
 struct CifImport {
-  std::string title;                       // one line, at most 80 characters
-  InputRecord record;                      // passes the record checks
-  std::vector<std::string> notes;          // what was adjusted or disagreed, one line each
+  std::string title;               // one line, at most 80 characters
+  InputRecord record;              // passes the record checks
+  std::vector<std::string> notes;  // what was adjusted or disagreed, one line each
   // What was read, e.g. "C 1 2/m 1 (No. 12), unique axis b -> point group 12 (12/m1),
   // lattice 7 (C)".
   std::string spaceGroup;

@@ -54,8 +54,8 @@ std::string pointGroupSymbol(const std::string& hm);
 // One cell value as the file gives it.
 struct CellValue {
   double value = 0;
-  double su = 0;     // standard uncertainty, 0 when the file gives none
-  std::string tag;   // the tag it was read from
+  double su = 0;    // standard uncertainty, 0 when the file gives none
+  std::string tag;  // the tag it was read from
 };
 
 // a, b, c (Angstrom), alpha, beta, gamma (degrees).

@@ -52,9 +52,9 @@ std::optional<int> rowOf(const std::string& symbol, bool rhombohedralAxes, int l
     int rhombohedralAxesRow, rLatticeRow, pLatticeRow;  // 0: no such setting
   };
   static constexpr Trigonal kTrigonal[] = {
-      {"3", 26, 25, 25},    {"-3", 28, 27, 27},   {"32", 30, 0, 0},     {"3m", 34, 0, 0},
-      {"-3m", 38, 0, 0},    {"321", 0, 29, 31},   {"312", 0, 0, 32},    {"3m1", 0, 33, 35},
-      {"31m", 0, 0, 36},    {"-3m1", 0, 37, 39},  {"-31m", 0, 0, 40}};
+      {"3", 26, 25, 25}, {"-3", 28, 27, 27},  {"32", 30, 0, 0},  {"3m", 34, 0, 0},
+      {"-3m", 38, 0, 0}, {"321", 0, 29, 31},  {"312", 0, 0, 32}, {"3m1", 0, 33, 35},
+      {"31m", 0, 0, 36}, {"-3m1", 0, 37, 39}, {"-31m", 0, 0, 40}};
   for (const Trigonal& t : kTrigonal)
     if (symbol == t.symbol) {
       const int row = rhombohedralAxes ? t.rhombohedralAxesRow : r ? t.rLatticeRow : t.pLatticeRow;
@@ -121,8 +121,9 @@ std::string pointGroupSymbol(const std::string& hm) {
 std::variant<Setting, CifFailure> settingOf(const gemmi::GroupOps& ops) {
   const gemmi::SpaceGroup* rotations = entryWithRotations(ops);
   if (!rotations)
-    return CifFailure{"the symmetry operations put the point group in a setting that has no "
-                      "point-group row (its axes lie along directions the table does not use)"};
+    return CifFailure{
+        "the symmetry operations put the point group in a setting that has no "
+        "point-group row (its axes lie along directions the table does not use)"};
   const char centring = ops.find_centering();
   const std::optional<int> latt = latticeCode(centring);
   if (!latt)
@@ -142,10 +143,11 @@ std::variant<Setting, CifFailure> settingOf(const gemmi::GroupOps& ops) {
   Setting s;
   s.igroup = *igroup;
   s.latt = code;
+  const char* rSetting = code == 3 ? " obverse" : code == 8 ? " reverse" : "";
   s.description = name + axesPhrase(s.igroup, code, rhombohedralAxes) + " -> point group " +
                   std::to_string(s.igroup) + " (" + trimmed(pointGroup(s.igroup).sym) +
                   "), lattice " + std::to_string(code) + " (" + latticeType(code).letter +
-                  (code == 3 ? " obverse" : code == 8 ? " reverse" : "") + ")";
+                  rSetting + ")";
   return s;
 }
 

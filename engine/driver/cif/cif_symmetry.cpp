@@ -17,15 +17,15 @@ namespace {
 const std::vector<std::string> kOperationTags = {
     "_space_group_symop_operation_xyz", "_space_group_symop.operation_xyz",
     "_symmetry_equiv_pos_as_xyz", "_symmetry_equiv.pos_as_xyz"};
-const std::vector<std::string> kHallTags = {
-    "_space_group_name_Hall", "_space_group.name_Hall", "_symmetry_space_group_name_Hall",
-    "_symmetry.space_group_name_Hall"};
+const std::vector<std::string> kHallTags = {"_space_group_name_Hall", "_space_group.name_Hall",
+                                            "_symmetry_space_group_name_Hall",
+                                            "_symmetry.space_group_name_Hall"};
 const std::vector<std::string> kHermannMauguinTags = {
     "_space_group_name_H-M_alt", "_space_group.name_H-M_alt", "_symmetry_space_group_name_H-M",
     "_symmetry.space_group_name_H-M"};
-const std::vector<std::string> kNumberTags = {
-    "_space_group_IT_number", "_space_group.IT_number", "_symmetry_Int_Tables_number",
-    "_symmetry.Int_Tables_number"};
+const std::vector<std::string> kNumberTags = {"_space_group_IT_number", "_space_group.IT_number",
+                                              "_symmetry_Int_Tables_number",
+                                              "_symmetry.Int_Tables_number"};
 
 // The values of the first tag of `tags` present in the block with a value that is not null.
 struct Found {
@@ -45,18 +45,23 @@ std::optional<Found> findValues(gemmi::cif::Block& block, const std::vector<std:
   return std::nullopt;
 }
 
+// The sources of the symmetry, in the order of trust.
+enum class Source { Operations, Hall, HermannMauguin, Number };
+
 // One source of the symmetry turned into operations, or why it cannot be used.
 struct Candidate {
+  Source source = Source::Operations;
   std::string tag;
   std::string text;  // the value as given (the operations: how many)
   std::optional<gemmi::GroupOps> ops;
   std::string problem;
-  int number = 0;  // for the space-group number: the number itself
+  int number = 0;          // for Source::Number: the number itself
   std::string completion;  // for operations that do not list the whole group: a note
 };
 
-Candidate candidate(const std::string& tag, const std::string& text) {
+Candidate candidate(Source source, const std::string& tag, const std::string& text) {
   Candidate c;
+  c.source = source;
   c.tag = tag;
   c.text = text;
   return c;
@@ -68,7 +73,8 @@ Candidate candidate(const std::string& tag, const std::string& text) {
 bool isCrystallographicRotation(const gemmi::Op& op) { return op.rot_type() != 0; }
 
 Candidate fromOperations(const Found& found) {
-  Candidate c = candidate(found.tag, std::to_string(found.values.size()) + " operations");
+  Candidate c =
+      candidate(Source::Operations, found.tag, std::to_string(found.values.size()) + " operations");
   std::vector<gemmi::Op> list;
   for (const std::string& triplet : found.values) {
     try {
@@ -97,14 +103,14 @@ Candidate fromOperations(const Found& found) {
   }
   if (ops.order() != listed)
     c.completion = "note: the " + c.text + " of " + c.tag +
-                   " are completed to the group they generate, of " +
-                   std::to_string(ops.order()) + " operations";
+                   " are completed to the group they generate, of " + std::to_string(ops.order()) +
+                   " operations";
   c.ops = ops;
   return c;
 }
 
 Candidate fromHall(const Found& found) {
-  Candidate c = candidate(found.tag, found.values.front());
+  Candidate c = candidate(Source::Hall, found.tag, found.values.front());
   try {
     c.ops = gemmi::symops_from_hall(c.text.c_str());
   } catch (const std::exception& e) {
@@ -114,7 +120,7 @@ Candidate fromHall(const Found& found) {
 }
 
 Candidate fromHermannMauguin(const Found& found, double alpha, double gamma) {
-  Candidate c = candidate(found.tag, found.values.front());
+  Candidate c = candidate(Source::HermannMauguin, found.tag, found.values.front());
   if (const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_name(c.text, alpha, gamma))
     c.ops = sg->operations();
   else
@@ -125,7 +131,7 @@ Candidate fromHermannMauguin(const Found& found, double alpha, double gamma) {
 // The number names the standard setting; for an R group that is the hexagonal axes, unless the
 // cell is given in rhombohedral axes (alpha = beta = gamma), as gemmi decides for an R symbol.
 Candidate fromNumber(const Found& found, double alpha, double gamma) {
-  Candidate c = candidate(found.tag, found.values.front());
+  Candidate c = candidate(Source::Number, found.tag, found.values.front());
   const double n = gemmi::cif::as_number(c.text);
   if (!(n >= 1 && n <= 230 && n == static_cast<int>(n))) {
     c.problem = "the space-group number '" + c.text + "' is not a number from 1 to 230";
@@ -135,16 +141,14 @@ Candidate fromNumber(const Found& found, double alpha, double gamma) {
   const gemmi::SpaceGroup& standard = gemmi::get_spacegroup_reference_setting(c.number);
   const gemmi::SpaceGroup* sg = &standard;
   if (standard.ext == 'H')
-    if (const gemmi::SpaceGroup* named =
-            gemmi::find_spacegroup_by_name(standard.hm, alpha, gamma))
+    if (const gemmi::SpaceGroup* named = gemmi::find_spacegroup_by_name(standard.hm, alpha, gamma))
       sg = named;
   c.ops = sg->operations();
   return c;
 }
 
 std::string describe(const Candidate& c) {
-  if (c.text.find(" operations") != std::string::npos)
-    return "the " + c.text + " of " + c.tag;
+  if (c.source == Source::Operations) return "the " + c.text + " of " + c.tag;
   return c.tag + " '" + c.text + "'";
 }
 
@@ -159,19 +163,23 @@ std::variant<SymmetryRead, CifFailure> readSymmetry(gemmi::cif::Block& block, do
     candidates.push_back(fromHermannMauguin(*f, alpha, gamma));
   if (auto f = findValues(block, kNumberTags)) candidates.push_back(fromNumber(*f, alpha, gamma));
   if (candidates.empty())
-    return CifFailure{"no symmetry: the block gives neither symmetry operations "
-                      "(_space_group_symop_operation_xyz, _symmetry_equiv_pos_as_xyz), nor a Hall "
-                      "or Hermann-Mauguin symbol, nor a space-group number"};
+    return CifFailure{
+        "no symmetry: the block gives neither symmetry operations "
+        "(_space_group_symop_operation_xyz, _symmetry_equiv_pos_as_xyz), nor a Hall "
+        "or Hermann-Mauguin symbol, nor a space-group number"};
 
   // The operations, when given, are the most trusted source: a list that cannot be used is an
   // error rather than a reason to fall back on a symbol that may describe another setting.
-  const bool operationsGiven = std::find(kOperationTags.begin(), kOperationTags.end(),
-                                         candidates.front().tag) != kOperationTags.end();
-  if (operationsGiven && !candidates.front().ops) return CifFailure{candidates.front().problem};
+  if (candidates.front().source == Source::Operations && !candidates.front().ops)
+    return CifFailure{candidates.front().problem};
 
   const auto used = std::find_if(candidates.begin(), candidates.end(),
                                  [](const Candidate& c) { return c.ops.has_value(); });
-  if (used == candidates.end()) return CifFailure{"no usable symmetry: " + candidates.front().problem};
+  if (used == candidates.end()) {
+    std::string problems;
+    for (const Candidate& c : candidates) problems += (problems.empty() ? "" : "; ") + c.problem;
+    return CifFailure{"no usable symmetry: " + problems};
+  }
 
   // A number names the space-group type only; a symbol names the operations too, but the
   // record depends on the rotations and the centring alone.
@@ -184,15 +192,17 @@ std::variant<SymmetryRead, CifFailure> readSymmetry(gemmi::cif::Block& block, do
     const std::string verdict = "; the latter is used";
     if (!c.ops)
       read.notes.push_back("note: " + c.problem + "; the symmetry comes from " + describe(*used));
-    else if (c.number != 0) {
+    else if (c.source == Source::Number) {
       if (usedEntry && usedEntry->number != c.number)
         read.notes.push_back(note + ", which gives No. " + std::to_string(usedEntry->number) +
                              verdict);
     } else if (!c.ops->has_same_rotations(read.ops) || !c.ops->has_same_centring(read.ops)) {
       read.notes.push_back(note + verdict);
     } else if (!c.ops->is_same_as(read.ops)) {
-      read.notes.push_back(note + " in the translations only (another origin, or another space "
-                           "group of the same point group and lattice)" + verdict);
+      read.notes.push_back(note +
+                           " in the translations only (another origin, or another space "
+                           "group of the same point group and lattice)" +
+                           verdict);
     }
   }
   return read;

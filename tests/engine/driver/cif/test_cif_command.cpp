@@ -2,9 +2,7 @@
 // exactly one "space group: " line), --help, and the real engine run on the text it writes for
 // every test file.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -51,15 +49,16 @@ TEST(CifCommand, WritesTheTextOnStandardOutputAndWhatWasReadOnStandardError) {
 
 TEST(CifCommand, OptionsFillTheRestOfTheRecord) {
   const Outcome o = run({"--cif", dataPath("two_structures.cif"), "--block", "sylvite", "--axes",
-                         "--range", "-1:1,0:2,3:3", "--nmax=8", "--omega", "-1:3.5",
-                         "--tolerance", "0.25", "--title", "KCl,\tsylvite"});
+                         "--range", "-1:1,0:2,3:3", "--nmax=8", "--omega", "-1:3.5", "--tolerance",
+                         "0.25", "--title", "KCl,\tsylvite"});
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out,
             "KCl, sylvite\n53 4 1 6.2931 6.2931 6.2931 90. 90. 90. -1 1 0 2 3 3 8 -1. 3.5 0.25\n");
   // The example of the shared contract.
   const Outcome c = run({"--cif", dataPath("gypsum_c2c_old_operations.cif"), "--planes"});
-  EXPECT_TRUE(test::contains(c.err, "space group: C 1 2/c 1 (No. 15), unique axis b -> point "
-                                    "group 9 (12/m1), lattice 7 (C)\n"));
+  EXPECT_TRUE(test::contains(c.err,
+                             "space group: C 1 2/c 1 (No. 15), unique axis b -> point "
+                             "group 9 (12/m1), lattice 7 (C)\n"));
 }
 
 TEST(CifCommand, ExitStatusOneForAFileThatGivesNoRecord) {
@@ -107,8 +106,8 @@ Outcome runProgram(const std::string& arguments) {
   const std::string base = (fs::temp_directory_path() / "dravo-cif-").string() +
                            std::to_string(::getpid()) + "-" +
                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  const std::string command = "'" DRAVO_ENGINE_PATH "' " + arguments + " >'" + base +
-                              ".out' 2>'" + base + ".err' </dev/null";
+  const std::string command = "'" DRAVO_ENGINE_PATH "' " + arguments + " >'" + base + ".out' 2>'" +
+                              base + ".err' </dev/null";
   const int status = std::system(command.c_str());
   Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::readFile(base + ".out"),
             test::readFile(base + ".err")};
@@ -120,9 +119,9 @@ Outcome runProgram(const std::string& arguments) {
 TEST(CifProgram, HelpDescribesEveryOption) {
   const Outcome o = runProgram("--help");
   EXPECT_EQ(o.status, 0);
-  for (const char* option : {"--cif FILE", "--block NAME", "--planes", "--axes",
-                             "--range H1:H2,K1:K2,L1:L2", "--nmax N", "--omega W1:W2",
-                             "--tolerance T", "--title TEXT", "--help"})
+  for (const char* option :
+       {"--cif FILE", "--block NAME", "--planes", "--axes", "--range H1:H2,K1:K2,L1:L2", "--nmax N",
+        "--omega W1:W2", "--tolerance T", "--title TEXT", "--help"})
     EXPECT_EQ(countLinesStartingWith(o.out, std::string("  ") + option), 1) << option;
 }
 

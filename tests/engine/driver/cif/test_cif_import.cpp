@@ -18,7 +18,7 @@ struct ValidCase {
   int igroup, latt;
   float a, b, c, alpha, beta, gamma;
   const char* title;
-  const char* note;   // a fragment of the notes, "" for none
+  const char* note;  // a fragment of the notes, "" for none
 };
 
 // The cells as the files give them, constrained values set exactly.
@@ -43,10 +43,10 @@ const ValidCase kValid[] = {
     // orthorhombic: 222, the three orientations of mm2, mmm with P and F
     {"epsomite_p212121.cif", "", 12, 1, 11.86f, 11.99f, 6.858f, 90, 90, 90, "Epsomite", ""},
     {"hemimorphite_imm2.cif", "", 13, 2, 8.37f, 10.719f, 5.12f, 90, 90, 90, "Hemimorphite", ""},
-    {"bertrandite_cmc21_hall.cif", "", 13, 7, 8.7158f, 15.268f, 4.5638f, 90, 90, 90,
-     "Bertrandite", ""},
-    {"enargite_pm21n.cif", "", 14, 1, 7.407f, 6.154f, 6.436f, 90, 90, 90,
-     "Enargite, polar axis b", ""},
+    {"bertrandite_cmc21_hall.cif", "", 13, 7, 8.7158f, 15.268f, 4.5638f, 90, 90, 90, "Bertrandite",
+     ""},
+    {"enargite_pm21n.cif", "", 14, 1, 7.407f, 6.154f, 6.436f, 90, 90, 90, "Enargite, polar axis b",
+     ""},
     {"hemimorphite_i2mm.cif", "", 15, 2, 5.12f, 8.37f, 10.719f, 90, 90, 90,
      "Hemimorphite, polar axis a", ""},
     {"chrysoberyl_pnma_operations.cif", "", 16, 1, 9.407f, 5.4781f, 4.4285f, 90, 90, 90,
@@ -54,8 +54,7 @@ const ValidCase kValid[] = {
     {"sulfur_fddd.cif", "", 16, 4, 10.4646f, 12.866f, 24.486f, 90, 90, 90, "Sulfur (alpha)", ""},
     // tetragonal: 4/m, -42m and -4m2, 4/mmm (near-constrained values set exactly)
     {"scheelite_i41a.cif", "", 19, 2, 5.2429f, 5.2429f, 11.3737f, 90, 90, 90, "Scheelite", ""},
-    {"chalcopyrite_i-42d.cif", "", 22, 2, 5.289f, 5.289f, 10.423f, 90, 90, 90, "Chalcopyrite",
-     ""},
+    {"chalcopyrite_i-42d.cif", "", 22, 2, 5.289f, 5.289f, 10.423f, 90, 90, 90, "Chalcopyrite", ""},
     {"chalcopyrite_f-4d2_operations.cif", "", 23, 4, 7.4798f, 7.4798f, 10.423f, 90, 90, 90,
      "Chalcopyrite, F-centred cell", ""},
     {"zircon_hall_old_tag.cif", "", 24, 2, 6.607f, 6.607f, 5.982f, 90, 90, 90, "Zircon", ""},
@@ -91,8 +90,7 @@ const ValidCase kValid[] = {
     {"highquartz_p6222.cif", "", 44, 1, 4.999f, 4.999f, 5.457f, 90, 90, 120, "High quartz", ""},
     {"zincite_p63mc.cif", "", 45, 1, 3.2498f, 3.2498f, 5.2066f, 90, 90, 120, "Zincite", ""},
     {"benitoite_p-6c2.cif", "", 46, 1, 6.641f, 6.641f, 9.7597f, 90, 90, 120, "Benitoite", ""},
-    {"barringerite_p-62m.cif", "", 47, 1, 5.865f, 5.865f, 3.456f, 90, 90, 120, "Barringerite",
-     ""},
+    {"barringerite_p-62m.cif", "", 47, 1, 5.865f, 5.865f, 3.456f, 90, 90, 120, "Barringerite", ""},
     {"beryl_p6mcc.cif", "", 48, 1, 9.21f, 9.21f, 9.19f, 90, 90, 120, "Beryl",
      "gamma = 120.003 set to 120"},
     // cubic: 23, m-3, -43m, m-3m with P, I, F
@@ -103,8 +101,7 @@ const ValidCase kValid[] = {
     {"halite_number_only.cif", "", 53, 4, 5.6402f, 5.6402f, 5.6402f, 90, 90, 90, "Halite", ""},
     // blocks: the one structure beside a publication block; a block chosen by name
     {"publication_and_structure.cif", "", 50, 1, 5.417f, 5.417f, 5.417f, 90, 90, 90, "Pyrite", ""},
-    {"two_structures.cif", "sylvite", 53, 4, 6.2931f, 6.2931f, 6.2931f, 90, 90, 90, "Sylvite",
-     ""},
+    {"two_structures.cif", "sylvite", 53, 4, 6.2931f, 6.2931f, 6.2931f, 90, 90, 90, "Sylvite", ""},
 };
 
 std::string dataPath(const std::string& file) { return std::string(DRAVO_TEST_DATA) + "/" + file; }
@@ -164,9 +161,15 @@ TEST_P(ValidCif, GivesTheExpectedRecordThatPassesTheChecks) {
   EXPECT_EQ(back.igroup, r.igroup);
   EXPECT_EQ(back.latt, r.latt);
   EXPECT_EQ(back.ikind, r.ikind);
-  for (auto [x, y] : {std::pair{back.a, r.a}, {back.b, r.b}, {back.c, r.c}, {back.alpha, r.alpha},
-                      {back.beta, r.beta}, {back.gamma, r.gamma}, {back.omega1, r.omega1},
-                      {back.omega2, r.omega2}, {back.tollin, r.tollin}})
+  for (auto [x, y] : {std::pair{back.a, r.a},
+                      {back.b, r.b},
+                      {back.c, r.c},
+                      {back.alpha, r.alpha},
+                      {back.beta, r.beta},
+                      {back.gamma, r.gamma},
+                      {back.omega1, r.omega1},
+                      {back.omega2, r.omega2},
+                      {back.tollin, r.tollin}})
     EXPECT_EQ(x, y);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(back.idx[i], r.idx[i]);
   EXPECT_EQ(back.nmax, r.nmax);
@@ -231,8 +234,7 @@ TEST(CifTitle, IsOneLineOfAtMostEightyCharactersNotCutInsideACharacter) {
       "_space_group_IT_number 225\n";
   // 78 letters, then "é" (two bytes) at columns 79 and 80 and more after it: the cut keeps it.
   const std::string longName = std::string(78, 'x') + "\xc3\xa9" + "yyy";
-  const std::string text = "data_t\n_chemical_name_common\n;\nHalite\n   (rock   salt)\n;\n" +
-                           cell;
+  const std::string text = "data_t\n_chemical_name_common\n;\nHalite\n   (rock   salt)\n;\n" + cell;
   const auto a = importCif(text, "t.cif", {});
   ASSERT_TRUE(std::holds_alternative<CifImport>(a));
   EXPECT_EQ(std::get<CifImport>(a).title, "Halite (rock salt)");

@@ -22,16 +22,16 @@ std::string trimmed(const char* s) {
 
 // The crystal class of each row, in gemmi's names (its point_group_hm of the space group).
 const std::map<std::string, std::string> kClassOfRow = {
-    {"1", "1"},       {"-1", "-1"},     {"121", "2"},     {"112", "2"},     {"211", "2"},
-    {"1m1", "m"},     {"11m", "m"},     {"m11", "m"},     {"12/m1", "2/m"}, {"112/m", "2/m"},
-    {"2/m11", "2/m"}, {"222", "222"},   {"mm2", "mm2"},   {"m2m", "mm2"},   {"2mm", "mm2"},
-    {"mmm", "mmm"},   {"4", "4"},       {"-4", "-4"},     {"4/m", "4/m"},   {"422", "422"},
-    {"4mm", "4mm"},   {"-42m", "-42m"}, {"-4m2", "-42m"}, {"4/mmm", "4/mmm"}, {"3 (H)", "3"},
-    {"3 (R)", "3"},   {"-3(H)", "-3"},  {"-3(R)", "-3"},  {"32(H)", "32"},  {"32(R)", "32"},
-    {"321", "32"},    {"312", "32"},    {"3m(H)", "3m"},  {"3m(R)", "3m"},  {"3m1", "3m"},
-    {"31m", "3m"},    {"-3m H", "-3m"}, {"-3m R", "-3m"}, {"-3m1", "-3m"},  {"-31m", "-3m"},
-    {"6", "6"},       {"-6", "-6"},     {"6/m", "6/m"},   {"622", "622"},   {"6mm", "6mm"},
-    {"-6m2", "-62m"}, {"-62m", "-62m"}, {"6/mmm", "6/mmm"}, {"23", "23"},   {"m-3", "m-3"},
+    {"1", "1"},       {"-1", "-1"},     {"121", "2"},       {"112", "2"},       {"211", "2"},
+    {"1m1", "m"},     {"11m", "m"},     {"m11", "m"},       {"12/m1", "2/m"},   {"112/m", "2/m"},
+    {"2/m11", "2/m"}, {"222", "222"},   {"mm2", "mm2"},     {"m2m", "mm2"},     {"2mm", "mm2"},
+    {"mmm", "mmm"},   {"4", "4"},       {"-4", "-4"},       {"4/m", "4/m"},     {"422", "422"},
+    {"4mm", "4mm"},   {"-42m", "-42m"}, {"-4m2", "-42m"},   {"4/mmm", "4/mmm"}, {"3 (H)", "3"},
+    {"3 (R)", "3"},   {"-3(H)", "-3"},  {"-3(R)", "-3"},    {"32(H)", "32"},    {"32(R)", "32"},
+    {"321", "32"},    {"312", "32"},    {"3m(H)", "3m"},    {"3m(R)", "3m"},    {"3m1", "3m"},
+    {"31m", "3m"},    {"-3m H", "-3m"}, {"-3m R", "-3m"},   {"-3m1", "-3m"},    {"-31m", "-3m"},
+    {"6", "6"},       {"-6", "-6"},     {"6/m", "6/m"},     {"622", "622"},     {"6mm", "6mm"},
+    {"-6m2", "-62m"}, {"-62m", "-62m"}, {"6/mmm", "6/mmm"}, {"23", "23"},       {"m-3", "m-3"},
     {"432", "432"},   {"-43m", "-43m"}, {"m-3m", "m-3m"}};
 
 bool hasRotation(const gemmi::GroupOps& ops, const char* triplet) {
@@ -143,13 +143,13 @@ TEST(CifSetting, EverySpaceGroupOfTheTablesMapsToARowOfItsClassAndOrientation) {
 // glides, origin choices and axes suffixes.
 TEST(CifSetting, PointGroupSymbolOfAHermannMauguinSymbolKeepsItsSetting) {
   const std::pair<const char*, const char*> kCases[] = {
-      {"C 1 2/m 1", "12/m1"},   {"B 1 1 2/m", "112/m"}, {"P n 21 a", "m2m"},
-      {"I -4 2 d", "-42m"},     {"P 32 2 1", "321"},    {"R -3 c:H", "-3m"},
-      {"P -6 2 m", "-62m"},     {"P 1", "1"},           {"P -1", "-1"},
-      {"P 21/n 1 1", "2/m11"},  {"A 1 1 2/m", "112/m"}, {"I 41/a m d:2", "4/mmm"},
+      {"C 1 2/m 1", "12/m1"},    {"B 1 1 2/m", "112/m"}, {"P n 21 a", "m2m"},
+      {"I -4 2 d", "-42m"},      {"P 32 2 1", "321"},    {"R -3 c:H", "-3m"},
+      {"P -6 2 m", "-62m"},      {"P 1", "1"},           {"P -1", "-1"},
+      {"P 21/n 1 1", "2/m11"},   {"A 1 1 2/m", "112/m"}, {"I 41/a m d:2", "4/mmm"},
       {"P 42/n b c:1", "4/mmm"}, {"F d -3 m:2", "m-3m"}, {"P a -3", "m-3"},
-      {"P 63/m c m", "6/mmm"},  {"P -6 c 2", "-6m2"},   {"P 31 1 2", "312"},
-      {"P 3 1 c", "31m"},       {"I -4 3 d", "-43m"},   {"P 43 3 2", "432"}};
+      {"P 63/m c m", "6/mmm"},   {"P -6 c 2", "-6m2"},   {"P 31 1 2", "312"},
+      {"P 3 1 c", "31m"},        {"I -4 3 d", "-43m"},   {"P 43 3 2", "432"}};
   for (const auto& [hm, symbol] : kCases) EXPECT_EQ(pointGroupSymbol(hm), symbol) << hm;
 }
 
@@ -161,13 +161,13 @@ TEST(CifSetting, HermannMauguinExamplesGiveTheirRows) {
     int igroup, latt;
   };
   const Case kCases[] = {
-      {"C 1 2/m 1", "5 6 7 90 100 90", 9, 7},   {"B 1 1 2/m", "5 6 7 90 90 100", 10, 6},
-      {"P n 21 a", "5 6 7 90 90 90", 14, 1},    {"I -4 2 d", "5 5 7 90 90 90", 22, 2},
-      {"P 32 2 1", "5 5 7 90 90 120", 31, 1},   {"R -3 c", "5 5 7 90 90 120", 37, 3},
-      {"P -6 2 m", "5 5 7 90 90 120", 47, 1},   {"R 3", "5 5 5 80 80 80", 26, 3},
-      {"R 3", "5 5 7 90 90 120", 25, 3},        {"P 3", "5 5 7 90 90 120", 25, 1},
-      {"R -3 m:R", "5 5 5 80 80 80", 38, 3},    {"R 3 2:R", "5 5 5 80 80 80", 30, 3}};
-  const char* const kItems[] = {"length_a", "length_b", "length_c",
+      {"C 1 2/m 1", "5 6 7 90 100 90", 9, 7}, {"B 1 1 2/m", "5 6 7 90 90 100", 10, 6},
+      {"P n 21 a", "5 6 7 90 90 90", 14, 1},  {"I -4 2 d", "5 5 7 90 90 90", 22, 2},
+      {"P 32 2 1", "5 5 7 90 90 120", 31, 1}, {"R -3 c", "5 5 7 90 90 120", 37, 3},
+      {"P -6 2 m", "5 5 7 90 90 120", 47, 1}, {"R 3", "5 5 5 80 80 80", 26, 3},
+      {"R 3", "5 5 7 90 90 120", 25, 3},      {"P 3", "5 5 7 90 90 120", 25, 1},
+      {"R -3 m:R", "5 5 5 80 80 80", 38, 3},  {"R 3 2:R", "5 5 5 80 80 80", 30, 3}};
+  const char* const kItems[] = {"length_a",    "length_b",   "length_c",
                                 "angle_alpha", "angle_beta", "angle_gamma"};
   for (const Case& k : kCases) {
     std::string text = "data_x\n_space_group_name_H-M_alt '" + std::string(k.hm) + "'\n";
@@ -178,8 +178,8 @@ TEST(CifSetting, HermannMauguinExamplesGiveTheirRows) {
       text += std::string("_cell_") + item + " " + v + "\n";
     }
     const ImportResult r = importCif(text, "x.cif", {});
-    ASSERT_TRUE(std::holds_alternative<CifImport>(r)) << k.hm << ": "
-                                                       << std::get<CifFailure>(r).message;
+    ASSERT_TRUE(std::holds_alternative<CifImport>(r))
+        << k.hm << ": " << std::get<CifFailure>(r).message;
     EXPECT_EQ(std::get<CifImport>(r).record.igroup, k.igroup) << k.hm;
     EXPECT_EQ(std::get<CifImport>(r).record.latt, k.latt) << k.hm;
   }
@@ -210,11 +210,13 @@ TEST(CifSetting, ConstrainedCellValuesWithinTheirUncertainty) {
   EXPECT_EQ(std::get<ConstrainedCell>(cubic).values, exact);
   EXPECT_EQ(std::get<ConstrainedCell>(cubic).notes.size(), 4u);
   // 5.003 is beyond hypot(0.001, 0.002) of 5.
-  const auto far = constrainCell(cellOf({5.000, 5.003, 5, 90, 90, 90}, {0.001, 0.002, 0, 0, 0, 0}), 53);
+  const auto far =
+      constrainCell(cellOf({5.000, 5.003, 5, 90, 90, 90}, {0.001, 0.002, 0, 0, 0, 0}), 53);
   ASSERT_TRUE(std::holds_alternative<CifFailure>(far));
   EXPECT_NE(std::get<CifFailure>(far).message.find("b = 5.003"), std::string::npos);
   // Rhombohedral axes: the angles equal to alpha, not to 90.
-  const auto rhombo = constrainCell(cellOf({6, 6, 6, 46.08, 46.081, 46.08}, {0, 0, 0, 0.002, 0.002, 0}), 38);
+  const auto rhombo =
+      constrainCell(cellOf({6, 6, 6, 46.08, 46.081, 46.08}, {0, 0, 0, 0.002, 0.002, 0}), 38);
   ASSERT_TRUE(std::holds_alternative<ConstrainedCell>(rhombo));
   EXPECT_EQ(std::get<ConstrainedCell>(rhombo).values[4], 46.08);
   // Triclinic: nothing is constrained.
