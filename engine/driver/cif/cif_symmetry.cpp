@@ -2,10 +2,9 @@
 // this order of trust, each turned into the group's operations by gemmi.
 #include <algorithm>
 #include <cstdlib>
+#include <gemmi/numb.hpp>  // for cif::as_number
 #include <optional>
 #include <stdexcept>
-
-#include <gemmi/numb.hpp>  // for cif::as_number
 
 #include "driver/cif/cif_parts.h"
 
@@ -68,9 +67,14 @@ Candidate candidate(Source source, const std::string& tag, const std::string& te
 }
 
 // A rotation part that a crystallographic group can hold: determinant +-1 and order 1, 2, 3,
-// 4 or 6. gemmi's group completion stops at 1024 elements, but a rotation of infinite order
-// (a shear such as x+y,y,z) would only be refused there with a vague message.
-bool isCrystallographicRotation(const gemmi::Op& op) { return op.rot_type() != 0; }
+// 4 or 6, so that its twelfth power is the identity. gemmi's type test looks at the determinant
+// and the trace alone, which a shear such as x+y,y,z passes.
+bool isCrystallographicRotation(const gemmi::Op& op) {
+  if (op.rot_type() == 0) return false;
+  gemmi::Op power = gemmi::Op::identity();
+  for (int k = 0; k < 12; ++k) power = power * op;
+  return power.rot == gemmi::Op::identity().rot;
+}
 
 Candidate fromOperations(const Found& found) {
   Candidate c =

@@ -227,6 +227,38 @@ TEST_P(BrokenCif, FailsWithAMessageNamingTheFault) {
 INSTANTIATE_TEST_SUITE_P(DataFiles, BrokenCif, ::testing::ValuesIn(kBroken),
                          [](const auto& info) { return caseName(info); });
 
+// Texts that no crystallographer writes: each gives a message, none a crash or a hang.
+TEST(CifHostile, TextsGiveAMessage) {
+  const std::string cell =
+      "_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+  const std::string ops = "loop_\n_space_group_symop_operation_xyz\n";
+  std::string noise;
+  unsigned state = 12345;  // a fixed linear congruential sequence of bytes
+  for (int i = 0; i < 4000; ++i)
+    noise += static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+  const std::pair<std::string, const char*> kCases[] = {
+      {noise, "cannot parse the CIF"},
+      {std::string("data_x\n_cell_length_a 5\0\n", 25), "cannot parse the CIF"},
+      {"data_x\n" + cell + ops + "x,y,z\nx+y,y,z\n", "'x+y,y,z' is not a crystallographic"},
+      {"data_x\n" + cell + ops + "x,y,z\n-y,x,z\n-y,x-y,z\n", "do not form a finite group"},
+      {"data_x\n" + cell + ops + "x,y,z\nx+1/5,y,z\n", "'x+1/5,y,z' cannot be read"},
+      {"data_x\n" + cell + ops + "x,y,z\nx,y,z+1/3\n", "centring vectors"},
+      {"data_x\n_cell_length_a 1e400\n", "'1e400' is not a cell length"},
+      {"data_x\n" + cell + "_cell_angle_delta 3\n_space_group_IT_number 231\n",
+       "'231' is not a number from 1 to 230"},
+      {"data_x\n" + cell + "_space_group_name_Hall 'Q 9'\n_space_group_IT_number 0.5\n",
+       "the Hall symbol 'Q 9' cannot be read"},
+      {"data_x\n" + std::string(100000, 'y') + " 1\n", "cannot parse the CIF"},
+  };
+  for (const auto& [text, message] : kCases) {
+    const ImportResult r = importCif(text, "h.cif", {});
+    ASSERT_TRUE(std::holds_alternative<CifFailure>(r)) << message;
+    EXPECT_TRUE(test::contains(std::get<CifFailure>(r).message, message))
+        << std::get<CifFailure>(r).message;
+  }
+}
+
 TEST(CifTitle, IsOneLineOfAtMostEightyCharactersNotCutInsideACharacter) {
   const std::string cell =
       "_cell_length_a 5.6402\n_cell_length_b 5.6402\n_cell_length_c 5.6402\n"
