@@ -2,9 +2,10 @@
 // this order of trust, each turned into the group's operations by gemmi.
 #include <algorithm>
 #include <cstdlib>
-#include <gemmi/numb.hpp>  // for cif::as_number
 #include <optional>
 #include <stdexcept>
+
+#include <gemmi/numb.hpp>  // for cif::as_number
 
 #include "driver/cif/cif_parts.h"
 
