@@ -117,13 +117,6 @@ std::variant<Command, Usage> parseArguments(const std::vector<std::string>& args
   return cmd;
 }
 
-// The first failing record check (driver/record_setup.cpp), 0 if none.
-int recordCheck(const InputRecord& rec) {
-  RunParams run;
-  setUpRecord(rec, run);
-  return recordError(run);
-}
-
 }  // namespace
 
 std::string cifOptionsHelp() {
@@ -150,36 +143,16 @@ int runCifCommand(const std::vector<std::string>& args, std::ostream& out, std::
   }
   const Command& cmd = std::get<Command>(parsed);
 
-  // The crystal alone first, with the default choices: a record that fails then is the file's
-  // fault; one that fails only with the user's choices is the command line's.
-  ImportRequest crystalOnly = cmd.request;
-  crystalOnly.choices = RecordChoices{};
-  const ImportResult crystal = importCifFile(cmd.file, crystalOnly);
-  if (auto* f = std::get_if<CifFailure>(&crystal)) {
+  const ImportResult imported = importCifFile(cmd.file, cmd.request);
+  if (auto* f = std::get_if<CifFailure>(&imported)) {
+    if (f->causedByChoices) {
+      err << "dravolimetry: " << f->message << '\n';
+      return kExitUsage;
+    }
     err << "dravolimetry: " << cmd.file << ": " << f->message << '\n';
     return kExitFile;
   }
-  if (const int e = recordCheck(std::get<CifImport>(crystal).record); e != 0) {
-    err << "dravolimetry: " << cmd.file << ": the cell read cannot be used (the record fails "
-        << "the input check of error " << e << ")\n";
-    return kExitFile;
-  }
-
-  CifImport imp = std::get<CifImport>(crystal);
-  const RecordChoices& ch = cmd.request.choices;
-  InputRecord& r = imp.record;
-  r.ikind = ch.ikind;
-  for (int k = 0; k < 6; ++k) r.idx[k] = ch.idx[k];
-  r.nmax = ch.nmax;
-  r.omega1 = ch.omega1;
-  r.omega2 = ch.omega2;
-  r.tollin = ch.tollin;
-  if (recordCheck(r) != 0) {
-    err << "dravolimetry: --range or --nmax asks more than a run can handle (index bounds "
-           "within -999..999, at most a million index triples, NMAX at most 9999)\n";
-    return kExitUsage;
-  }
-
+  const CifImport& imp = std::get<CifImport>(imported);
   out << inputText(imp);
   for (const std::string& note : imp.notes) err << note << '\n';
   err << "space group: " << imp.spaceGroup << '\n';

@@ -89,6 +89,22 @@ std::string realText(float v) {
   return s;
 }
 
+void applyChoices(const RecordChoices& ch, InputRecord& r) {
+  r.ikind = ch.ikind;
+  for (int k = 0; k < 6; ++k) r.idx[k] = ch.idx[k];
+  r.nmax = ch.nmax;
+  r.omega1 = ch.omega1;
+  r.omega2 = ch.omega2;
+  r.tollin = ch.tollin;
+}
+
+// The first failing record check (driver/record_setup.cpp), 0 if none.
+int recordCheck(const InputRecord& rec) {
+  RunParams run;
+  setUpRecord(rec, run);
+  return recordError(run);
+}
+
 }  // namespace
 
 ImportResult importCif(const std::string& text, const std::string& sourceName,
@@ -128,10 +144,8 @@ ImportResult importCif(const std::string& text, const std::string& sourceName,
   imp.notes.insert(imp.notes.end(), cc.notes.begin(), cc.notes.end());
 
   InputRecord& r = imp.record;
-  const RecordChoices& ch = request.choices;
   r.igroup = s.igroup;
   r.latt = s.latt;
-  r.ikind = ch.ikind;
   // Single precision, as the engine reads them; constrained values are equal as doubles and so
   // as floats.
   r.a = static_cast<float>(cc.values[0]);
@@ -140,11 +154,19 @@ ImportResult importCif(const std::string& text, const std::string& sourceName,
   r.alpha = static_cast<float>(cc.values[3]);
   r.beta = static_cast<float>(cc.values[4]);
   r.gamma = static_cast<float>(cc.values[5]);
-  for (int k = 0; k < 6; ++k) r.idx[k] = ch.idx[k];
-  r.nmax = ch.nmax;
-  r.omega1 = ch.omega1;
-  r.omega2 = ch.omega2;
-  r.tollin = ch.tollin;
+
+  // The crystal with the default choices first: a record that fails then is the file's fault
+  // (a cell without volume); one that fails only with the user's choices is theirs.
+  applyChoices(RecordChoices{}, r);
+  if (const int e = recordCheck(r); e != 0)
+    return CifFailure{where + "the cell cannot be used: the record fails the input check of " +
+                      "error " + std::to_string(e) + " (a cell with no volume)"};
+  applyChoices(request.choices, r);
+  if (recordCheck(r) != 0)
+    return CifFailure{"the index ranges or the twin-index limit ask more than a run can handle "
+                      "(index bounds within -999..999, at most a million index triples, a "
+                      "twin-index limit of at most 9999)",
+                      true};
   return imp;
 }
 

@@ -36,9 +36,12 @@ struct CifImport {
   std::string spaceGroup;
 };
 
-// Why a file gives no record: one message naming the file and the missing or wrong value.
+// Why a file gives no record: one message naming the missing or wrong value.
 struct CifFailure {
   std::string message;
+  // The user's choices, not the file, make the record fail its checks (an index range or
+  // twin-index limit beyond what a run can handle).
+  bool causedByChoices = false;
 };
 
 using ImportResult = std::variant<CifImport, CifFailure>;

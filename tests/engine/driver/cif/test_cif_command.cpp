@@ -63,6 +63,7 @@ TEST(CifCommand, OptionsFillTheRestOfTheRecord) {
 
 TEST(CifCommand, ExitStatusOneForAFileThatGivesNoRecord) {
   for (const char* file : {"broken/no_cell.cif", "broken/parse_error.cif", "broken/empty.cif",
+                           "broken/cell_without_volume.cif",
                            "broken/missing_file.cif", "two_structures.cif"}) {
     const Outcome o = run({"--cif", dataPath(file)});
     EXPECT_EQ(o.status, 1) << file;

@@ -207,6 +207,7 @@ const BrokenCase kBroken[] = {
     {"broken/unreadable_operation.cif", "", "the operation '-x,-y' cannot be read"},
     {"broken/unknown_symbol.cif", "", "the Hermann-Mauguin symbol 'P 7 2 2' is not known"},
     {"broken/empty.cif", "", "no data block"},
+    {"broken/cell_without_volume.cif", "", "the cell cannot be used"},
     {"broken/missing_file.cif", "", "cannot open"},
     {"two_structures.cif", "", "several data blocks hold a cell (halite, sylvite)"},
     {"two_structures.cif", "gypsum", "no data block 'gypsum'; the blocks are: halite, sylvite"},
