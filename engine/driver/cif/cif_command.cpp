@@ -9,12 +9,14 @@
 #include <set>
 
 #include "driver/cif/cif_import.h"
+#include "driver/driver.h"  // for exit_status
 
 namespace dravo::cif {
 
 namespace {
 
-constexpr int kExitOk = 0, kExitFile = 1, kExitUsage = 64;
+constexpr int kExitOk = exit_status::DONE, kExitFile = exit_status::FAILURE,
+              kExitUsage = exit_status::USAGE;
 
 struct Usage {
   std::string message;
@@ -72,7 +74,7 @@ std::variant<Command, Usage> parseArguments(const std::vector<std::string>& args
         value = args[++i];
       }
     } else {
-      return Usage{"unknown option '" + args[i] + "'"};
+      return Usage{"unknown option '" + args[i] + "' for --cif"};
     }
     if (!seen.insert(name).second) return Usage{name + " is given twice"};
 
@@ -120,9 +122,8 @@ std::variant<Command, Usage> parseArguments(const std::vector<std::string>& args
 }  // namespace
 
 std::string cifOptionsHelp() {
-  return "  --cif FILE         read the cell and the symmetry of a crystal from a CIF and write\n"
-         "                     an INPUT.IN text (title line and one record) on standard output,\n"
-         "                     without running; what was read goes to standard error\n"
+  return "  --cif FILE         the CIF (small-molecule CIF 1.1 or DDL2-style tags) to read the\n"
+         "                     cell and the symmetry from\n"
          "  --block NAME       the data block to read, when the file holds several structures\n"
          "  --planes           analyse planes (hkl), reflexion twins (the default)\n"
          "  --axes             analyse axes [uvw], rotation twins\n"
@@ -138,7 +139,7 @@ std::string cifOptionsHelp() {
 int runCifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto parsed = parseArguments(args);
   if (auto* u = std::get_if<Usage>(&parsed)) {
-    err << "dravolimetry: " << u->message << " (see dravolimetry --help)\n";
+    err << "dravolimetry: " << u->message << " (dravolimetry --help lists the options)\n";
     return kExitUsage;
   }
   const Command& cmd = std::get<Command>(parsed);

@@ -1,5 +1,6 @@
 // The CIF import as a whole: parse the file with gemmi, choose the block, read the symmetry,
 // the setting and the cell, and make the title line and the record of INPUT.IN.
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -98,11 +99,32 @@ void applyChoices(const RecordChoices& ch, InputRecord& r) {
   r.tollin = ch.tollin;
 }
 
-// The first failing record check (driver/record_setup.cpp), 0 if none.
-int recordCheck(const InputRecord& rec) {
+// The 19 values as INPUT.IN gets them.
+std::array<std::string, NRECORDVALUES> valueTexts(const InputRecord& r) {
+  std::array<std::string, NRECORDVALUES> t;
+  t[0] = std::to_string(r.igroup);
+  t[1] = std::to_string(r.latt);
+  t[2] = std::to_string(r.ikind);
+  const float cell[6] = {r.a, r.b, r.c, r.alpha, r.beta, r.gamma};
+  for (int k = 0; k < 6; ++k) t[3 + k] = realText(cell[k]);
+  for (int k = 0; k < 6; ++k) t[9 + k] = std::to_string(r.idx[k]);
+  t[15] = std::to_string(r.nmax);
+  t[16] = realText(r.omega1);
+  t[17] = realText(r.omega2);
+  t[18] = realText(r.tollin);
+  return t;
+}
+
+// The record checks of the engine (driver/record_setup.cpp) on the record as it will be
+// written; the fault's detail without its "record 1: ".
+std::string recordFault(InputRecord& r) {
+  r.text = valueTexts(r);
   RunParams run;
-  setUpRecord(rec, run);
-  return recordError(run);
+  setUpRecord(r, run);
+  const InputFault f = checkRecord(r, run, 1);
+  if (f.error == 0) return "";
+  const std::size_t colon = f.detail.find(": ");
+  return colon == std::string::npos ? f.detail : f.detail.substr(colon + 2);
 }
 
 }  // namespace
@@ -158,15 +180,11 @@ ImportResult importCif(const std::string& text, const std::string& sourceName,
   // The crystal with the default choices first: a record that fails then is the file's fault
   // (a cell without volume); one that fails only with the user's choices is theirs.
   applyChoices(RecordChoices{}, r);
-  if (const int e = recordCheck(r); e != 0)
-    return CifFailure{where + "the cell cannot be used: the record fails the input check of " +
-                      "error " + std::to_string(e) + " (a cell with no volume)"};
+  if (const std::string fault = recordFault(r); !fault.empty())
+    return CifFailure{where + "the cell cannot be used: " + fault};
   applyChoices(request.choices, r);
-  if (recordCheck(r) != 0)
-    return CifFailure{"the index ranges or the twin-index limit ask more than a run can handle "
-                      "(index bounds within -999..999, at most a million index triples, a "
-                      "twin-index limit of at most 9999)",
-                      true};
+  if (const std::string fault = recordFault(r); !fault.empty())
+    return CifFailure{"the options give a record the engine refuses: " + fault, true};
   return imp;
 }
 
@@ -183,13 +201,8 @@ ImportResult importCifFile(const std::string& path, const ImportRequest& request
 }
 
 std::string inputText(const CifImport& imp) {
-  const InputRecord& r = imp.record;
-  std::string line =
-      std::to_string(r.igroup) + ' ' + std::to_string(r.latt) + ' ' + std::to_string(r.ikind);
-  for (float v : {r.a, r.b, r.c, r.alpha, r.beta, r.gamma}) line += ' ' + realText(v);
-  for (int v : r.idx) line += ' ' + std::to_string(v);
-  line += ' ' + std::to_string(r.nmax);
-  for (float v : {r.omega1, r.omega2, r.tollin}) line += ' ' + realText(v);
+  std::string line;
+  for (const std::string& v : valueTexts(imp.record)) line += (line.empty() ? "" : " ") + v;
   return imp.title + '\n' + line + '\n';
 }
 

@@ -91,7 +91,12 @@ TEST(CifCommand, ExitStatus64ForABadCommandLine) {
       {"--cif", file, "--tolerance", "-1"},
       {"--cif", file, "--planes=1"},
       {"--cif", file, "--title", "a", "--title", "b"},
-      {"--cif", file, "--range"}};
+      {"--cif", file, "--range"},
+      {"--cif", file, "--range", "0:0,0:0,0:0"},
+      {"--cif", file, "--omega", "5:3"},
+      {"--cif", file, "--omega", "0:95"},
+      {"--check", "--cif", file},
+      {"--cif", file, "--help"}};
   for (const auto& args : kBad) {
     const Outcome o = run(args);
     std::string line;
@@ -130,6 +135,9 @@ TEST(CifProgram, ExitStatusesOfTheProgram) {
   EXPECT_EQ(runProgram("--cif '" + dataPath("pyrite_pa-3.cif") + "'").status, 0);
   EXPECT_EQ(runProgram("--cif '" + dataPath("broken/no_symmetry.cif") + "'").status, 1);
   EXPECT_EQ(runProgram("--cif '" + dataPath("pyrite_pa-3.cif") + "' --nmax -3").status, 64);
+  const Outcome both = runProgram("--check --cif '" + dataPath("pyrite_pa-3.cif") + "'");
+  EXPECT_EQ(both.status, 64);
+  EXPECT_TRUE(test::contains(both.err, "--check and --cif cannot be combined")) << both.err;
 }
 
 // Every valid test file, through the program's text, run by the real engine without an error.

@@ -51,8 +51,8 @@ int basisAxisOfTwofold(const gemmi::GroupOps& ops) {
   return -1;
 }
 
-// A cell that the record checks accept for row g.
-void cellFor(int g, RunParams& run) {
+// A record of row g and lattice code latt, with a cell that the record checks accept for g.
+InputRecord recordFor(int g, int latt) {
   float cell[6] = {5, 6, 7, 80, 85, 95};
   auto set = [&](std::initializer_list<float> v) { std::copy(v.begin(), v.end(), cell); };
   if (g == 3 || g == 6 || g == 9) set({5, 6, 7, 90, 100, 90});
@@ -63,8 +63,17 @@ void cellFor(int g, RunParams& run) {
   if (g >= 25 && g <= 48) set({5, 5, 7, 90, 90, 120});
   if (g == 26 || g == 28 || g == 30 || g == 34 || g == 38) set({5, 5, 5, 80, 80, 80});
   if (g >= 49) set({5, 5, 5, 90, 90, 90});
-  run.a = cell[0], run.b = cell[1], run.c = cell[2];
-  run.alpha = cell[3], run.beta = cell[4], run.gamma = cell[5];
+  InputRecord r;
+  r.igroup = g;
+  r.latt = latt;
+  r.a = cell[0], r.b = cell[1], r.c = cell[2];
+  r.alpha = cell[3], r.beta = cell[4], r.gamma = cell[5];
+  const int idx[6] = {0, 1, 0, 1, 0, 1};
+  std::copy(idx, idx + 6, r.idx);
+  r.nmax = 20;
+  r.omega2 = 6;
+  r.tollin = 0.5f;
+  return r;
 }
 
 TEST(CifSetting, EverySpaceGroupOfTheTablesMapsToARowOfItsClassAndOrientation) {
@@ -123,17 +132,10 @@ TEST(CifSetting, EverySpaceGroupOfTheTablesMapsToARowOfItsClassAndOrientation) {
       EXPECT_EQ(hasRotation(ops, "-y,-x,z"), row == "-6m2");
     }
 
+    const InputRecord rec = recordFor(s.igroup, s.latt);
     RunParams run;
-    run.igroup = s.igroup;
-    run.latt = s.latt;
-    cellFor(s.igroup, run);
-    run.idxmax = {1, 1, 1};
-    run.nmax = 20;
-    run.omega2 = 6;
-    run.tollin = 0.5f;
-    run.rhomb = run.latt == 3 || run.latt == 8 || row.find('(') != std::string::npos ||
-                row.find(" H") != std::string::npos || row.find(" R") != std::string::npos;
-    EXPECT_EQ(recordError(run), 0) << row << " lattice " << run.latt;
+    setUpRecord(rec, run);
+    EXPECT_EQ(checkRecord(rec, run, 1).error, 0) << checkRecord(rec, run, 1).detail;
   }
   EXPECT_GT(mapped, 500);
   EXPECT_LT(refused, 10);
