@@ -67,14 +67,55 @@ Candidate candidate(Source source, const std::string& tag, const std::string& te
   return c;
 }
 
-// A rotation part that a crystallographic group can hold: determinant +-1 and order 1, 2, 3,
-// 4 or 6, so that its twelfth power is the identity. gemmi's type test looks at the determinant
-// and the trace alone, which a shear such as x+y,y,z passes.
+// gemmi reads the numbers of a symmetry operation with strtol and sums them in int, so a hostile
+// number overflows there. Operations and Hall symbols hold small numbers (coefficients 0 or 1,
+// fractions such as 5/6): longer texts and numbers of more than three digits are refused first.
+bool isPlausibleSymmetryText(const std::string& s) {
+  if (s.size() > 128) return false;
+  int digits = 0;
+  for (char ch : s) {
+    digits = (ch >= '0' && ch <= '9') ? digits + 1 : 0;
+    if (digits > 3) return false;
+  }
+  return true;
+}
+
+// The rotation parts of a crystallographic group form a point group of at most 48 elements with
+// small entries. gemmi's completion stops only at 1024 elements, and the products of a set that
+// generates an infinite group (a shear such as x+y,y,z; a fourfold and a sixfold axis) overflow
+// its integers long before that. This closure of the rotations stops at the first product beyond
+// 48 elements or with an entry beyond 4 (then every product stays far inside int).
+bool rotationsGenerateAPointGroup(const std::vector<gemmi::Op>& generators) {
+  constexpr std::size_t kMaxOrder = 48;
+  constexpr int kMaxEntry = 4 * gemmi::Op::DEN;
+  auto bounded = [](const gemmi::Op::Rot& r) {
+    for (const auto& row : r)
+      for (int x : row)
+        if (x > kMaxEntry || x < -kMaxEntry) return false;
+    return true;
+  };
+  std::vector<gemmi::Op::Rot> group = {gemmi::Op::identity().rot};
+  auto add = [&](const gemmi::Op::Rot& r) {
+    if (std::find(group.begin(), group.end(), r) == group.end()) group.push_back(r);
+  };
+  for (const gemmi::Op& g : generators) {
+    if (!bounded(g.rot)) return false;
+    add(g.rot);
+  }
+  for (std::size_t i = 0; i < group.size(); ++i)
+    for (std::size_t j = 0; j < group.size(); ++j) {  // the group grows inside the loops
+      const gemmi::Op product = gemmi::Op{group[i], {0, 0, 0}}.combine({group[j], {0, 0, 0}});
+      if (!bounded(product.rot)) return false;
+      add(product.rot);
+      if (group.size() > kMaxOrder) return false;
+    }
+  return true;
+}
+
+// A rotation part that a crystallographic group can hold: determinant +-1 (gemmi's type) and
+// finite order (its powers close).
 bool isCrystallographicRotation(const gemmi::Op& op) {
-  if (op.rot_type() == 0) return false;
-  gemmi::Op power = gemmi::Op::identity();
-  for (int k = 0; k < 12; ++k) power = power * op;
-  return power.rot == gemmi::Op::identity().rot;
+  return op.rot_type() != 0 && rotationsGenerateAPointGroup({op});
 }
 
 Candidate fromOperations(const Found& found) {
@@ -82,6 +123,11 @@ Candidate fromOperations(const Found& found) {
       candidate(Source::Operations, found.tag, std::to_string(found.values.size()) + " operations");
   std::vector<gemmi::Op> list;
   for (const std::string& triplet : found.values) {
+    if (!isPlausibleSymmetryText(triplet)) {
+      c.problem = "the operation '" + triplet.substr(0, 40) +
+                  "' cannot be read (too long, or a number of more than three digits)";
+      return c;
+    }
     try {
       list.push_back(gemmi::parse_triplet(triplet));
     } catch (const std::exception& e) {
@@ -100,6 +146,10 @@ Candidate fromOperations(const Found& found) {
   ops.cen_ops.erase(std::remove(ops.cen_ops.begin(), ops.cen_ops.end(), zero), ops.cen_ops.end());
   ops.cen_ops.insert(ops.cen_ops.begin(), zero);
   const int listed = ops.order();
+  if (!rotationsGenerateAPointGroup(ops.sym_ops)) {
+    c.problem = "the operations do not form a finite group";
+    return c;
+  }
   try {
     ops.add_missing_elements();
   } catch (const std::exception&) {
@@ -114,10 +164,38 @@ Candidate fromOperations(const Found& found) {
   return c;
 }
 
+// gemmi applies a change of basis "(...)" of a Hall symbol that shrinks the cell n times by
+// repeating the centring vectors n^3 times: a hostile "(x/24,y/24,z/24)" would ask for 10^12.
+// A change of basis that keeps or enlarges the cell is accepted.
+bool shrinksTheCell(const std::string& hall) {
+  const std::size_t open = hall.find('('), close = hall.find(')', open);
+  if (open == std::string::npos || close == std::string::npos) return false;
+  const std::string inner = hall.substr(open + 1, close - open - 1);
+  if (inner.find(',') == std::string::npos) return false;  // "(0 0 1)": an origin shift
+  const gemmi::Op cob = gemmi::parse_triplet(inner);          // throws when unreadable
+  constexpr int kUnit = gemmi::Op::DEN * gemmi::Op::DEN * gemmi::Op::DEN;
+  return std::abs(cob.det_rot()) < kUnit;
+}
+
 Candidate fromHall(const Found& found) {
   Candidate c = candidate(Source::Hall, found.tag, found.values.front());
+  if (!isPlausibleSymmetryText(c.text)) {
+    c.problem = "the Hall symbol '" + c.text.substr(0, 40) +
+                "' cannot be read (too long, or a number of more than three digits)";
+    return c;
+  }
   try {
-    c.ops = gemmi::symops_from_hall(c.text.c_str());
+    if (shrinksTheCell(c.text)) {
+      c.problem = "the Hall symbol '" + c.text + "' has a change of basis to a smaller cell";
+      return c;
+    }
+    gemmi::GroupOps ops = gemmi::generators_from_hall(c.text.c_str());
+    if (!rotationsGenerateAPointGroup(ops.sym_ops)) {
+      c.problem = "the Hall symbol '" + c.text + "' does not describe a crystallographic group";
+      return c;
+    }
+    ops.add_missing_elements();
+    c.ops = ops;
   } catch (const std::exception& e) {
     c.problem = "the Hall symbol '" + c.text + "' cannot be read (" + e.what() + ")";
   }

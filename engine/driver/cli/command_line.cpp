@@ -67,9 +67,11 @@ std::string usageText() {
     head.resize(std::max<std::size_t>(head.size() + 2, 14), ' ');
     text += head + o.help + "\n";
   }
-  text += "\nWith --cif, the INPUT.IN text of a crystal read from a CIF (title line and one record)\n"
-          "is written on standard output and nothing runs; notes and one line beginning\n"
-          "'space group: ' that says what was read go to standard error. The options of --cif:\n";
+  text +=
+      "\n"
+      "With --cif, the INPUT.IN text of a crystal read from a CIF (title line and one record)\n"
+      "is written on standard output and nothing runs; notes and one line beginning\n"
+      "'space group: ' that says what was read go to standard error. The options of --cif:\n";
   text += cif::cifOptionsHelp();
   text +=
       "\n"

@@ -251,6 +251,13 @@ TEST(CifHostile, TextsGiveAMessage) {
       {"data_x\n" + cell + "_space_group_name_Hall 'Q 9'\n_space_group_IT_number 0.5\n",
        "the Hall symbol 'Q 9' cannot be read"},
       {"data_x\n" + std::string(100000, 'y') + " 1\n", "cannot parse the CIF"},
+      // Numbers that overflow gemmi's reading, a change of basis to a 24^3 times smaller cell.
+      {"data_x\n" + cell + ops + "x,y,z\ny,-x,-z9223372036854775807\n",
+       "a number of more than three digits"},
+      {"data_x\n" + cell + "_space_group_name_Hall 'P 1 (x/24,y/24,z/24)'\n",
+       "has a change of basis to a smaller cell"},
+      {"data_x\n" + cell + "_space_group_name_Hall 'P 6 4x'\n",
+       "does not describe a crystallographic group"},
   };
   for (const auto& [text, message] : kCases) {
     const ImportResult r = importCif(text, "h.cif", {});
