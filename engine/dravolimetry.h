@@ -141,6 +141,13 @@ struct EngineStop {
   std::string message;  // for a failure (exit status 1): one line for standard error
 };
 
+// A numbered error found while computing (error 2: a search outgrew its tables). Computing code
+// throws it; the run driver renders its message through ERRREP and ends the run.
+struct EngineError {
+  int number;
+  std::string detail;  // one line for standard error, empty when the number says it all
+};
+
 // Numbered error message (error reporter): console and, when open, OUTPUT.OUT.
 void ERRREP(int n, const Output& out);
 
@@ -151,27 +158,29 @@ void ERRREP(int n, const Output& out);
 struct RunParams {
   std::string title;  // 80 characters, padded with blanks
   int igroup = 0;     // point group 1..53
-  int latt = 0;       // lattice code 1..8: P I R(obv) F A B C R(rev); may become 1 (rhombohedral axes)
+  int inputLatt = 0;  // lattice code 1..8 as read: P I R(obv) F A B C R(rev) (header, checks)
+  int latt = 0;       // lattice code of the analysis: inputLatt, or 1 for a group given in
+                      // rhombohedral axes (such a cell is already primitive)
   int ikind = 0;      // 0: planes (hkl) analysed; non-zero: axes [uvw]
   float a = 0, b = 0, c = 0;              // Angstrom
   float alpha = 0, beta = 0, gamma = 0;   // degrees
   Triple idxmin{}, idxmax{};
-  int nmax = 0;       // twin-index limit (may be replaced for one i-TLS element)
+  int nmax = 0;       // twin-index limit as read (an i-TLS element may fix its own, see below)
   float omega1 = 0, omega2 = 0;  // obliquity bounds, degrees
   float tollin = 0;   // tolerance on the cell lengths, Angstrom
-  int nlambda = 0;    // twin-index limit n of the region being explored
   bool oneelem = false;  // the record names one single element
   bool rhomb = false;    // rhombohedral lattice
   int holo = 0;          // HOLO(IGROUP)
 };
 
-// Metric of the input cell and of its primitive cell (cell report).
+// Metric of the input cell and of its primitive cell (the cell derivation).
 struct CellMetrics {
   Mat3 gconv{}, grconv{};  // direct and reciprocal metric tensor of the input cell
   Mat3 gprim{}, grprim{};  // the same of the primitive cell
   Mat3 tprim{};            // conventional -> primitive basis (columns: primitive vectors)
   float vconv = 0;         // volume of the input cell
   int insym = 0;           // CELLSYM code of the input cell
+  int latt = 1;            // lattice code the metrics were derived for (RunParams::latt)
 };
 
 // Candidate table: the rational elements quasi-normal to the analysed element.
@@ -225,10 +234,14 @@ struct TwinCell {
   int holotw = 0;                        // HOLOTW: its last CELLSYM code
 };
 
-// Everything the run driver owns for one run; routines receive the records they need.
-struct EngineState {
+// The working records of the exploration of one element. Each exploration builds its own from
+// the run parameters and the cell metrics (copies, never changed), so that explorations share
+// nothing mutable.
+struct ExplorationState {
   RunParams run;
   CellMetrics cell;
+  int nmax = 0;     // twin-index limit of this element: NMAX, or the region an i-TLS element fixes
+  int nlambda = 0;  // twin-index limit n of the region being explored
   CandidateTable cand;
   SearchState search;
   PairTable pairs;

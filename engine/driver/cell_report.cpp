@@ -35,24 +35,8 @@ Mat3 metricFrom(float a, float b, float c, float cosa, float cosb, float cosg) {
   return g;
 }
 
-// Lengths, cosines and sines of one cell, and the volume.
-struct CellParams {
-  float a, b, c;
-  float cosa, cosb, cosg;
-  float sina, sinb, sing;
-  float vol;
-};
-
-// Reciprocal lengths and angles (degrees) with the reciprocal metric and its volume.
-struct Reciprocal {
-  float a, b, c;
-  float alpha, beta, gamma;
-  Mat3 g;
-  float vol;
-};
-
-Reciprocal reciprocalOf(const CellParams& p) {
-  Reciprocal r;
+ReciprocalCell reciprocalOf(const CellParams& p) {
+  ReciprocalCell r;
   r.a = p.b * p.c * p.sina / p.vol;
   r.b = p.a * p.c * p.sinb / p.vol;
   r.c = p.a * p.b * p.sing / p.vol;
@@ -71,27 +55,15 @@ void writeTensor(const Printer& p, const Mat3& g, const char* rowFormat) {
   for (int i = 1; i <= 3; ++i) p.write(rowFormat, {g[at(i, 1)], g[at(i, 2)], g[at(i, 3)]});
 }
 
-void writeReciprocalParams(const Output& out, const char* heading, const Reciprocal& r) {
+void writeReciprocalParams(const Output& out, const char* heading, const ReciprocalCell& r) {
   out.rep.write(std::string("/,2X,'") + heading +
                     ": ',/,2X,'a* = ',F10.7,' b* = ',F10.7,' c* = ',F10.7,/,"
                     "2X,'alpha* = ',F7.3,' beta* = ',F7.3,' gamma* = ',F7.3",
                 {r.a, r.b, r.c, r.alpha, r.beta, r.gamma});
 }
 
-bool givenInRhombohedralAxes(int g) {
-  return g == 26 || g == 28 || g == 30 || g == 34 || g == 38;
-}
-
-// Everything the cell report derives from the six parameters and the lattice code.
-struct Derivation {
-  CellMetrics m;
-  CellParams prim;
-  float alphaP, betaP, gammaP;  // primitive-cell angles, degrees
-  Reciprocal rconv, rprim;
-};
-
-Derivation derive(float a, float b, float c, float alpha, float beta, float gamma, int latt) {
-  Derivation d{};
+CellDerivation derive(float a, float b, float c, float alpha, float beta, float gamma, int latt) {
+  CellDerivation d{};
   CellMetrics& cell = d.m;
 
   // Steps 2 to 4: input cell.
@@ -142,28 +114,27 @@ CellMetrics cellMetrics(float a, float b, float c, float alpha, float beta, floa
   return derive(a, b, c, alpha, beta, gamma, latt).m;
 }
 
-void writeCellReport(EngineState& st, const Output& out) {
-  RunParams& run = st.run;
-
+CellDerivation deriveCell(const RunParams& run) {
   // Step 1: metric symmetry of the input cell (exact lengths, angles within EPS degrees).
-  int insym = st.cell.insym;
+  int insym = 0;
   float dev = 0.f;
   CELLSYM(run.a, run.b, run.c, run.alpha, run.beta, run.gamma, insym, EPS, 0.f, dev, run.rhomb);
+  // Step 5 (a cell in rhombohedral axes is already primitive) is in run.latt.
+  CellDerivation d = derive(run.a, run.b, run.c, run.alpha, run.beta, run.gamma, run.latt);
+  d.m.insym = insym;
+  d.m.latt = run.latt;
+  return d;
+}
 
-  // Step 5: a cell in rhombohedral axes is already primitive.
-  if (run.rhomb && givenInRhombohedralAxes(run.igroup)) run.latt = 1;
-
-  const Derivation d = derive(run.a, run.b, run.c, run.alpha, run.beta, run.gamma, run.latt);
-  st.cell = d.m;
-  st.cell.insym = insym;
-  const CellMetrics& cell = st.cell;
+void writeCellReport(const CellDerivation& d, const Output& out) {
+  const CellMetrics& cell = d.m;
   const Mat3& gp = cell.gprim;
   const CellParams& prim = d.prim;
   const float alphaP = d.alphaP, betaP = d.betaP, gammaP = d.gammaP;
-  const Reciprocal& rconv = d.rconv;
-  const Reciprocal& rprim = d.rprim;
+  const ReciprocalCell& rconv = d.rconv;
+  const ReciprocalCell& rprim = d.rprim;
 
-  const bool centred = run.latt > 1;
+  const bool centred = cell.latt > 1;
   out.both.write("2X,'Direct metric tensor of the input cell'");
   writeTensor(out.both, cell.gconv, "2X,3(F10.3,3X)");
   out.both.write("2X,'Volume: ',F20.3", {cell.vconv});

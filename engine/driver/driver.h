@@ -45,17 +45,6 @@ struct ElementToExplore {
   Triple itlsNormal{};  // rational normal from SYMNORM, (0,0,0) when none
 };
 
-// What the exploration of one element leaves for the result report (besides the pair table).
-struct ExplorationOutcome {
-  int nsteps = 0;   // steps written to LAMBDA.OUT; 0: no rational element found
-  float eti = 0;    // effective twin index of the pairs left in the pair table
-};
-
-// Explores the regions of growing twin index for one element, forms its twin pairs, writes
-// LAMBDA.OUT and reloads the step to report into st.pairs. May replace st.run.nmax for an
-// i-TLS element (the caller restores it after the element).
-ExplorationOutcome exploreRegions(EngineState& st, const ElementToExplore& el, const Output& out);
-
 // ---- Run set-up (record_setup.cpp) ---------------------------------------------------------
 
 // Copies a record into the run parameters and applies the set-up of the record loop: a negative
@@ -76,13 +65,35 @@ Mat3 directMetric(float a, float b, float c, float alpha, float beta, float gamm
 // Metric tensors of a cell and of its primitive cell for lattice code `latt`, exactly as the
 // cell report derives them (insym is left 0).
 CellMetrics cellMetrics(float a, float b, float c, float alpha, float beta, float gamma, int latt);
-// Metric tensors, volumes and symmetry code of the input cell and of its primitive cell, with
-// their report blocks; sets LATT to 1 for groups given in rhombohedral axes.
-void writeCellReport(EngineState& st, const Output& out);
-void runElementLoop(EngineState& st, const Output& out);
-void writeResultReport(EngineState& st, const ElementToExplore& el,
-                       const ExplorationOutcome& outcome, std::vector<char>& letters,
-                       Mat3& cum, const Output& out);
+// Lengths, cosines and sines of one cell, and the volume.
+struct CellParams {
+  float a, b, c;
+  float cosa, cosb, cosg;
+  float sina, sinb, sing;
+  float vol;
+};
+
+// Reciprocal lengths and angles (degrees) with the reciprocal metric and its volume.
+struct ReciprocalCell {
+  float a, b, c;
+  float alpha, beta, gamma;
+  Mat3 g;
+  float vol;
+};
+
+// Everything the cell report prints: the metrics the exploration uses, the primitive cell and
+// the two reciprocal cells.
+struct CellDerivation {
+  CellMetrics m;
+  CellParams prim;
+  float alphaP, betaP, gammaP;  // primitive-cell angles, degrees
+  ReciprocalCell rconv, rprim;
+};
+
+// Metric tensors, volumes and symmetry code of the input cell and of its primitive cell.
+CellDerivation deriveCell(const RunParams& run);
+// Their report blocks (console and report).
+void writeCellReport(const CellDerivation& cell, const Output& out);
 
 // The whole engine in the current directory; returns the exit status.
 int runEngine(std::ostream& console, std::ostream& errors);

@@ -1,96 +1,129 @@
-// Element loop: every direction or plane of the record's index ranges, each lattice element
-// once, symmetry elements of the point group left out, then explored and reported.
+// Element loop: every direction or plane of the record's ranges, each lattice element once,
+// symmetry elements of the point group and multiples set aside; and the exploration of one
+// element, from its primitive-cell indices to the analysis of its twin lattices.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
-#include "driver/driver.h"
+#include "driver/exploration.h"
+#include "driver/result_model.h"
 #include "geometry/geometry.h"
 
 namespace dravo {
 
 namespace {
 
-bool insideRanges(const Triple& r, const RunParams& run) {
+bool insideRanges(const Triple& r, const Triple& lo, const Triple& hi) {
   for (int k = 0; k < 3; ++k)
-    if (r[k] < run.idxmin[k] || r[k] > run.idxmax[k]) return false;
+    if (r[k] < lo[k] || r[k] > hi[k]) return false;
   return true;
 }
 
-// Letters kept per element: one per pair, and never fewer than 25.
-constexpr int kMinLetters = 25;
-
-// Steps 5 to 14 for one element taken up for analysis.
-void analyseElement(EngineState& st, const Triple& elem, const Output& out) {
-  RunParams& run = st.run;
-  const bool axes = run.ikind != 0;
-
-  // Step 5: symmetry elements of the point group are not twin elements. Group 3 (H) on a
-  // rhombohedral lattice is looked up as 3 (R), the setting of that lattice.
-  const int group = (run.igroup == 25 && run.rhomb) ? 26 : run.igroup;
-  int count = 1;
-  SYMELEM(group, elem, axes ? 1 : 2, count, out);
-  if (count == 0) return;
-
-  // Steps 6, 7 and 9: primitive-cell indices, dropped when a multiple within a range.
-  ElementToExplore el;
+// Steps 5 to 9 for one element taken up for analysis: symmetry elements of the point group are
+// no twin elements; the primitive-cell indices, dropped when a multiple within a range.
+ElementTask taskFor(const RunParams& run, const Triple& visited, const Triple& elem) {
+  ElementTask task;
+  task.visited = visited;
+  ElementToExplore& el = task.element;
   el.elem = elem;
+  const bool axes = run.ikind != 0;
+  // Group 3 (H) on a rhombohedral lattice is looked up as 3 (R), the setting of that lattice.
+  const int group = (run.igroup == 25 && run.rhomb) ? 26 : run.igroup;
+  if (SYMELEM(group, elem, axes ? ElementKind::Axis : ElementKind::Plane)) {
+    task.skipped = SkipReason::SymmetryElement;
+    return task;
+  }
   TRANSIDX(elem, el.pelem, run.latt, axes ? 2 : 3);
   REDUCTION(el.pelem);
   el.pmax = std::max({std::abs(el.pelem[0]), std::abs(el.pelem[1]), std::abs(el.pelem[2])});
   bool multiple = false;
   MULTCHK(el.pelem, multiple);
-  if (multiple && !run.oneelem) return;
-  REDUCTION(el.pelem);
-
-  // Step 11: the banner names the primitive-cell indices.
-  if (!run.oneelem) {
-    const char* banner =
-        axes ? "/,/,2X,'########################################',/,5X,'NOW ANALYZING AXIS [',"
-               "3I4,']',/,2X,'########################################'"
-             : "/,/,2X,'########################################',/,5X,'NOW ANALYZING PLANE (',"
-               "3I4,')',/,2X,'########################################'";
-    out.rep.write(banner, {el.pelem[0], el.pelem[1], el.pelem[2]});
+  if (multiple && !run.oneelem) {
+    task.skipped = SkipReason::Multiple;
+    return task;
   }
-
+  REDUCTION(el.pelem);
   // Step 13: intrinsic twinning by lattice symmetry.
   SYMNORM(run.holo, elem, el.itlsNormal, !axes);
-  if (el.itlsNormal != Triple{0, 0, 0}) out.rep.write("/,2X,'i-TLS (intrinsic TLS) TWINNING'");
-
-  // Step 8: per-element letters and transformation matrix of the classification.
-  std::vector<char> letters(kMinLetters, 'P');
-  Mat3 cum = IDENTITY3;
-
-  // Step 14. An i-TLS element may fix NMAX for itself alone.
-  const int nmaxRead = run.nmax;
-  const ExplorationOutcome outcome = exploreRegions(st, el, out);
-  if (letters.size() < static_cast<size_t>(st.pairs.npairs))
-    letters.resize(st.pairs.npairs, 'P');
-  writeResultReport(st, el, outcome, letters, cum, out);
-  run.nmax = nmaxRead;
+  return task;
 }
 
 }  // namespace
 
-void runElementLoop(EngineState& st, const Output& out) {
-  const RunParams& run = st.run;
+std::vector<ElementTask> listElements(const RunParams& run) {
+  std::vector<ElementTask> tasks;
   std::vector<Triple> anal;  // ANAL: elements already taken up in this record
+  Triple lo = run.idxmin, hi = run.idxmax;
+  for (int k = 0; k < 3; ++k)
+    if (hi[k] < lo[k]) std::swap(lo[k], hi[k]);
 
   // Counters wider than the indices, so that a bound of INT_MAX cannot overflow them.
-  for (long long i3 = run.idxmin[2]; i3 <= run.idxmax[2]; ++i3)
-    for (long long i2 = run.idxmin[1]; i2 <= run.idxmax[1]; ++i2)
-      for (long long i1 = run.idxmin[0]; i1 <= run.idxmax[0]; ++i1) {
+  for (long long i3 = lo[2]; i3 <= hi[2]; ++i3)
+    for (long long i2 = lo[1]; i2 <= hi[1]; ++i2)
+      for (long long i1 = lo[0]; i1 <= hi[0]; ++i1) {
         const Triple e{static_cast<int>(i1), static_cast<int>(i2), static_cast<int>(i3)};
         if (e == Triple{0, 0, 0}) continue;
         Triple r = e;
         SIGNFIX(r);
         REDUCTION(r);
-        if (r != e) {
-          if (std::find(anal.begin(), anal.end(), r) != anal.end()) continue;
-          if (insideRanges(r, run)) continue;  // taken up when the loop reaches it
+        if (r != e &&
+            (std::find(anal.begin(), anal.end(), r) != anal.end() || insideRanges(r, lo, hi))) {
+          // A repeat: taken up already, or when the loop reaches it.
+          ElementTask repeat;
+          repeat.visited = e;
+          repeat.element.elem = r;
+          repeat.skipped = SkipReason::Repeat;
+          tasks.push_back(repeat);
+          continue;
         }
-        anal.push_back(r);  // stays even when dropped below, so its multiples are dropped too
-        analyseElement(st, r, out);
+        anal.push_back(r);  // stays even when set aside, so its multiples are set aside too
+        tasks.push_back(taskFor(run, e, r));
       }
+  return tasks;
+}
+
+ElementResult exploreElement(const RunParams& run, const CellMetrics& cell,
+                             const ElementTask& task, ExplorationObserver& observer,
+                             const std::string& lambdaPath) {
+  ElementResult result;
+  result.task = task;
+  result.nmax = run.nmax;
+  if (task.skipped != SkipReason::None) return result;
+  const ElementToExplore& el = task.element;
+  result.itls = el.itlsNormal != Triple{0, 0, 0};
+
+  // Step 14, on working records of this exploration alone.
+  auto st = std::make_unique<ExplorationState>();
+  st->run = run;
+  st->cell = cell;
+  st->lambdaPath = lambdaPath;
+  st->nmax = run.nmax;
+  ExplorationOutcome outcome;
+  auto takeOutcome = [&]() {
+    result.fixedRegion = outcome.fixedRegion;
+    result.nmax = st->nmax;
+    result.stoppedBelowOmega1 = outcome.stoppedBelowOmega1;
+    result.retained = outcome.retained;
+    result.nsteps = outcome.nsteps;
+    result.eti = outcome.eti;
+    result.steps = std::move(outcome.steps);
+  };
+  try {
+    exploreRegions(*st, el, observer, outcome);
+    takeOutcome();
+    if (result.nsteps == 0) return result;
+    result.pairs.assign(st->pairs.pair.begin(), st->pairs.pair.begin() + st->pairs.npairs);
+    analyseTwinLattices(*st, result);
+  } catch (const EngineError& e) {
+    takeOutcome();
+    result.nsteps = 0;
+    result.error = e;
+  } catch (const EngineStop& s) {
+    takeOutcome();
+    result.nsteps = 0;
+    result.stop = s;
+  }
+  return result;
 }
 
 }  // namespace dravo

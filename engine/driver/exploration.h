@@ -1,14 +1,17 @@
 // Region exploration of one analysed element: the pieces shared by the region loop, the node
 // analysis and twin pairs, the hybrid-twin count and the lambda progression with its scratch
-// file LAMBDA.OUT. Private to the run driver; each piece works on a hand-buildable EngineState.
+// file LAMBDA.OUT. Private to the run driver; each piece works on the exploration's own
+// ExplorationState (hand-buildable in tests).
 #pragma once
 
 #include <fstream>
+#include <optional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/result_model.h"
 #include "dravolimetry.h"
 
 namespace dravo {
@@ -19,15 +22,35 @@ namespace dravo {
 struct RegionLimits {
   int first = 0;  // start n: min(NMAX, 4), or the fixed i-TLS index
   int last = 0;   // LMAXR
+  bool fixed = false;  // an i-TLS element fixed the one region (the report says so)
 };
 
 // Region limits, with the i-TLS fix: when the element has an exactly normal rational element
-// whose twin index differs from NMAX, writes the "EXPLORATION REGION FIXED" report line and
-// replaces st.run.nmax by that index for this element.
-RegionLimits regionLimits(EngineState& st, const ElementToExplore& el, const Output& out);
+// whose twin index differs from NMAX, the one region is fixed to that index. Sets st.nmax, the
+// twin-index limit of this element.
+RegionLimits regionLimits(ExplorationState& st, const ElementToExplore& el);
 
-// The console progress banner of region st.run.nlambda.
-void writeRegionBanner(const EngineState& st, const ElementToExplore& el, const Output& out);
+// What the exploration of one element leaves for the result report (besides the pair table).
+struct ExplorationOutcome {
+  int nsteps = 0;   // steps written to LAMBDA.OUT; 0: no rational element found
+  float eti = 0;    // effective twin index of the pairs left in the pair table
+  std::optional<int> fixedRegion;       // the region an i-TLS element fixed
+  bool stoppedBelowOmega1 = false;
+  std::optional<RetainedPair> retained;
+  std::vector<RegionStep> steps;        // LAMBDA.OUT as it stands at the end
+};
+
+// Explores the regions of growing twin index for one element, forms its twin pairs, writes
+// LAMBDA.OUT and takes the step to report into st.pairs. The observer hears of every region
+// as it starts. `outcome` is filled as the exploration goes, so that a failure (EngineError,
+// EngineStop) leaves in it what the report had already said.
+void exploreRegions(ExplorationState& st, const ElementToExplore& el,
+                    ExplorationObserver& observer, ExplorationOutcome& outcome);
+ExplorationOutcome exploreRegions(ExplorationState& st, const ElementToExplore& el,
+                                  ExplorationObserver& observer);
+
+// The twin-lattice analysis of every reported pair (result.pairs) of the element.
+void analyseTwinLattices(ExplorationState& st, ElementResult& result);
 
 // ---- Node analysis and twin pairs (node_analysis.cpp) ---------------------------------------
 
@@ -43,19 +66,19 @@ Triple halved(const Triple& s);
 bool nodesCollinear(const Triple& p, const Triple& q);
 
 // Step 1: the node of every candidate (row k - 1 of st.nodes) with its eight mesh neighbours.
-void buildCandidateNodes(EngineState& st);
+void buildCandidateNodes(ExplorationState& st);
 
 // Step 2: removes the candidates whose nodes repeat or are collinear with those of another
 // candidate; returns COUNT, the number of candidates left (entries stay in place).
-int removeRepeatedCandidates(EngineState& st);
+int removeRepeatedCandidates(ExplorationState& st);
 
 // PAIRD of a pair: the length of its candidate lattice vector (needs st.inplane for planes).
-float pairLength(const EngineState& st, const TwinPair& pair);
+float pairLength(const ExplorationState& st, const TwinPair& pair);
 
 // Steps 1 to 11 for the current region: leaves the pairs in st.pairs and returns NPAIRS.
 // `itls`: the element has an exactly normal rational element (pair 1 then has obliquity 0).
 // Entry 1 of the pair table must already hold the analysed element and its normals.
-int formPairs(EngineState& st, bool itls);
+int formPairs(ExplorationState& st, bool itls);
 
 // ---- Hybrid twin sublattices (hybrid_twin.cpp) ----------------------------------------------
 
@@ -64,7 +87,7 @@ bool insideLatticeCell(const Vec3& frac);
 
 // Effective twin index of the st.pairs.npairs pairs as a hybrid twin: N(1) over the number of
 // distinct sublattice nodes in the cell of LT. Rewrites st.nodes (and, for axes, st.inplane).
-float hybridTwinIndex(EngineState& st);
+float hybridTwinIndex(ExplorationState& st);
 
 // ---- LAMBDA.OUT (lambda_file.cpp) ------------------------------------------------------------
 
@@ -84,24 +107,28 @@ struct LambdaBlock {
 // hold its values.
 bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why);
 
-// The scratch file opened for writing: created or emptied on opening. Every failure to
-// create, write or close it throws EngineStop{1, message}.
+// One step as read back from the text of its block.
+RegionStep readStep(const std::string& blockText);
+
+// The scratch file opened for writing: created or emptied on opening, with the list of the
+// steps it holds (emptied too). Every failure to create, write or close it throws
+// EngineStop{1, message}.
 class LambdaWriter {
  public:
-  LambdaWriter(const std::string& path, FormatCache& cache);
+  LambdaWriter(const std::string& path, std::vector<RegionStep>& steps);
+  // Writes one block and appends the step as read back from its text.
   void writeBlock(int n, int q, float eti, const PairTable& pairs);
   void close();  // idempotent
-  FormatCache& cache() const { return *cache_; }
 
  private:
   std::string path_;
-  FormatCache* cache_;
+  std::vector<RegionStep>* steps_;
+  FormatCache cache_;
   std::ofstream file_;
 };
 
 // ---- Lambda progression (lambda_progression.cpp) --------------------------------------------
 
-inline constexpr float ETI_TOLERANCE = 0.1f;  // of the retained-pair rule
 
 // Per-element state of the progression; fresh for every analysed element.
 struct Progression {
@@ -111,10 +138,13 @@ struct Progression {
   float prevd = 0;
   int nsteps = 0;
   int lastl = 0;
+  std::vector<RegionStep> steps;        // the steps LAMBDA.OUT holds
+  bool stoppedBelowOmega1 = false;      // step 1 ended the exploration
+  std::optional<RetainedPair> retained; // step 8 kept one pair
 };
 
 // ETI of the pairs as they stand: the twin index of pair 1, or the hybrid count.
-float effectiveTwinIndex(EngineState& st);
+float effectiveTwinIndex(ExplorationState& st);
 
 // Step 5: drops the pairs of no smaller twin index and larger obliquity than the pair of
 // smallest obliquity.
@@ -123,14 +153,15 @@ void prunePairs(PairTable& pairs);
 // How the work of one region step ends.
 enum class StepEnd { NextRegion, EndOfExploration, Reload };
 
-// Steps 1 to 7 after the pairs of region st.run.nlambda were formed.
-StepEnd progressStep(EngineState& st, Progression& pg, LambdaWriter& lambda, const Output& out);
+// Steps 1 to 7 after the pairs of region st.nlambda were formed.
+StepEnd progressStep(ExplorationState& st, Progression& pg, LambdaWriter& lambda);
 
-// Step 8: closes the file; with at least one step written, the retained-pair rule (console
-// lines, a single pair, the file rewritten with one block of n = st.run.nlambda - 1).
-void endExploration(EngineState& st, Progression& pg, LambdaWriter& lambda, const Output& out);
+// Step 8: closes the file; with at least one step written, the retained-pair rule (a single
+// pair, the file rewritten with one block of n = st.nlambda - 1, pg.retained set).
+void endExploration(ExplorationState& st, Progression& pg, LambdaWriter& lambda);
 
-// Step 10: reads LAMBDA.OUT back and leaves the pairs of the step to report in st.pairs.
-void reloadPairs(EngineState& st, Progression& pg);
+// Step 10: takes the steps back as LAMBDA.OUT holds them (pg.steps) and leaves the pairs of
+// the step to report in st.pairs. A step that cannot be read back throws EngineStop{1}.
+void reloadPairs(ExplorationState& st, Progression& pg);
 
 }  // namespace dravo

@@ -29,7 +29,7 @@ NodeRow& newRow(NodeTable& nodes, int& inodes) {
 }
 
 // Step 2 for one pair: the rows of its sublattice nodes, appended after row `inodes`.
-void addSublatticeRows(EngineState& st, int p, int& inodes) {
+void addSublatticeRows(ExplorationState& st, int p, int& inodes) {
   const TwinPair& pair = st.pairs.pair[p];
   const TwinPair& first = st.pairs.pair[0];
   const bool lflag = pair.p[6] > pair.p[7];  // N even: a centred sublattice
@@ -80,7 +80,7 @@ bool insideLatticeCell(const Vec3& frac) {
   return true;
 }
 
-float hybridTwinIndex(EngineState& st) {
+float hybridTwinIndex(ExplorationState& st) {
   NodeTable& nodes = st.nodes;
   // Step 1: a clean table; INODES counts the rows in use.
   for (NodeRow& r : nodes.rows) r = NodeRow{};

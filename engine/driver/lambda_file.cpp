@@ -147,8 +147,9 @@ bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why) {
   return true;
 }
 
-LambdaWriter::LambdaWriter(const std::string& path, FormatCache& cache)
-    : path_(path), cache_(&cache) {
+LambdaWriter::LambdaWriter(const std::string& path, std::vector<RegionStep>& steps)
+    : path_(path), steps_(&steps) {
+  steps_->clear();
   removeOldScratchFile(path_);
   errno = 0;
   file_.open(path_, std::ios::out | std::ios::trunc);
@@ -156,12 +157,31 @@ LambdaWriter::LambdaWriter(const std::string& path, FormatCache& cache)
 }
 
 void LambdaWriter::writeBlock(int n, int q, float eti, const PairTable& pairs) {
+  // The block's text, once: written to the file, and read back into the step kept in memory,
+  // so that every value has the rounding the file gives it.
+  std::ostringstream text;
+  writeLambdaBlock(text, cache_, n, q, eti, pairs);
+  const std::string block = text.str();
   errno = 0;
   if (file_.is_open()) {
-    writeLambdaBlock(file_, *cache_, n, q, eti, pairs);
+    file_ << block;
     file_.flush();
   }
   if (!file_.is_open() || !file_) throw EngineStop{1, "cannot write " + path_ + ": " + reason()};
+
+  steps_->push_back(readStep(block));
+}
+
+RegionStep readStep(const std::string& blockText) {
+  std::istringstream in(blockText);
+  LambdaBlock read;
+  RegionStep step;
+  step.readable = readLambdaBlock(in, read, step.why);
+  step.n = read.n;
+  step.q = read.q;
+  step.eti = read.eti;
+  step.pairs = std::move(read.pairs);
+  return step;
 }
 
 void LambdaWriter::close() {

@@ -1,14 +1,13 @@
 // Lambda progression: per region step the stop rules (obliquity below OMEGA1, the jump in the
 // length of pair 1), the pruning of pairs and the block of the step in LAMBDA.OUT; at the end
 // of the exploration the retained-pair rule and the reload of the step to report.
-#include <fstream>
 
 #include "driver/exploration.h"
 #include "search/search.h"
 
 namespace dravo {
 
-float effectiveTwinIndex(EngineState& st) {
+float effectiveTwinIndex(ExplorationState& st) {
   if (st.pairs.npairs == 1) return static_cast<float>(st.pairs.pair[0].p[7]);
   return hybridTwinIndex(st);
 }
@@ -31,14 +30,11 @@ void prunePairs(PairTable& pairs) {
   }
 }
 
-StepEnd progressStep(EngineState& st, Progression& pg, LambdaWriter& lambda, const Output& out) {
+StepEnd progressStep(ExplorationState& st, Progression& pg, LambdaWriter& lambda) {
   PairTable& pt = st.pairs;
   // Step 1: a sublattice below the lower obliquity bound ends the exploration unwritten.
   if (st.run.omega1 > pt.pair[0].np[6]) {
-    out.rep.write(
-        "/,/,2X,'EXPLORATION STOPPED BECAUSE A SUBLATTICE WITH OBLIQUITY LOWER THAN ',F5.2,"
-        "' WAS FOUND'",
-        {st.run.omega1});
+    pg.stoppedBelowOmega1 = true;
     return StepEnd::EndOfExploration;
   }
 
@@ -47,7 +43,7 @@ StepEnd progressStep(EngineState& st, Progression& pg, LambdaWriter& lambda, con
   if (pt.npairs == 1 || pg.etibyn[pt.npairs] == 0.0f) pg.etibyn[pt.npairs] = pg.eti;
 
   // Steps 3 to 5: a better step (or the last region) passes the ratio test and is pruned.
-  if (pg.preveti > pg.eti || st.run.nlambda == st.run.nmax) {
+  if (pg.preveti > pg.eti || st.nlambda == st.nmax) {
     const float d = pt.pair[0].d;
     const float r = pg.prevd == 0.0f ? 1.0f : d / pg.prevd;
     if (r > 1.5f && st.cand.ind[0][1] > 6) {
@@ -65,9 +61,9 @@ StepEnd progressStep(EngineState& st, Progression& pg, LambdaWriter& lambda, con
   if (pg.etibyn[pt.npairs] == 0.0f) pg.etibyn[pt.npairs] = effectiveTwinIndex(st);
   pg.eti = pg.etibyn[pt.npairs];
   ++pg.nsteps;
-  pg.lastl = st.run.nlambda;
+  pg.lastl = st.nlambda;
   ORDER(pt, pt.npairs);
-  lambda.writeBlock(st.run.nlambda, pt.npairs, pg.eti, pt);
+  lambda.writeBlock(st.nlambda, pt.npairs, pg.eti, pt);
 
   // Step 7: a single pair of twin index 1 (merohedry) ends the exploration at once.
   if (pt.npairs == 1 && pt.pair[0].p[7] == 1) {
@@ -77,7 +73,7 @@ StepEnd progressStep(EngineState& st, Progression& pg, LambdaWriter& lambda, con
   return StepEnd::NextRegion;
 }
 
-void endExploration(EngineState& st, Progression& pg, LambdaWriter& lambda, const Output& out) {
+void endExploration(ExplorationState& st, Progression& pg, LambdaWriter& lambda) {
   lambda.close();
   PairTable& pt = st.pairs;
   if (pg.nsteps < 1 || pt.npairs < 1) return;  // no step of this element to retain from
@@ -86,42 +82,40 @@ void endExploration(EngineState& st, Progression& pg, LambdaWriter& lambda, cons
   for (int k = 1; k <= pt.npairs; ++k)
     if (static_cast<float>(pt.pair[k - 1].p[7]) <= pg.eti + ETI_TOLERANCE) keep = k;
   if (keep == 0) return;
-  out.con.write(
-      "/,/,' EFFECTIVE TWIN INDEX (',F5.2,') = TWIN INDEX OF ','PAIR No. ',I2,' (within "
-      "tolerance of ',F3.1,')',/,' - ONLY THIS PAIR IS RETAINED'",
-      {pg.eti, keep, ETI_TOLERANCE});
+  pg.retained = RetainedPair{pg.eti, keep};
   pt.pair[0] = pt.pair[keep - 1];
   pt.npairs = 1;
   pg.eti = static_cast<float>(pt.pair[0].p[7]);
-  LambdaWriter rewrite(st.lambdaPath, lambda.cache());
-  rewrite.writeBlock(st.run.nlambda - 1, 1, pg.eti, pt);
+  LambdaWriter rewrite(st.lambdaPath, pg.steps);
+  rewrite.writeBlock(st.nlambda - 1, 1, pg.eti, pt);
   rewrite.close();
 }
 
-void reloadPairs(EngineState& st, Progression& pg) {
+void reloadPairs(ExplorationState& st, Progression& pg) {
   int indkeep = pg.lastl;  // for the stop of the ratio test: the previous step
   int bestl = 1000;
   float besteti = 100.0f;
   bool first = true;
-  // At most two passes: the second one runs with FIRST false.
+  auto unreadable = [&](const std::string& why) {
+    return EngineStop{1, "cannot read " + st.lambdaPath + ": " + why};
+  };
+  // At most two passes over the steps as the file holds them: the second with FIRST false.
   for (int pass = 0; pass < 2; ++pass) {
-    std::ifstream in(st.lambdaPath);
-    if (!in.is_open()) throw EngineStop{1, "cannot read " + st.lambdaPath + ": cannot open it"};
-    LambdaBlock block;
-    std::string why;
-    for (;;) {  // every block consumes records: ends at the end of the file at the latest
-      if (!readLambdaBlock(in, block, why))
-        throw EngineStop{1, "cannot read " + st.lambdaPath + ": " + why};
+    std::size_t next = 0;
+    for (;;) {  // every step read moves on: ends after the last step at the latest
+      if (next == pg.steps.size()) throw unreadable("the file ends before the block header");
+      const RegionStep& step = pg.steps[next++];
+      if (!step.readable) throw unreadable(step.why);
       // Strictly smaller: the first block of smallest effective twin index wins.
-      if (first && block.eti < besteti) {
-        besteti = block.eti;
-        bestl = block.n;
+      if (first && step.eti < besteti) {
+        besteti = step.eti;
+        bestl = step.n;
       }
-      if (block.n == indkeep)
-        for (int k = 0; k < block.q; ++k) st.pairs.pair[k] = block.pairs[k];
-      st.pairs.npairs = block.q;
-      pg.eti = block.eti;
-      if (block.n >= indkeep) break;
+      if (step.n == indkeep)
+        for (int k = 0; k < step.q; ++k) st.pairs.pair[k] = step.pairs[k];
+      st.pairs.npairs = step.q;
+      pg.eti = step.eti;
+      if (step.n >= indkeep) break;
     }
     if (!(first && pg.eti > besteti)) return;
     pg.eti = besteti;

@@ -19,7 +19,7 @@ Triple plus(const Triple& a, const Triple& b) { return {a[0] + b[0], a[1] + b[1]
 
 int signOf(int x) { return x < 0 ? -1 : 1; }  // 0 counts as positive
 
-void removeCandidate(EngineState& st, int k) {
+void removeCandidate(ExplorationState& st, int k) {
   CandidateTable& c = st.cand;
   c.candp[k] = {};
   c.candc[k] = {};
@@ -31,7 +31,7 @@ void removeCandidate(EngineState& st, int k) {
 
 // A pair made of the analysed element of `base` and candidate k (0-based): the candidate part
 // with its two normals, N, twin index and obliquity in degrees; PAIRD is left to the caller.
-TwinPair pairFromCandidate(const EngineState& st, const TwinPair& base, int k) {
+TwinPair pairFromCandidate(const ExplorationState& st, const TwinPair& base, int k) {
   const CandidateTable& c = st.cand;
   const CellMetrics& m = st.cell;
   TwinPair pr = base;
@@ -122,7 +122,7 @@ bool nodesCollinear(const Triple& p, const Triple& q) {
   return ratio[0] == ratio[1] && ratio[1] == ratio[2];
 }
 
-void buildCandidateNodes(EngineState& st) {
+void buildCandidateNodes(ExplorationState& st) {
   const CandidateTable& c = st.cand;
   for (int i = 0; i < c.ncand; ++i) {
     NodeRow& row = st.nodes.rows[i];
@@ -139,7 +139,7 @@ void buildCandidateNodes(EngineState& st) {
   }
 }
 
-int removeRepeatedCandidates(EngineState& st) {
+int removeRepeatedCandidates(ExplorationState& st) {
   CandidateTable& c = st.cand;
   std::vector<NodeRow>& rows = st.nodes.rows;
   const int n = c.ncand;  // the count at entry; removed candidates keep their place
@@ -178,7 +178,7 @@ int removeRepeatedCandidates(EngineState& st) {
   return count;
 }
 
-float pairLength(const EngineState& st, const TwinPair& pair) {
+float pairLength(const ExplorationState& st, const TwinPair& pair) {
   if (st.run.ikind != 0) {
     const Vec3 hkl = toReal({pair.p[0], pair.p[1], pair.p[2]});
     return std::sqrt(SCALPR(st.cell.grprim, hkl, hkl));
@@ -195,7 +195,7 @@ float pairLength(const EngineState& st, const TwinPair& pair) {
   return std::sqrt(SCALPR(st.cell.gprim, v, v));
 }
 
-int formPairs(EngineState& st, bool itls) {
+int formPairs(ExplorationState& st, bool itls) {
   CandidateTable& c = st.cand;
   PairTable& pt = st.pairs;
   const bool axes = st.run.ikind != 0;
@@ -222,7 +222,7 @@ int formPairs(EngineState& st, bool itls) {
 
   // Step 5: IOBL, the candidate of smallest obliquity; IMIN, the first of smallest twin index.
   int unused = c.ncand;
-  const MinObl ext = MININOB(c, st.run.omega2, st.run.nlambda, unused, true);
+  const MinObl ext = MININOB(c, st.run.omega2, st.nlambda, unused, true);
   const int iobl = ext.iobl - 1;
 
   // Steps 6 and 7: pair 1 (its element part was recorded for the element).

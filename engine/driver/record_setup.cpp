@@ -15,12 +15,15 @@ bool isOneOf(int v, std::initializer_list<int> list) {
   return false;
 }
 
+// Groups 26, 28, 30, 34, 38 are the rhombohedral settings given in rhombohedral axes.
+bool givenInRhombohedralAxes(int g) { return isOneOf(g, {26, 28, 30, 34, 38}); }
+
 // Groups 29, 30, 33, 34, 37, 38 (32, 3m, -3m in both settings) describe a rhombohedral lattice.
 bool rhombohedralGroup(int g) { return isOneOf(g, {29, 30, 33, 34, 37, 38}); }
 
 // Checks 2 to 9: point group against lattice code.
 bool latticeFitsGroup(const RunParams& r) {
-  const int g = r.igroup, l = r.latt;
+  const int g = r.igroup, l = r.inputLatt;
   if (g >= 12 && g <= 16 && r.rhomb) return false;
   if (g >= 17 && g <= 24 && (r.rhomb || l == 5 || l == 6)) return false;
   if (g >= 25 && g <= 40 && !isOneOf(l, {1, 3, 8})) return false;
@@ -91,6 +94,7 @@ bool sizesAreUsable(const RunParams& r) {
 
 void setUpRecord(const InputRecord& rec, RunParams& run) {
   run.igroup = rec.igroup;
+  run.inputLatt = rec.latt;
   run.latt = rec.latt;
   run.ikind = rec.ikind;
   run.a = rec.a;
@@ -107,7 +111,6 @@ void setUpRecord(const InputRecord& rec, RunParams& run) {
   run.omega1 = rec.omega1 < 0.f ? -rec.omega1 : rec.omega1;
   run.omega2 = rec.omega2;
   run.tollin = rec.tollin;
-  run.nlambda = 0;
 
   // Every record is judged afresh for naming a single element.
   run.oneelem = run.idxmin == run.idxmax;
@@ -116,13 +119,15 @@ void setUpRecord(const InputRecord& rec, RunParams& run) {
     REDUCTION(run.idxmin);
     run.idxmax = run.idxmin;
   }
-  run.rhomb = run.latt == 3 || run.latt == 8 || rhombohedralGroup(run.igroup);
+  run.rhomb = run.inputLatt == 3 || run.inputLatt == 8 || rhombohedralGroup(run.igroup);
   run.holo = (run.igroup >= 1 && run.igroup <= 53) ? pointGroup(run.igroup).holo : 0;
+  // A cell in rhombohedral axes is already primitive: the analysis takes it as P.
+  if (run.rhomb && givenInRhombohedralAxes(run.igroup)) run.latt = 1;
 }
 
 int recordError(const RunParams& run) {
   if (run.igroup < 1 || run.igroup > 53) return 6;
-  if (run.latt < 1 || run.latt > 8) return 3;
+  if (run.inputLatt < 1 || run.inputLatt > 8) return 3;
   if (!latticeFitsGroup(run)) return 4;
   if (!cellFitsGroup(run)) return 5;
   if (!cellIsUsable(run)) return 7;
@@ -151,7 +156,7 @@ void writeRunHeader(const RunParams& run, const Output& out) {
   const bool planes = run.ikind == 0;
   const char* middle = planes ? (run.oneelem ? kSinglePlane : kPlaneRange)
                               : (run.oneelem ? kSingleAxis : kAxisRange);
-  const LatticeType& lt = latticeType(run.latt);
+  const LatticeType& lt = latticeType(run.inputLatt);
   FieldValues values = {run.title, pointGroup(run.igroup).sym, lt.letter, lt.setname,
                         run.a,     run.b,                      run.c,     run.alpha,
                         run.beta,  run.gamma};

@@ -15,7 +15,7 @@ namespace {
 bool isZero(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
 
 // A fresh pair table holding the analysed element in entry 1.
-void startPairTable(EngineState& st, const ElementToExplore& el) {
+void startPairTable(ExplorationState& st, const ElementToExplore& el) {
   PairTable& pt = st.pairs;
   pt.npairs = 0;
   pt.pair.fill(TwinPair{});
@@ -27,7 +27,7 @@ void startPairTable(EngineState& st, const ElementToExplore& el) {
 }
 
 // Steps 4 to 12 of one region; false when the region has no candidate.
-bool searchRegion(EngineState& st, const ElementToExplore& el, const Output& out) {
+bool searchRegion(ExplorationState& st, const ElementToExplore& el) {
   const bool axes = st.run.ikind != 0;
   // Step 4: every node row a region may read, and the indices and obliquities of pairs 1..10.
   st.nodes.rows.assign(MAXCAND, NodeRow{});
@@ -55,7 +55,8 @@ bool searchRegion(EngineState& st, const ElementToExplore& el, const Output& out
 
   // Steps 8 and 9: the quasi-normal search (its capacity stops propagate as EngineStop).
   st.cand.ncand = 0;
-  ININTR(st.cell, st.run, normp, el.pelem, st.cand, st.search, out);
+  const SearchLimits limits{st.run.ikind, st.run.latt, st.nlambda, st.run.omega2};
+  ININTR(st.cell, limits, normp, el.pelem, st.cand, st.search);
   if (st.cand.ncand == 0) return false;
 
   // Steps 10 to 12: order, in-plane directions of the element, dominance removal.
@@ -63,71 +64,81 @@ bool searchRegion(EngineState& st, const ElementToExplore& el, const Output& out
   float ang = 0, per1 = 0, per2 = 0;
   INPDIR(axes ? m.grprim : m.gprim, ang, per1, per2, el.pelem, true, st.inplane);
   int count = st.cand.ncand;
-  MININOB(st.cand, st.run.omega2, st.run.nlambda, count, false);
+  MININOB(st.cand, st.run.omega2, st.nlambda, count, false);
   if (count < st.cand.ncand) ELIMIN(st.cand, count);
   return true;
 }
 
 }  // namespace
 
-RegionLimits regionLimits(EngineState& st, const ElementToExplore& el, const Output& out) {
+RegionLimits regionLimits(ExplorationState& st, const ElementToExplore& el) {
   // Step 1.
-  RegionLimits lim{std::min(st.run.nmax, 4), st.run.nmax};
+  st.nmax = st.run.nmax;
+  RegionLimits lim{std::min(st.nmax, 4), st.nmax, false};
   // Step 2: an exactly normal rational element fixes the one region to its twin index.
   if (!isZero(el.itlsNormal)) {
     int idx = TWINDEX(el.elem, el.itlsNormal).idx;
     if (st.run.latt == 3 || st.run.latt == 8) idx = 3 * idx;
-    if (idx != st.run.nmax) {
-      out.rep.write("2X,'EXPLORATION REGION FIXED TO LAMBDA (',I3,',',F5.1,')',/,/",
-                    {idx, st.run.omega2});
-      st.run.nmax = idx;  // for this element only: the element loop restores it
+    if (idx != st.nmax) {
+      st.nmax = idx;  // for this element only
       lim.first = idx;
       lim.last = idx;
+      lim.fixed = true;
     }
   }
   return lim;
 }
 
-void writeRegionBanner(const EngineState& st, const ElementToExplore& el, const Output& out) {
-  out.con.write(
-      "/,/,2X,'***************************************************************',/,8X,"
-      "'NOW EXPLORING THE REGION LAMBDA (',I3,', ',F6.3,' - ',F6.3,')',/,8X,'FOR',3I4,"
-      "' PLEASE WAIT ',/,2X,'***************************************************************'",
-      {st.run.nlambda, st.run.omega1, st.run.omega2, el.elem[0], el.elem[1], el.elem[2]});
-}
-
-ExplorationOutcome exploreRegions(EngineState& st, const ElementToExplore& el, const Output& out) {
+void exploreRegions(ExplorationState& st, const ElementToExplore& el,
+                    ExplorationObserver& observer, ExplorationOutcome& outcome) {
   // Every element starts afresh: an empty pair table with the element in entry 1, a fresh
   // progression, and LAMBDA.OUT emptied.
   startPairTable(st, el);
+  st.nmax = st.run.nmax;
   Progression pg;
-  LambdaWriter lambda(st.lambdaPath, out.cache);
-  const RegionLimits lim = regionLimits(st, el, out);
+  LambdaWriter lambda(st.lambdaPath, pg.steps);
+  const RegionLimits lim = regionLimits(st, el);
   const bool itls = !isZero(el.itlsNormal);
+  if (lim.fixed) outcome.fixedRegion = lim.first;
 
   // The region loop. The first region is always explored; NLAMBDA is left at the region in
   // which a stop rule fired, or at LMAXR + 1 when the loop ran to its end (the retained block
   // is written with NLAMBDA - 1).
   StepEnd end = StepEnd::NextRegion;
-  st.run.nlambda = lim.first;
+  st.nlambda = lim.first;
   for (;;) {  // bounded: NLAMBDA grows by one per region up to LMAXR
-    writeRegionBanner(st, el, out);
-    if (searchRegion(st, el, out)) {
+    observer.regionStarted(el, st.nlambda);
+    if (searchRegion(st, el)) {
       formPairs(st, itls);
-      end = progressStep(st, pg, lambda, out);
+      end = progressStep(st, pg, lambda);
+      outcome.stoppedBelowOmega1 = pg.stoppedBelowOmega1;
       if (end != StepEnd::NextRegion) break;
     }
-    const bool wasLast = st.run.nlambda >= lim.last;
-    ++st.run.nlambda;
+    const bool wasLast = st.nlambda >= lim.last;
+    ++st.nlambda;
     if (wasLast) break;
   }
 
   if (end != StepEnd::Reload) {
-    endExploration(st, pg, lambda, out);
-    if (pg.nsteps == 0) return {0, pg.eti};  // no rational element found
+    try {
+      endExploration(st, pg, lambda);
+    } catch (...) {
+      outcome.retained = pg.retained;  // the rule had spoken before the file failed
+      throw;
+    }
   }
-  reloadPairs(st, pg);
-  return {pg.nsteps, pg.eti};
+  outcome.retained = pg.retained;
+  if (end == StepEnd::Reload || pg.nsteps != 0) reloadPairs(st, pg);
+  outcome.nsteps = pg.nsteps;  // 0: no rational element found
+  outcome.eti = pg.eti;
+  outcome.steps = std::move(pg.steps);
+}
+
+ExplorationOutcome exploreRegions(ExplorationState& st, const ElementToExplore& el,
+                                  ExplorationObserver& observer) {
+  ExplorationOutcome outcome;
+  exploreRegions(st, el, observer, outcome);
+  return outcome;
 }
 
 }  // namespace dravo

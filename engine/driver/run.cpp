@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "driver/driver.h"
+#include "driver/report/report.h"
+#include "driver/result_model.h"
 #include "geometry/geometry.h"
 
 namespace dravo {
@@ -29,10 +31,25 @@ constexpr const char* kEndBanner =
 
 enum class RecordEnd { Next, Stop };
 
-// One record: set-up, table listing or checks, header, cell report and element loop.
-RecordEnd processRecord(EngineState& st, const InputRecord& rec, const Output& out) {
-  RunParams& run = st.run;
-  setUpRecord(rec, run);
+// The console banner of every region as the exploration reaches it.
+class ConsoleBanners : public ExplorationObserver {
+ public:
+  ConsoleBanners(const RunParams& run, const Output& out) : run_(run), out_(out) {}
+  void regionStarted(const ElementToExplore& el, int nlambda) override {
+    writeRegionBanner(run_, el, nlambda, out_);
+  }
+
+ private:
+  const RunParams& run_;
+  const Output& out_;
+};
+
+// One record: set-up, table listing or checks, header, cell report and the elements, each
+// explored and then reported.
+RecordEnd processRecord(const std::string& title, const InputRecord& rec, const Output& out) {
+  RunParams run;
+  run.title = title;
+  setUpRecord(rec, run);  // fixed from here on
 
   if (run.ikind < 0) {  // the table listing, whatever the other values are
     writeTableListing(out);
@@ -45,10 +62,18 @@ RecordEnd processRecord(EngineState& st, const InputRecord& rec, const Output& o
   }
 
   writeRunHeader(run, out);
-  writeCellReport(st, out);
-  for (int k = 2; k >= 0; --k)
-    if (run.idxmax[k] < run.idxmin[k]) std::swap(run.idxmin[k], run.idxmax[k]);
-  runElementLoop(st, out);
+  const CellDerivation cell = deriveCell(run);
+  writeCellReport(cell, out);
+  ConsoleBanners banners(run, out);
+  for (const ElementTask& task : listElements(run)) {
+    const ElementResult r = exploreElement(run, cell.m, task, banners);
+    writeElementReport(run, r, out);
+    if (r.error) {
+      ERRREP(r.error->number, out);
+      throw EngineStop{0, r.error->detail};
+    }
+    if (r.stop) throw *r.stop;
+  }
   return RecordEnd::Next;
 }
 
@@ -76,14 +101,14 @@ int runEngine(std::ostream& console, std::ostream& errors) {
   try {
     writeStartBanner(out);
     InputReader reader(input);
-    EngineState st;
-    if (!reader.readTitle(st.run.title)) {
+    std::string title;
+    if (!reader.readTitle(title)) {
       errors << "dravolimetry: INPUT.IN is empty: it holds no title line\n";
       return 1;
     }
     InputRecord rec;
     while (reader.readRecord(rec)) {
-      if (processRecord(st, rec, out) == RecordEnd::Stop) {
+      if (processRecord(title, rec, out) == RecordEnd::Stop) {
         report.close();
         return report.fail() ? reportFailed() : 0;
       }

@@ -32,8 +32,6 @@ const PointGroup& pointGroup(int group);    // group 1..53
 const char* TWTYPE(int k);                  // 1..7, 42 characters
 const char* FAMNAME(int k);                 // 1..6, 12 characters
 
-// The table listing asked for by a negative third input value.
-void writeTableListing(const Output& out);
 
 // ---- Index triple normalisation (index_normalisation.cpp) ----------------------------------
 
@@ -54,9 +52,15 @@ void TRANSIDX(const Triple& x, Triple& y, int latt, int mode);  // y untouched f
 
 // ---- Niggli reduction (niggli.cpp) ---------------------------------------------------------
 
-// Reduces the metric of `cell` (only cell.g is read and written), writes the reduced-cell line
-// to the report and returns the CELLSYM code of the reduced cell in `code`.
-void NIGGLI(TwinCell& cell, int& code, float tolang, float tollin, const Output& out);
+// The Niggli-reduced cell: lengths in Angstrom, angles in degrees, and its CELLSYM code.
+struct NiggliCell {
+  float a = 0, b = 0, c = 0;
+  float alpha = 0, beta = 0, gamma = 0;
+  int code = 0;
+};
+
+// Reduces the metric of `cell` (only cell.g is read and written) and returns the reduced cell.
+NiggliCell NIGGLI(TwinCell& cell, float tolang, float tollin);
 
 // ---- Metric transformation and lattice analysis (metric_transformation.cpp) ----------------
 
@@ -75,8 +79,10 @@ Triple VECADD(const Triple& a, const Triple& b, bool& odd);  // never clears odd
 // Rational normal of a symmetry element of holohedry `hc`: `o` is written only where a rule
 // applies. `isPlane` tells whether (i1 i2 i3) is a plane or a direction.
 void SYMNORM(int hc, const Triple& i, Triple& o, bool isPlane);
-// kind 1: axis, 2: plane; lowers `count` by 1 and writes its line when t is listed for group g.
-void SYMELEM(int g, const Triple& t, int kind, int& count, const Output& out);
+// Kinds of lattice element: a direction [uvw] (an axis) or a plane (hkl).
+enum class ElementKind { Axis = 1, Plane = 2 };
+// Whether t is listed among the symmetry axes or planes of point group g (signs included).
+bool SYMELEM(int g, const Triple& t, ElementKind kind);
 void MESHNODES(NodeRow& row, int j, const InPlane& inplane);  // j counted from 1
 void CELLNODES(NodeRow& row, int m, const Triple& c, const InPlane& inplane);
 void CELLNODES2(NodeRow& row, int m, const Triple& c, const InPlane& inplane);

@@ -19,16 +19,14 @@ using search_detail::pairTwinIndex;
 using search_detail::truncToInt;
 using search_detail::TripleSet;
 
-[[noreturn]] void capacityExceeded(const Output& out) {
-  ERRREP(2, out);
-  throw EngineStop{0, {}};
-}
+// Error 2: the search outgrew one of its fixed tables.
+[[noreturn]] void capacityExceeded() { throw EngineError{2, {}}; }
 
 bool isZero(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
 
 // Obliquity of the pair (plane p, direction d) in radians, folded into 0..PI/2; nv is the
 // normal of p in direct-basis components.
-float obliquity(const CellMetrics& cell, const RunParams& run, const Triple& p, const Triple& d,
+float obliquity(const CellMetrics& cell, const SearchLimits& run, const Triple& p, const Triple& d,
                 Vec3 nv) {
   const Vec3 dr = toReal(d);
   if (run.ikind == 0) {
@@ -66,8 +64,8 @@ float obliquity(const CellMetrics& cell, const RunParams& run, const Triple& p, 
 
 }  // namespace
 
-bool CHECKELEM(const CellMetrics& cell, const RunParams& run, const Triple& c, const Triple& e,
-               const CandidateTable& cand, CallStore& store, const Output& out) {
+bool CHECKELEM(const CellMetrics& cell, const SearchLimits& run, const Triple& c, const Triple& e,
+               const CandidateTable& cand, CallStore& store) {
   // Step 1.
   if (isZero(c)) return false;
   // Step 2: plane first, direction second.
@@ -84,7 +82,7 @@ bool CHECKELEM(const CellMetrics& cell, const RunParams& run, const Triple& c, c
   for (int j = 0; j < ncand; ++j)
     if (cand.candp[j] == c) return false;
   // Step 7.
-  if (store.istore >= MAXSTORE) capacityExceeded(out);
+  if (store.istore >= MAXSTORE) capacityExceeded();
   StoredCandidate& s = store.entry[store.istore++];
   s.cand = toReal(c);
   s.obl = phi;
@@ -93,8 +91,8 @@ bool CHECKELEM(const CellMetrics& cell, const RunParams& run, const Triple& c, c
   return true;
 }
 
-void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const Triple& e,
-             CandidateTable& cand, SearchState& search, const Output& out) {
+void NEARINT(const CellMetrics& cell, const SearchLimits& run, const Vec3& y, const Triple& e,
+             CandidateTable& cand, SearchState& search) {
   std::vector<Triple>& expl = search.explored;
   const std::size_t iend0 = expl.size();
   // Steps 1, 4 and 5: a triple is skipped when it is in SEEN (this call) or in EXPL. Every
@@ -110,7 +108,7 @@ void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const
     if (!known.insert(t)) return;  // already seen or explored; otherwise now seen
     const int n = pairTwinIndex(t, e, run.ikind).idx;
     if (n == 0 || n > run.nlambda) return;
-    if (static_cast<int>(expl.size()) >= MAXEXPLORED) capacityExceeded(out);
+    if (static_cast<int>(expl.size()) >= MAXEXPLORED) capacityExceeded();
     expl.push_back(t);
   };
 
@@ -157,9 +155,9 @@ void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const
   // duplicate test keeps it from being stored twice).
   const std::size_t start = iend0 == 0 ? 0 : iend0 - 1;
   for (std::size_t k = start; k < expl.size(); ++k)
-    CHECKELEM(cell, run, expl[k], e, cand, store, out);
+    CHECKELEM(cell, run, expl[k], e, cand, store);
   // Step 10: the table never holds more than 500 entries.
-  if (cand.ncand + store.istore >= MAXCAND + 1) capacityExceeded(out);
+  if (cand.ncand + store.istore >= MAXCAND + 1) capacityExceeded();
   // Step 11: the stored reals are whole numbers; rounding them off 0.1 outwards returns them.
   for (int j = 0; j < store.istore; ++j) {
     const StoredCandidate& s = store.entry[j];

@@ -12,10 +12,6 @@ namespace dravo {
 
 namespace {
 
-// Field lists are kept on one line each, as they are printed.
-constexpr const char* CELL_LINE = "/,2X,'Parameters:',' a = ',F8.3,' b = ',F8.3,' c = ',F8.3,' alpha = ',F6.2,' beta = ',F6.2,' gamma = ',F6.2";
-constexpr const char* LETTER_LINE = "2X,'Twin lattice-type: ',A1,/";
-
 // Where the standardisation goes once a rule has matched.
 enum class Next {
   Final,   // step 8 with the cell as it stands
@@ -39,16 +35,18 @@ enum class Next {
 // integral inverses and are applied to cells whose centring they respect), or when the pair
 // came with a letter outside P, A, B, C, I, F.
 struct Cascade {
-  FinalContext& ctx;
+  const FinalContext& ctx;
+  TwinCell& twcell;
   Mat3& cum;
   char& letter;
+  FinalAnalysis& found;
   CentringSet centring;
   Mat3 twtran{};
   Mat3 gw{};
   float det = 0.0f;
   char ruleLetter = 0;  // letter a "select n, letter X" rule names for its 7.7 change, 0 if none
 
-  TwinCell& tw() { return ctx.twcell; }
+  TwinCell& tw() { return twcell; }
 
   // The centring after the change of cell t, and the letter it names.
   void follow(const Mat3& t) {
@@ -62,7 +60,7 @@ struct Cascade {
   }
   // One TWINCELL with the matrix in TWTRAN.
   void twincell() {
-    TWINCELL(twtran, gw, cum, ctx.twcell, det);
+    TWINCELL(twtran, gw, cum, twcell, det);
     follow(twtran);
   }
   // Fill TWTRAN with matrix `code` of TRMAT and apply it.
@@ -76,12 +74,10 @@ struct Cascade {
     ruleLetter = l;
   }
 
-  // The cell line (angles printed in degrees) and the letter line.
-  void writeCell() const {
-    const TwinCell& t = ctx.twcell;
-    ctx.out.rep.write(CELL_LINE,
-                      {t.a, t.b, t.c, t.alpha * RADDEG, t.beta * RADDEG, t.gamma * RADDEG});
-    ctx.out.rep.write(LETTER_LINE, {letter});
+  // The cell as it stands (angles in degrees, as printed) with its letter.
+  CellStage stage() const {
+    const TwinCell& t = twcell;
+    return {t.a, t.b, t.c, t.alpha * RADDEG, t.beta * RADDEG, t.gamma * RADDEG, letter};
   }
 };
 
@@ -261,9 +257,7 @@ void standardise(Cascade& s, int& holot, bool rhomb) {
     const int code = acuteCode(s.tw());
     if (code != 0) {
       s.apply(code);
-      s.ctx.out.rep.write(
-          "/,/,2X,'* Twin lattice after intermediate transformation for acute angles'");
-      s.writeCell();
+      s.found.acuteSteps.push_back(s.stage());
     }
     // 7.2: special metrics.
     if (specialMetric(s)) return;
@@ -291,70 +285,37 @@ void standardise(Cascade& s, int& holot, bool rhomb) {
   }
 }
 
-// Step 11: the family line. Codes 2 (triclinic), 35 (hexagonal axes of a rhombohedral lattice)
-// and 51 (cubic) get the words and tolerance forms of their neighbours; any other code has no
-// family and prints no line.
-void writeFamily(const Output& out, int holot, float oblDeg, float tollin) {
-  const char* fam = nullptr;
-  bool linear = false;  // tolerance on the linear parameters (families with equal lengths)
+}  // namespace
+
+std::optional<Family> familyOf(int holot) {
+  // Codes 2 (triclinic), 35 (hexagonal axes of a rhombohedral lattice) and 51 (cubic) get the
+  // words and tolerance forms of their neighbours; any other code has no family line.
   switch (holot) {
-    case 2: fam = "TRICLINIC   "; break;
-    case 9: fam = FAMNAME(1); break;
-    case 16: fam = FAMNAME(2); break;
-    case 24:
-      fam = FAMNAME(3);
-      linear = true;
-      break;
-    case 36:
-      fam = FAMNAME(4);
-      linear = true;
-      break;
+    case 2: return Family{"TRICLINIC   ", false};
+    case 9: return Family{FAMNAME(1), false};
+    case 16: return Family{FAMNAME(2), false};
+    case 24: return Family{FAMNAME(3), true};
+    case 36: return Family{FAMNAME(4), true};
     case 35:
-    case 46:
-      fam = FAMNAME(5);
-      linear = true;
-      break;
-    case 51:
-      fam = FAMNAME(6);
-      linear = true;
-      break;
-    default: return;
-  }
-  constexpr const char* ANGLES0 = "/,2X,'The twin lattice is ',A12";
-  constexpr const char* ANGLES = "/,2X,'The twin lattice is PSEUDO-',A12,/,2X,'(The tolerance on the angles is ',F4.2,' degrees)'";
-  constexpr const char* LINEAR0 = "/,2X,'The twin lattice is ',A12,/,2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms)'";
-  constexpr const char* LINEAR = "/,2X,'The twin lattice is PSEUDO-',A12,/,2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms',/,2X,'the tolerance on the angles is ',F4.2,' degrees )'";
-  if (!linear) {
-    if (oblDeg <= 0.0f)
-      out.rep.write(ANGLES0, {fam});
-    else
-      out.rep.write(ANGLES, {fam, oblDeg});
-  } else {
-    if (oblDeg <= 0.0f)
-      out.rep.write(LINEAR0, {fam, tollin});
-    else
-      out.rep.write(LINEAR, {fam, tollin, oblDeg * 1.1f});
+    case 46: return Family{FAMNAME(5), true};
+    case 51: return Family{FAMNAME(6), true};
+    default: return std::nullopt;
   }
 }
 
-}  // namespace
-
-void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair, int holg,
-           int& holot, int nidx, const Triple& hkl, const Triple& uvw, bool flag,
-           std::vector<char>& letters, bool rhomb, int& mult) {
-  const Output& out = ctx.out;
+FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int holg, int holot,
+                    int nidx, const Triple& hkl, const Triple& uvw, bool flag, char letterIn,
+                    bool rhomb) {
   const RunParams& run = ctx.run;
-  TwinCell& tw = ctx.twcell;
-
-  // The pair's letter; a list shorter than the pair number grows rather than being overrun.
-  if (ipair >= 1 && letters.size() < static_cast<std::size_t>(ipair)) letters.resize(ipair, 'P');
-  char noSlot = 'P';
-  char& letter = ipair >= 1 ? letters[ipair - 1] : noSlot;
-  Cascade s{ctx, cum, letter, centringOf(letter)};
+  FinalAnalysis found;
+  TwinCell tw;
+  Mat3 cum = IDENTITY3;
+  char letter = letterIn;
+  Cascade s{ctx, tw, cum, letter, found, centringOf(letter)};
 
   // Step 1.
-  out.rep.write("/,2X,'Index : ',I3,' Obliquity: ',F5.2", {nidx, oblDeg});
-
+  found.twinIndex = nidx;
+  found.obliquity = oblDeg;
   // Step 2: initial basis (D1, [uvw], D2) in conventional components, right-handed.
   const float f = run.latt >= 1 && run.latt <= 8 ? latticeType(run.latt).c2pfact : 1.0f;
   const Triple& d1 = ctx.inplane.dir[0];
@@ -392,25 +353,19 @@ void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair
   if (run.ikind == 0 && run.latt >= 2) REDUCTION(pu);
 
   // Step 5.
-  out.rep.write("/,2X,'* Twin lattice as obtained from the (',3I3,') / [',3I3,'] pair'",
-                {hkl[0], hkl[1], hkl[2], pu[0], pu[1], pu[2]});
+  found.plane = hkl;
+  found.direction = pu;
 
   // Step 6.
   LATANAL(tw);
-  s.writeCell();
+  found.initial = s.stage();
 
   // Step 7.
   standardise(s, holot, rhomb);
 
   // Step 8: final cell and the matrix from the crystal basis to it.
-  out.rep.write("/,/,2X,'* Twin lattice after final transformation (if any)'");
-  s.writeCell();
-  mult = 1;
-  if (letter == 'A' || letter == 'B' || letter == 'C' || letter == 'I') mult = 2;
-  if (letter == 'F') mult = 4;
-  out.rep.write("2X,'Transformation matrix'");
-  for (int i = 1; i <= 3; ++i)
-    out.rep.write("3(2X,F8.4)", {cum[at(i, 1)], cum[at(i, 2)], cum[at(i, 3)]});
+  found.final = s.stage();
+  found.transformation = cum;
 
   // Step 9: metric symmetry of the final cell; the angles stay in degrees from here on.
   LATANAL(tw);
@@ -421,24 +376,19 @@ void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair
   CELLSYM(tw.a, tw.b, tw.c, tw.alpha, tw.beta, tw.gamma, tw.holotw, EPS, run.tollin, dev, rhomb);
 
   // Step 10: metric tensor and volume.
-  if (flag)
-    out.rep.write("/,2X,'Metric tensor in terms of the conventional cell'");
-  else
-    out.rep.write("/,2X,'Metric tensor of the twin lattice'");
-  for (int i = 1; i <= 3; ++i)
-    out.rep.write("2X,3(2X,F10.3)", {tw.g[at(i, 1)], tw.g[at(i, 2)], tw.g[at(i, 3)]});
-  out.rep.write("2X,'Volume: ',F20.3", {std::sqrt(DET3(tw.g))});
+  found.conventionalMetric = flag;
+  found.metric = tw.g;
+  found.volume = std::sqrt(DET3(tw.g));
 
   // Step 11: family of the idealised twin lattice; the monoclinic settings share one family.
   if (holot == 10 || holot == 11) holot = 9;
-  writeFamily(out, holot, oblDeg, run.tollin);
+  found.family = holot;
 
   // Step 12: a primitive twin lattice with a triclinic or monoclinic metric may hide a higher
   // symmetry that the Niggli-reduced cell shows; the obliquity is the angular tolerance.
   if (letter == 'P' && tw.holotw <= 15) {
-    int ng = 0;  // stays 0 (no raise) when the reduced cell gets no code
-    NIGGLI(tw, ng, oblDeg, run.tollin, out);
-    holot = std::max(holot, ng);
+    found.niggli = NIGGLI(tw, oblDeg, run.tollin);
+    holot = std::max(holot, found.niggli->code);  // code 0 (none) raises nothing
     if (holot == 10 || holot == 11) holot = 9;
   }
   const int ht = holot;
@@ -468,7 +418,11 @@ void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair
     const int insym = ctx.cell.insym == 10 || ctx.cell.insym == 11 ? 9 : ctx.cell.insym;
     if (insym == ht) k += 2;
   }
-  out.rep.write("/,2X,A42", {TWTYPE(k)});
+  found.twinType = k;
+  found.letter = letter;
+  found.holot = holot;
+  found.cellCode = tw.holotw;
+  return found;
 }
 
 }  // namespace dravo

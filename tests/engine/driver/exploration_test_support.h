@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "driver/exploration.h"
+#include "driver/report/report.h"
 #include "geometry/geometry.h"
 
 namespace dravo::testing {
@@ -28,27 +29,70 @@ inline CellMetrics metricsOf(float a, float b, float c, float alpha, float beta,
 }
 
 // A primitive cubic cell of edge 1 (all four metrics the identity).
-inline EngineState unitCubeState(int ikind) {
-  EngineState st;
+inline ExplorationState unitCubeState(int ikind) {
+  ExplorationState st;
   st.cell.gconv = st.cell.grconv = st.cell.gprim = st.cell.grprim = IDENTITY3;
   st.cell.tprim = IDENTITY3;
   st.run.igroup = 53;
   st.run.latt = 1;
   st.run.ikind = ikind;
   st.run.nmax = 20;
-  st.run.nlambda = 4;
+  st.nlambda = 4;
   st.run.omega1 = 0.f;
   st.run.omega2 = 5.f;
   return st;
 }
 
 // Candidate k (from 1) with primitive = conventional indices; obliquity in degrees.
-inline void setCandidate(EngineState& st, int k, const Triple& t, int n, int idx, float oblDeg) {
+inline void setCandidate(ExplorationState& st, int k, const Triple& t, int n, int idx, float oblDeg) {
   st.cand.candp[k - 1] = t;
   st.cand.candc[k - 1] = t;
   st.cand.ind[k - 1] = {n, idx};
   st.cand.obl[k - 1] = oblDeg / RADDEG;
   if (st.cand.ncand < k) st.cand.ncand = k;
+}
+
+// The stages with the report and console lines the run renders for what they found.
+class BannerWriter : public ExplorationObserver {
+ public:
+  BannerWriter(const RunParams& run, const Output& out) : run_(run), out_(out) {}
+  void regionStarted(const ElementToExplore& el, int nlambda) override {
+    writeRegionBanner(run_, el, nlambda, out_);
+  }
+
+ private:
+  const RunParams& run_;
+  const Output& out_;
+};
+
+inline RegionLimits regionLimitsReported(ExplorationState& st, const ElementToExplore& el,
+                                         const Output& out) {
+  const RegionLimits lim = regionLimits(st, el);
+  if (lim.fixed) writeRegionFixed(lim.first, st.run.omega2, out);
+  return lim;
+}
+
+inline ExplorationOutcome exploreRegionsReported(ExplorationState& st, const ElementToExplore& el,
+                                                 const Output& out) {
+  BannerWriter banners(st.run, out);
+  const ExplorationOutcome o = exploreRegions(st, el, banners);
+  if (o.fixedRegion) writeRegionFixed(*o.fixedRegion, st.run.omega2, out);
+  if (o.stoppedBelowOmega1) writeStoppedBelowOmega1(st.run.omega1, out);
+  if (o.retained) writeRetainedPair(*o.retained, out);
+  return o;
+}
+
+inline StepEnd progressStepReported(ExplorationState& st, Progression& pg, LambdaWriter& lambda,
+                                    const Output& out) {
+  const StepEnd end = progressStep(st, pg, lambda);
+  if (pg.stoppedBelowOmega1) writeStoppedBelowOmega1(st.run.omega1, out);
+  return end;
+}
+
+inline void endExplorationReported(ExplorationState& st, Progression& pg, LambdaWriter& lambda,
+                                   const Output& out) {
+  endExploration(st, pg, lambda);
+  if (pg.retained) writeRetainedPair(*pg.retained, out);
 }
 
 inline std::string readFile(const std::string& path) {

@@ -16,8 +16,8 @@ namespace {
 
 using testing::unitCubeState;
 
-EngineState plane001WithPairs(std::initializer_list<std::pair<Triple, int>> pairs) {
-  EngineState st = unitCubeState(0);
+ExplorationState plane001WithPairs(std::initializer_list<std::pair<Triple, int>> pairs) {
+  ExplorationState st = unitCubeState(0);
   st.inplane.dir = {Triple{0, 1, 0}, Triple{1, 0, 0}};
   int k = 0;
   for (const auto& [uvw, n] : pairs) {
@@ -36,7 +36,7 @@ TEST(HybridTwin, TwoSublatticesOfTwinIndexThreeWithACoincidentNodeCountItOnce) {
   // Distinct nodes inside: the origin and (1, 0, 3): count 2, ETI = 6 / 2 = 3. (Both pairs
   // describe the same index-3 sublattice, all layers z = 0 mod 3, whose effective twin index
   // is 3; counting the coincident node twice would give 2.)
-  EngineState st = plane001WithPairs({{{1, 0, 6}, 6}, {{2, 1, 3}, 3}});
+  ExplorationState st = plane001WithPairs({{{1, 0, 6}, 6}, {{2, 1, 3}, 3}});
   EXPECT_FLOAT_EQ(hybridTwinIndex(st), 3.0f);
 }
 
@@ -44,7 +44,7 @@ TEST(HybridTwin, MultiplesOfASublatticeNodeAreListedUpToMult) {
   // Pair 1: [1 0 9], N = 9; pair 2: [1 0 3], N = 3, MULT = 3: rows k [1 0 3] for k = 1, 2, 3.
   // Layer 3: (1,0,3) itself; layer 6: (2,0,6) - B = (1, 0, 6); layer 9 outside.
   // Count 3 (origin, (1,0,3), (1,0,6)): ETI = 9 / 3 = 3; without the double it would be 4.5.
-  EngineState st = plane001WithPairs({{{1, 0, 9}, 9}, {{1, 0, 3}, 3}});
+  ExplorationState st = plane001WithPairs({{{1, 0, 9}, 9}, {{1, 0, 3}, 3}});
   EXPECT_FLOAT_EQ(hybridTwinIndex(st), 3.0f);
 }
 
@@ -55,19 +55,19 @@ TEST(HybridTwin, CentredSublatticeHasOwnRowsForEveryMultiple) {
   // (holds (1,0,2) = node + B); k = 2 plain (-2,-2,8) (misses (1,0,8)); k = 2 centred
   // (0,0,4) (holds (1,0,4)). Count 3: ETI = 9 / 3 = 3. Losing the centred row of k = 2 (as a
   // row overwritten by the next k) would give 4.5.
-  EngineState st = plane001WithPairs({{{1, 0, 9}, 9}, {{-1, -1, 4}, 4}});
+  ExplorationState st = plane001WithPairs({{{1, 0, 9}, 9}, {{-1, -1, 4}, 4}});
   EXPECT_FLOAT_EQ(hybridTwinIndex(st), 3.0f);
 }
 
 TEST(HybridTwin, NoNodeInsideBesidesTheOriginGivesN1) {
   // Both sublattices of index 3 with N = 3: all their nodes lie on layer 3 = N1 (f2 = 1).
-  EngineState st = plane001WithPairs({{{1, 0, 3}, 3}, {{2, 1, 3}, 3}});
+  ExplorationState st = plane001WithPairs({{{1, 0, 3}, 3}, {{2, 1, 3}, 3}});
   EXPECT_FLOAT_EQ(hybridTwinIndex(st), 3.0f);
 }
 
 TEST(HybridTwin, NodeTableGrowsForManyRows) {
   // MULT = 45 for each of the two pairs of N = 1: 91 rows, more than the candidate table.
-  EngineState st = plane001WithPairs({{{1, 0, 45}, 45}, {{1, 0, 1}, 1}, {{2, 1, 1}, 1}});
+  ExplorationState st = plane001WithPairs({{{1, 0, 45}, 45}, {{1, 0, 1}, 1}, {{2, 1, 1}, 1}});
   // Pair 2's rows k (1, 0, 1) hold (1, 0, k) for k = 1, 2 (block x in k - 1 .. k + 1);
   // pair 3's rows k (2, 1, 1) hold it for k = 1 only ((2k, k) - A - B = (1, 0) needs k = 1).
   // Inside: origin, (1,0,1), (1,0,2): ETI = 45 / 3 = 15.

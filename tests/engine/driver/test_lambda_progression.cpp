@@ -11,6 +11,8 @@ namespace dravo {
 namespace {
 
 using testing::CapturedOutput;
+using testing::endExplorationReported;
+using testing::progressStepReported;
 using testing::readFile;
 using testing::ScratchDir;
 using testing::unitCubeState;
@@ -139,7 +141,7 @@ TEST(LambdaFile, RecordsThatDoNotHoldTheirValuesFail) {
 }
 
 TEST(LambdaFile, CreateAndWriteFailuresStopWithExitStatusOne) {
-  FormatCache cache;
+  std::vector<RegionStep> cache;
   try {
     LambdaWriter w("/nonexistent-dir-of-dravo/LAMBDA.OUT", cache);
     ADD_FAILURE() << "no stop";
@@ -187,8 +189,8 @@ TEST(LambdaProgression, PruningMovesTheLastPairIntoThePlaceOfTheOneRemoved) {
 // ---- Per-step rules ---------------------------------------------------------------------------
 
 // One pair of the plane (0 0 1) of the unit cube: [uvw], N, twin index, obliquity, PAIRD.
-EngineState onePairState(const Triple& uvw, int n, int idx, float oblDeg, float d) {
-  EngineState st = unitCubeState(0);
+ExplorationState onePairState(const Triple& uvw, int n, int idx, float oblDeg, float d) {
+  ExplorationState st = unitCubeState(0);
   st.inplane.dir = {Triple{0, 1, 0}, Triple{1, 0, 0}};
   TwinPair& p = st.pairs.pair[0];
   p.p = {0, 0, 1, uvw[0], uvw[1], uvw[2], n, idx};
@@ -204,12 +206,12 @@ EngineState onePairState(const Triple& uvw, int n, int idx, float oblDeg, float 
 TEST(LambdaProgression, ObliquityBelowOmega1StopsWithoutWritingTheStep) {
   ScratchDir dir;
   CapturedOutput cap;
-  EngineState st = onePairState({1, 2, 5}, 5, 5, 0.5f, 1.0f);
+  ExplorationState st = onePairState({1, 2, 5}, 5, 5, 0.5f, 1.0f);
   st.lambdaPath = dir.lambda();
   st.run.omega1 = 1.0f;
   Progression pg;
-  LambdaWriter lam(st.lambdaPath, cap.out.cache);
-  EXPECT_EQ(progressStep(st, pg, lam, cap.out), StepEnd::EndOfExploration);
+  LambdaWriter lam(st.lambdaPath, pg.steps);
+  EXPECT_EQ(progressStepReported(st, pg, lam, cap.out), StepEnd::EndOfExploration);
   lam.close();
   EXPECT_EQ(cap.report.str(),
             "\n\n  EXPLORATION STOPPED BECAUSE A SUBLATTICE WITH OBLIQUITY LOWER THAN  1.00 WAS "
@@ -222,12 +224,12 @@ TEST(LambdaProgression, ObliquityBelowOmega1StopsWithoutWritingTheStep) {
 TEST(LambdaProgression, MerohedryEndsAtOnceAndIsReloaded) {
   ScratchDir dir;
   CapturedOutput cap;
-  EngineState st = onePairState({0, 0, 1}, 1, 1, 0.0f, 1.0f);
+  ExplorationState st = onePairState({0, 0, 1}, 1, 1, 0.0f, 1.0f);
   st.lambdaPath = dir.lambda();
-  st.run.nlambda = 4;
+  st.nlambda = 4;
   Progression pg;
-  LambdaWriter lam(st.lambdaPath, cap.out.cache);
-  EXPECT_EQ(progressStep(st, pg, lam, cap.out), StepEnd::Reload);
+  LambdaWriter lam(st.lambdaPath, pg.steps);
+  EXPECT_EQ(progressStepReported(st, pg, lam, cap.out), StepEnd::Reload);
   EXPECT_EQ(pg.nsteps, 1);
   EXPECT_EQ(pg.lastl, 4);
   st.pairs.pair[0] = TwinPair{};
@@ -246,14 +248,14 @@ TEST(LambdaProgression, RatioTestStopsAtThePreviousStep) {
   for (const Case& c : cases) {
     ScratchDir dir;
     CapturedOutput cap;
-    EngineState st = onePairState({1, 2, 5}, 5, 5, 2.0f, 3.1f);  // PAIRD jumps 3.1 / 2 > 1.5
+    ExplorationState st = onePairState({1, 2, 5}, 5, 5, 2.0f, 3.1f);  // PAIRD jumps 3.1 / 2 > 1.5
     st.lambdaPath = dir.lambda();
     st.cand.ind[0] = {c.firstCandidateIndex, c.firstCandidateIndex};
     Progression pg;
     pg.preveti = 6.0f;
     pg.prevd = 2.0f;
-    LambdaWriter lam(st.lambdaPath, cap.out.cache);
-    const StepEnd end = progressStep(st, pg, lam, cap.out);
+    LambdaWriter lam(st.lambdaPath, pg.steps);
+    const StepEnd end = progressStepReported(st, pg, lam, cap.out);
     EXPECT_EQ(end, c.stops ? StepEnd::EndOfExploration : StepEnd::NextRegion);
     EXPECT_FLOAT_EQ(pg.eti, c.stops ? 6.0f : 5.0f);
     EXPECT_EQ(pg.nsteps, c.stops ? 0 : 1);
@@ -264,8 +266,8 @@ TEST(LambdaProgression, RatioTestStopsAtThePreviousStep) {
 
 // Pair 1 with [1 0 3] and a second pair with [2 1 3], both of twin index 3; the second has the
 // larger obliquity (2 against 1 degree).
-EngineState twoPairsOfIndexThree() {
-  EngineState st = onePairState({1, 0, 3}, 3, 3, 1.0f, 1.0f);
+ExplorationState twoPairsOfIndexThree() {
+  ExplorationState st = onePairState({1, 0, 3}, 3, 3, 1.0f, 1.0f);
   st.pairs.pair[1] = st.pairs.pair[0];
   st.pairs.pair[1].p[3] = 2;
   st.pairs.pair[1].p[4] = 1;
@@ -280,14 +282,14 @@ TEST(LambdaProgression, StepIsWrittenWithTheFirstEtiFoundForItsNumberOfPairs) {
   // is not above 3, so there is neither ratio test nor pruning.
   ScratchDir dir;
   CapturedOutput cap;
-  EngineState st = twoPairsOfIndexThree();
+  ExplorationState st = twoPairsOfIndexThree();
   st.lambdaPath = dir.lambda();
-  st.run.nlambda = 9;
+  st.nlambda = 9;
   Progression pg;
   pg.etibyn[2] = 8.5f;
   pg.preveti = 2.0f;
-  LambdaWriter lam(st.lambdaPath, cap.out.cache);
-  EXPECT_EQ(progressStep(st, pg, lam, cap.out), StepEnd::NextRegion);
+  LambdaWriter lam(st.lambdaPath, pg.steps);
+  EXPECT_EQ(progressStepReported(st, pg, lam, cap.out), StepEnd::NextRegion);
   lam.close();
   EXPECT_FLOAT_EQ(pg.eti, 8.5f);
   EXPECT_EQ(st.pairs.npairs, 2);
@@ -299,11 +301,11 @@ TEST(LambdaProgression, PrunedToANewNumberOfPairsTheEtiIsComputedForThePairsLeft
   // pair before: ETIBYN(1) is computed now, the twin index of pair 1, instead of staying 0.
   ScratchDir dir;
   CapturedOutput cap;
-  EngineState st = twoPairsOfIndexThree();
+  ExplorationState st = twoPairsOfIndexThree();
   st.lambdaPath = dir.lambda();
   Progression pg;
-  LambdaWriter lam(st.lambdaPath, cap.out.cache);
-  EXPECT_EQ(progressStep(st, pg, lam, cap.out), StepEnd::NextRegion);
+  LambdaWriter lam(st.lambdaPath, pg.steps);
+  EXPECT_EQ(progressStepReported(st, pg, lam, cap.out), StepEnd::NextRegion);
   lam.close();
   EXPECT_EQ(st.pairs.npairs, 1);
   EXPECT_FLOAT_EQ(pg.etibyn[1], 3.0f);
@@ -313,8 +315,8 @@ TEST(LambdaProgression, PrunedToANewNumberOfPairsTheEtiIsComputedForThePairsLeft
 
 // ---- End of the exploration -------------------------------------------------------------------
 
-EngineState twoPairsOfIndices(int first, int second) {
-  EngineState st = onePairState({1, 0, 4}, 2 * first, first, 1.0f, 1.0f);
+ExplorationState twoPairsOfIndices(int first, int second) {
+  ExplorationState st = onePairState({1, 0, 4}, 2 * first, first, 1.0f, 1.0f);
   st.pairs.pair[1] = st.pairs.pair[0];
   st.pairs.pair[1].p = {0, 0, 1, 1, 1, second, second, second};
   st.pairs.pair[1].c = {0, 0, 1, 1, 1, second};
@@ -326,15 +328,15 @@ EngineState twoPairsOfIndices(int first, int second) {
 TEST(LambdaProgression, RetainedPairRuleWithEti295) {
   ScratchDir dir;
   CapturedOutput cap;
-  EngineState st = twoPairsOfIndices(4, 3);
+  ExplorationState st = twoPairsOfIndices(4, 3);
   st.lambdaPath = dir.lambda();
-  st.run.nlambda = 8;
+  st.nlambda = 8;
   Progression pg;
   pg.eti = 2.95f;
   pg.nsteps = 3;
-  LambdaWriter lam(st.lambdaPath, cap.out.cache);
+  LambdaWriter lam(st.lambdaPath, pg.steps);
   lam.writeBlock(7, 2, 2.95f, st.pairs);
-  endExploration(st, pg, lam, cap.out);
+  endExplorationReported(st, pg, lam, cap.out);
   EXPECT_EQ(cap.console.str(),
             "\n\n EFFECTIVE TWIN INDEX ( 2.95) = TWIN INDEX OF PAIR No.  2 (within tolerance of "
             "0.1)\n - ONLY THIS PAIR IS RETAINED\n");
@@ -355,13 +357,13 @@ TEST(LambdaProgression, NoRetainedPairWithoutAWrittenStepOrAPairWithinTolerance)
   for (const auto& c : cases) {
     ScratchDir dir;
     CapturedOutput cap;
-    EngineState st = twoPairsOfIndices(7, 6);
+    ExplorationState st = twoPairsOfIndices(7, 6);
     st.lambdaPath = dir.lambda();
     Progression pg;
     pg.eti = c.eti;
     pg.nsteps = c.nsteps;
-    LambdaWriter lam(st.lambdaPath, cap.out.cache);
-    endExploration(st, pg, lam, cap.out);
+    LambdaWriter lam(st.lambdaPath, pg.steps);
+    endExplorationReported(st, pg, lam, cap.out);
     EXPECT_EQ(cap.console.str(), "");
     EXPECT_EQ(st.pairs.npairs, 2);
     EXPECT_EQ(readFile(st.lambdaPath), "");
@@ -371,9 +373,9 @@ TEST(LambdaProgression, NoRetainedPairWithoutAWrittenStepOrAPairWithinTolerance)
 // ---- Reload -----------------------------------------------------------------------------------
 
 // Writes one block per ETI, for n = 4, 5, ...; pair 1 of block n carries n in its N.
-void writeSteps(const std::string& path, std::initializer_list<float> etis) {
-  FormatCache cache;
-  LambdaWriter w(path, cache);
+void writeSteps(const std::string& path, std::initializer_list<float> etis,
+                std::vector<RegionStep>& steps) {
+  LambdaWriter w(path, steps);
   int n = 4;
   for (float e : etis) {
     PairTable pt;
@@ -399,10 +401,10 @@ TEST(LambdaProgression, ReloadKeepsTheStepOfSmallestEti) {
   };
   for (const auto& c : cases) {
     ScratchDir dir;
-    EngineState st = unitCubeState(0);
+    ExplorationState st = unitCubeState(0);
     st.lambdaPath = dir.lambda();
-    writeSteps(st.lambdaPath, c.etis);
     Progression pg;
+    writeSteps(st.lambdaPath, c.etis, pg.steps);
     pg.lastl = c.lastl;
     reloadPairs(st, pg);
     EXPECT_EQ(st.pairs.npairs, c.keptQ);
@@ -413,12 +415,12 @@ TEST(LambdaProgression, ReloadKeepsTheStepOfSmallestEti) {
 
 TEST(LambdaProgression, ReloadOfAMissingOrDamagedFileStops) {
   ScratchDir dir;
-  EngineState st = unitCubeState(0);
+  ExplorationState st = unitCubeState(0);
   st.lambdaPath = dir.lambda();
   Progression pg;
   pg.lastl = 4;
-  EXPECT_THROW(reloadPairs(st, pg), EngineStop);
-  writeFile(st.lambdaPath, "   4   1     3.00\n   0   0   1\n");
+  EXPECT_THROW(reloadPairs(st, pg), EngineStop);  // no step at all
+  pg.steps = {readStep("   4   1     3.00\n   0   0   1\n")};  // a step that cannot be read back
   try {
     reloadPairs(st, pg);
     ADD_FAILURE() << "no stop";

@@ -41,9 +41,9 @@ TEST(NodeCollinearity, WorkedCasesAndDirectionOfTheTest) {
 // ---- Removal rules --------------------------------------------------------------------------
 
 // Two candidates whose nodes (slot 1) coincide; everything else of their rows empty.
-EngineState twoCoincidentNodes(const Triple& ci, int idxI, float oblI, const Triple& cj, int idxJ,
+ExplorationState twoCoincidentNodes(const Triple& ci, int idxI, float oblI, const Triple& cj, int idxJ,
                                float oblJ) {
-  EngineState st = unitCubeState(0);
+  ExplorationState st = unitCubeState(0);
   setCandidate(st, 1, ci, idxI, idxI, oblI);
   setCandidate(st, 2, cj, idxJ, idxJ, oblJ);
   st.nodes.rows[0][0] = {1, 0, 1};
@@ -77,7 +77,7 @@ TEST(NodeAnalysis, RemovalRules) {
   };
   for (const RemovalCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EngineState st = twoCoincidentNodes(c.ci, c.idxI, c.oblI, c.cj, c.idxJ, c.oblJ);
+    ExplorationState st = twoCoincidentNodes(c.ci, c.idxI, c.oblI, c.cj, c.idxJ, c.oblJ);
     EXPECT_EQ(removeRepeatedCandidates(st), 1);
     const int gone = c.removed - 1, kept = 2 - c.removed;
     EXPECT_EQ(st.cand.ind[gone][1], 0);
@@ -90,7 +90,7 @@ TEST(NodeAnalysis, RemovalRules) {
 
 TEST(NodeAnalysis, CollinearNeighbourSlotsMatchAndCountDropsOncePerRemoval) {
   // Row 1's neighbour (2, 4, 0) is twice row 2's node (1, 2, 0): the later, larger index goes.
-  EngineState st = unitCubeState(0);
+  ExplorationState st = unitCubeState(0);
   setCandidate(st, 1, {5, 5, 1}, 3, 3, 1.0f);
   setCandidate(st, 2, {7, 7, 1}, 5, 5, 1.0f);
   setCandidate(st, 3, {9, 9, 1}, 1, 1, 1.0f);
@@ -109,7 +109,7 @@ TEST(NodeAnalysis, CollinearNeighbourSlotsMatchAndCountDropsOncePerRemoval) {
 TEST(NodeAnalysis, NodesOfOddAndEvenCandidatesAndANodeLessOne) {
   // In-plane directions that are not independent modulo 2 (A + B = (2, 0, 0)): for (1, 0, 2)
   // none of the three sums is all even, so that candidate has no node.
-  EngineState st = unitCubeState(0);
+  ExplorationState st = unitCubeState(0);
   st.inplane.dir = {Triple{1, 1, 0}, Triple{1, -1, 0}};
   setCandidate(st, 1, {1, 2, 3}, 3, 3, 2.0f);  // N odd: the node is the candidate
   setCandidate(st, 2, {1, 0, 4}, 4, 2, 1.0f);  // N even: (1,0,4) + A = (2,1,4) odd, + B odd,
@@ -131,8 +131,8 @@ TEST(NodeAnalysis, NodesOfOddAndEvenCandidatesAndANodeLessOne) {
 // ---- Pairs ----------------------------------------------------------------------------------
 
 // Plane (0 0 1) of the unit cube analysed, in-plane directions A = [0 1 0], B = [1 0 0].
-EngineState plane001() {
-  EngineState st = unitCubeState(0);
+ExplorationState plane001() {
+  ExplorationState st = unitCubeState(0);
   st.inplane.dir = {Triple{0, 1, 0}, Triple{1, 0, 0}};
   TwinPair& first = st.pairs.pair[0];
   first.p[2] = first.c[2] = 1;
@@ -141,7 +141,7 @@ EngineState plane001() {
 }
 
 TEST(TwinPairs, IndexTwoAtOneDegreeAndIndexOneAtThreeDegreesGiveTwoPairs) {
-  EngineState st = plane001();
+  ExplorationState st = plane001();
   // As ORDCAN leaves them: worst first. [1 0 4]: N = 4, twin index 2, centred node (1, 0, 2);
   // [3 3 1]: N = 1. Their meshes (layers 2 and 1) hold no common or collinear node.
   setCandidate(st, 1, {1, 0, 4}, 4, 2, 1.0f);
@@ -171,7 +171,7 @@ TEST(TwinPairs, IndexTwoAtOneDegreeAndIndexOneAtThreeDegreesGiveTwoPairs) {
 
 TEST(TwinPairs, SingleCandidateGivesOnePairAndITlsPairHasObliquityZero) {
   for (bool itls : {false, true}) {
-    EngineState st = plane001();
+    ExplorationState st = plane001();
     setCandidate(st, 1, {1, 2, 5}, 5, 5, 0.7f);
     EXPECT_EQ(formPairs(st, itls), 1);
     EXPECT_EQ(st.pairs.pair[0].p[7], 5);
@@ -183,7 +183,7 @@ TEST(TwinPairs, SingleCandidateGivesOnePairAndITlsPairHasObliquityZero) {
 }
 
 TEST(TwinPairs, FirstCandidateOfLargerObliquityThanTheSecondIsDropped) {
-  EngineState st = plane001();
+  ExplorationState st = plane001();
   setCandidate(st, 1, {5, 5, 3}, 3, 3, 4.0f);
   setCandidate(st, 2, {9, 9, 3}, 3, 3, 2.0f);  // nodes on layer 3, not collinear with (5,5,3)
   setCandidate(st, 3, {-4, 4, 1}, 1, 1, 3.0f);
@@ -193,7 +193,7 @@ TEST(TwinPairs, FirstCandidateOfLargerObliquityThanTheSecondIsDropped) {
 }
 
 TEST(TwinPairs, PairLengthForAxesIsThePlaneNormalLength) {
-  EngineState st = unitCubeState(1);
+  ExplorationState st = unitCubeState(1);
   st.cell.grprim = {0.25f, 0, 0, 0, 1.0f, 0, 0, 0, 4.0f};
   TwinPair p;
   p.p = {1, 1, 1, 0, 0, 1, 1, 1};
@@ -201,7 +201,7 @@ TEST(TwinPairs, PairLengthForAxesIsThePlaneNormalLength) {
 }
 
 TEST(TwinPairs, PairLengthOfAnEvenPairWithoutAllEvenSumUsesHalfOfTheLastSum) {
-  EngineState st = unitCubeState(0);
+  ExplorationState st = unitCubeState(0);
   st.inplane.dir = {Triple{1, 1, 0}, Triple{1, -1, 0}};
   TwinPair p;
   p.p = {0, 0, 1, 1, 0, 2, 2, 1};

@@ -10,6 +10,9 @@
 namespace dravo {
 namespace {
 
+using testing::exploreRegionsReported;
+using testing::regionLimitsReported;
+
 using testing::CapturedOutput;
 using testing::metricsOf;
 using testing::readFile;
@@ -24,14 +27,15 @@ TEST(RegionExploration, RegionLimitsWithoutITls) {
     int nmax, first, last;
   } cases[] = {{20, 4, 20}, {3, 3, 3}, {4, 4, 4}, {5, 4, 5}};
   for (const auto& c : cases) {
-    EngineState st;
+    ExplorationState st;
     st.run.nmax = c.nmax;
     CapturedOutput cap;
     const RegionLimits lim =
-        regionLimits(st, ElementToExplore{{1, 0, 0}, {1, 0, 0}, 1, {}}, cap.out);
+        regionLimitsReported(st, ElementToExplore{{1, 0, 0}, {1, 0, 0}, 1, {}}, cap.out);
     EXPECT_EQ(lim.first, c.first);
     EXPECT_EQ(lim.last, c.last);
-    EXPECT_EQ(st.run.nmax, c.nmax);
+    EXPECT_FALSE(lim.fixed);
+    EXPECT_EQ(st.nmax, c.nmax);
     EXPECT_EQ(cap.report.str(), "");
   }
 }
@@ -48,28 +52,29 @@ TEST(RegionExploration, ITlsFixesTheRegionToTheTwinIndexOfTheExactNormal) {
       {1, 2, 2, 2, ""},  // NMAX equal to the index: the limits stay
   };
   for (const auto& c : cases) {
-    EngineState st;
+    ExplorationState st;
     st.run.latt = c.latt;
     st.run.nmax = c.nmax;
     st.run.omega2 = 5.0f;
     CapturedOutput cap;
     const RegionLimits lim =
-        regionLimits(st, ElementToExplore{{1, 1, 1}, {1, 1, 1}, 1, {2, 1, 1}}, cap.out);
+        regionLimitsReported(st, ElementToExplore{{1, 1, 1}, {1, 1, 1}, 1, {2, 1, 1}}, cap.out);
     EXPECT_EQ(lim.first, c.first);
     EXPECT_EQ(lim.last, c.last);
-    EXPECT_EQ(st.run.nmax, c.last);
+    EXPECT_EQ(st.nmax, c.last);
+    EXPECT_EQ(st.run.nmax, c.nmax);  // the run parameters stay as read
     EXPECT_EQ(cap.report.str(), c.report);
     EXPECT_EQ(cap.console.str(), "");
   }
 }
 
 TEST(RegionExploration, BannerShowsTheRegionAndTheConventionalIndices) {
-  EngineState st;
-  st.run.nlambda = 4;
+  ExplorationState st;
+  st.nlambda = 4;
   st.run.omega1 = 0.0f;
   st.run.omega2 = 6.0f;
   CapturedOutput cap;
-  writeRegionBanner(st, ElementToExplore{{0, 3, 1}, {0, 9, 9}, 9, {}}, cap.out);
+  writeRegionBanner(st.run, ElementToExplore{{0, 3, 1}, {0, 9, 9}, 9, {}}, st.nlambda, cap.out);
   const std::string stars(63, '*');
   EXPECT_EQ(cap.console.str(), "\n\n  " + stars +
                                    "\n        NOW EXPLORING THE REGION LAMBDA (  4,  0.000 -  "
@@ -123,7 +128,7 @@ class ReferenceExploration : public ::testing::TestWithParam<ReferenceRun> {};
 TEST_P(ReferenceExploration, ConsolePairsAndLambdaFileAsTheReferenceRun) {
   const ReferenceRun& r = GetParam();
   ScratchDir dir;
-  EngineState st;
+  ExplorationState st;
   st.lambdaPath = dir.lambda();
   st.run.igroup = r.igroup;
   st.run.latt = r.latt;
@@ -144,8 +149,8 @@ TEST_P(ReferenceExploration, ConsolePairsAndLambdaFileAsTheReferenceRun) {
     SCOPED_TRACE(::testing::Message() << "element " << e.el.elem[0] << " " << e.el.elem[1] << " "
                                       << e.el.elem[2]);
     const int nmax = st.run.nmax;
-    const ExplorationOutcome outcome = exploreRegions(st, e.el, cap.out);
-    st.run.nmax = nmax;  // as the element loop restores it
+    const ExplorationOutcome outcome = exploreRegionsReported(st, e.el, cap.out);
+    EXPECT_EQ(st.run.nmax, nmax);  // never changed by the exploration
     ASSERT_GE(outcome.nsteps, 1);
     ASSERT_EQ(st.pairs.npairs, static_cast<int>(e.pairs.size()));
     for (size_t k = 0; k < e.pairs.size(); ++k) {
@@ -221,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReferenceExploration, ::testing::ValuesIn(RUNS),
 
 TEST(RegionExploration, ITlsElementReportsTheFixAndExploresOneRegion) {
   ScratchDir dir;
-  EngineState st;
+  ExplorationState st;
   st.lambdaPath = dir.lambda();
   st.run.igroup = 53;
   st.run.latt = 4;
@@ -232,15 +237,17 @@ TEST(RegionExploration, ITlsElementReportsTheFixAndExploresOneRegion) {
   st.cell = metricsOf(8.08f, 8.08f, 8.08f, 90.f, 90.f, 90.f, 4);
   CapturedOutput cap;
   const ExplorationOutcome o =
-      exploreRegions(st, ElementToExplore{{1, -1, 1}, {0, 1, 0}, 1, {1, -1, 1}}, cap.out);
+      exploreRegionsReported(st, ElementToExplore{{1, -1, 1}, {0, 1, 0}, 1, {1, -1, 1}}, cap.out);
   EXPECT_EQ(o.nsteps, 1);
-  EXPECT_EQ(st.run.nmax, 3);  // replaced for this element
+  EXPECT_EQ(st.nmax, 3);       // replaced for this element
+  EXPECT_EQ(st.run.nmax, 10);  // the run parameters stay as read
+  EXPECT_EQ(o.fixedRegion, std::optional<int>(3));
   EXPECT_EQ(cap.report.str(), "  EXPLORATION REGION FIXED TO LAMBDA (  3,  4.0)\n\n\n");
   EXPECT_EQ(st.pairs.pair[0].np[6], 0.0f);  // the obliquity of an i-TLS pair
 }
 
-EngineState chrysoberyl(const std::string& lambdaPath, int nmax) {
-  EngineState st;
+ExplorationState chrysoberyl(const std::string& lambdaPath, int nmax) {
+  ExplorationState st;
   st.lambdaPath = lambdaPath;
   st.run.igroup = 16;
   st.run.latt = 1;
@@ -263,9 +270,9 @@ TEST(RegionExploration, NmaxUpToFourGivesASingleRegion) {
   for (int nmax : {4, 3, 1, 0, -2}) {
     SCOPED_TRACE(nmax);
     ScratchDir dir;
-    EngineState st = chrysoberyl(dir.lambda(), nmax);
+    ExplorationState st = chrysoberyl(dir.lambda(), nmax);
     CapturedOutput cap;
-    exploreRegions(st, ElementToExplore{{0, 3, 1}, {0, 3, 1}, 3, {}}, cap.out);
+    exploreRegionsReported(st, ElementToExplore{{0, 3, 1}, {0, 3, 1}, 3, {}}, cap.out);
     EXPECT_EQ(bannerCount(cap.console.str()), 1);
     char region[40];
     std::snprintf(region, sizeof region, "LAMBDA (%3d,", nmax);
@@ -276,13 +283,13 @@ TEST(RegionExploration, NmaxUpToFourGivesASingleRegion) {
 TEST(RegionExploration, ElementWithoutCandidatesWritesNoStepAndNoRetainedPair) {
   // Chrysoberyl (0 3 1) with NMAX 3: no direction of twin index <= 3 within 6 degrees.
   ScratchDir dir;
-  EngineState st = chrysoberyl(dir.lambda(), 3);
+  ExplorationState st = chrysoberyl(dir.lambda(), 3);
   // The pair table of an earlier element must not leak into this one.
   st.pairs.npairs = 2;
   st.pairs.pair[1].p[7] = 1;
   CapturedOutput cap;
   const ExplorationOutcome o =
-      exploreRegions(st, ElementToExplore{{0, 3, 1}, {0, 3, 1}, 3, {}}, cap.out);
+      exploreRegionsReported(st, ElementToExplore{{0, 3, 1}, {0, 3, 1}, 3, {}}, cap.out);
   EXPECT_EQ(o.nsteps, 0);
   EXPECT_EQ(st.pairs.npairs, 0);
   EXPECT_EQ(cap.console.str().find("RETAINED"), std::string::npos);
