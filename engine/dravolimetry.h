@@ -150,6 +150,8 @@ struct EngineError {
 
 // Numbered error message (error reporter): console and, when open, OUTPUT.OUT.
 void ERRREP(int n, const Output& out);
+// The words of error message n on one line, without the frame ("" for an unknown number).
+std::string errorText(int n);
 
 // ---------------------------------------------------------------------------------------------
 // Shared state records

@@ -40,6 +40,24 @@ const char* messageOf(int n) {
 }
 }  // namespace
 
+std::string errorText(int n) {
+  const char* message = messageOf(n);
+  if (message == nullptr) return "";
+  std::string words;
+  bool blank = true;
+  for (char c : formatLines(message, {})) {
+    const bool space = c == ' ' || c == '\n' || c == '*';
+    if (space) {
+      blank = true;
+    } else {
+      if (blank && !words.empty()) words += ' ';
+      words += c;
+      blank = false;
+    }
+  }
+  return words;
+}
+
 void ERRREP(int n, const Output& out) {
   out.con.write("/,/");
   out.both.write("2X,A35,A35", {STARLINE, STARLINE});

@@ -1,5 +1,6 @@
 // Engine entry: files, start banner, the record loop with its checks, and the ending.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -31,6 +32,15 @@ constexpr const char* kEndBanner =
 
 enum class RecordEnd { Next, Stop };
 
+constexpr const char* kResultsFile = "OUTPUT.json";
+
+// What a record's stages write to besides the report streams.
+struct RunSinks {
+  const Output& out;
+  LineCountingBuffer& lines;  // on the report's stream
+  ResultsDocument& results;
+};
+
 // The console banner of every region as the exploration reaches it.
 class ConsoleBanners : public ExplorationObserver {
  public:
@@ -46,16 +56,20 @@ class ConsoleBanners : public ExplorationObserver {
 
 // One record: set-up, table listing or checks, header, cell report and the elements, each
 // explored and then reported.
-RecordEnd processRecord(const std::string& title, const InputRecord& rec, const Output& out) {
+RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSinks& sinks) {
+  const Output& out = sinks.out;
   RunParams run;
   run.title = title;
   setUpRecord(rec, run);  // fixed from here on
+  sinks.results.beginRecord(run);
 
   if (run.ikind < 0) {  // the table listing, whatever the other values are
+    sinks.results.tableListing();
     writeTableListing(out);
     return RecordEnd::Stop;
   }
   if (const int error = recordError(run); error != 0) {
+    sinks.results.recordError(error, errorText(error));
     ERRREP(error, out);
     out.rep.write(kEndBanner);
     return RecordEnd::Stop;
@@ -67,8 +81,11 @@ RecordEnd processRecord(const std::string& title, const InputRecord& rec, const 
   ConsoleBanners banners(run, out);
   for (const ElementTask& task : listElements(run)) {
     const ElementResult r = exploreElement(run, cell.m, task, banners);
-    writeElementReport(run, r, out);
+    ElementLines lines;
+    writeElementReport(run, r, out, &sinks.lines, &lines);
+    sinks.results.addElement(run, r, lines);
     if (r.error) {
+      sinks.results.recordError(r.error->number, errorText(r.error->number));
       ERRREP(r.error->number, out);
       throw EngineStop{0, r.error->detail};
     }
@@ -91,11 +108,30 @@ int runEngine(std::ostream& console, std::ostream& errors) {
     errors << "dravolimetry: cannot create OUTPUT.OUT: " << std::strerror(errno) << '\n';
     return 1;
   }
-  const Output out(console, &report);
+  // The results of an earlier run never stay beside a new report.
+  std::remove(kResultsFile);
+  LineCountingBuffer lines(report.rdbuf());
+  std::ostream reportStream(&lines);
+  const Output out(console, &reportStream);
+  ResultsDocument results;
+  RunSinks sinks{out, lines, results};
 
   auto reportFailed = [&]() {
     errors << "dravolimetry: writing OUTPUT.OUT failed (disk full or no permission)\n";
     return 1;
+  };
+  // Closes the report and writes OUTPUT.json beside it; the exit status of the run.
+  auto finish = [&](int status) {
+    reportStream.flush();
+    report.close();
+    if ((reportStream.fail() || report.fail()) && status == 0) status = reportFailed();
+    results.finish(status);
+    std::string why;
+    if (!results.write(kResultsFile, why)) {
+      errors << "dravolimetry: " << why << '\n';
+      if (status == 0) status = 1;
+    }
+    return status;
   };
 
   try {
@@ -104,24 +140,19 @@ int runEngine(std::ostream& console, std::ostream& errors) {
     std::string title;
     if (!reader.readTitle(title)) {
       errors << "dravolimetry: INPUT.IN is empty: it holds no title line\n";
-      return 1;
+      return finish(1);
     }
+    results.setTitle(title);
     InputRecord rec;
-    while (reader.readRecord(rec)) {
-      if (processRecord(title, rec, out) == RecordEnd::Stop) {
-        report.close();
-        return report.fail() ? reportFailed() : 0;
-      }
-    }
+    while (reader.readRecord(rec))
+      if (processRecord(title, rec, sinks) == RecordEnd::Stop) return finish(0);
   } catch (const EngineStop& stop) {
-    report.close();
     if (!stop.message.empty()) errors << "dravolimetry: " << stop.message << '\n';
-    if (stop.exitStatus == 0 && report.fail()) return reportFailed();
-    return stop.exitStatus;
+    return finish(stop.exitStatus);
   }
 
-  report.close();
-  if (report.fail()) return reportFailed();
+  const int status = finish(0);
+  if (status != 0) return status;
   out.con.write("/,/,2X,'CALCULATION TERMINATED - THE RESULTS ARE IN THE FILE \"OUTPUT.OUT\"',/,/");
   out.con.write(kEndBanner);
   return 0;

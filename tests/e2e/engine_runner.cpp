@@ -39,10 +39,12 @@ std::string errorNumberLine(int n) {
          std::to_string(n) + std::string(17, ' ') + " ****";
 }
 
-EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds) {
+EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds,
+                    const std::string& arguments, const std::map<std::string, std::string>& files) {
   std::string pattern = (fs::temp_directory_path() / "dravo-e2e-XXXXXX").string();
   const std::string dir = mkdtemp(pattern.data());
   if (withInput) std::ofstream(dir + "/INPUT.IN", std::ios::binary) << input;
+  for (const auto& [name, content] : files) std::ofstream(dir + "/" + name, std::ios::binary) << content;
 
   // Standard output and error go to files outside the run directory.
   const std::string out = dir + ".stdout", err = dir + ".stderr";
@@ -50,7 +52,7 @@ EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds
   // exits with 124 on the limit and with 128 + the signal number when the engine was killed.
   const std::string limit =
       timeoutSeconds > 0 ? "timeout -k 2 " + std::to_string(timeoutSeconds) + " " : "";
-  const std::string command = "cd '" + dir + "' && " + limit + "'" DRAVO_ENGINE_PATH "' >'" + out +
+  const std::string command = "cd '" + dir + "' && " + limit + "'" DRAVO_ENGINE_PATH "' " + arguments + " >'" + out +
                               "' 2>'" + err + "' </dev/null";
   const int status = std::system(command.c_str());
 
@@ -62,6 +64,7 @@ EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds
   run.reportExists = fs::exists(dir + "/OUTPUT.OUT");
   run.report = readFile(dir + "/OUTPUT.OUT");
   run.lambda = readFile(dir + "/LAMBDA.OUT");
+  run.results = readFile(dir + "/OUTPUT.json");
   for (const auto& entry : fs::directory_iterator(dir)) run.files.push_back(entry.path().filename());
   std::sort(run.files.begin(), run.files.end());
   fs::remove_all(dir);

@@ -2,6 +2,7 @@
 // text helpers the end-to-end tests share.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct EngineRun {
   std::string errors;     // standard error
   std::string report;     // OUTPUT.OUT ("" when missing)
   std::string lambda;     // LAMBDA.OUT ("" when missing)
+  std::string results;    // OUTPUT.json ("" when missing)
   bool reportExists = false;
   std::vector<std::string> files;  // names in the directory after the run, sorted
   bool timedOut = false;  // stopped after the time limit (exitStatus is then 124)
@@ -21,7 +23,11 @@ struct EngineRun {
 // Writes `input` as INPUT.IN (unless `withInput` is false), runs the engine, removes the
 // directory afterwards. A positive `timeoutSeconds` stops the engine after that many seconds
 // (timeout(1)); an engine killed by a signal gives an exit status above 128.
-EngineRun runEngine(const std::string& input, bool withInput = true, int timeoutSeconds = 0);
+// `arguments` are put on the command line as they are; `files` are written into the directory
+// (name, content) before the run.
+EngineRun runEngine(const std::string& input, bool withInput = true, int timeoutSeconds = 0,
+                    const std::string& arguments = "",
+                    const std::map<std::string, std::string>& files = {});
 
 std::string readFile(const std::string& path);
 std::vector<std::string> splitLines(const std::string& text);  // on '\n', last empty piece dropped

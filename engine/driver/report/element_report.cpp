@@ -57,15 +57,18 @@ void writeNoResult(const RunParams& run, const ElementResult& r, const Output& o
 }
 
 void writeTwinLatticeBlock(const RunParams& run, const ElementResult& r,
-                           const TwinLatticeBlock& b, const Output& out) {
+                           const TwinLatticeBlock& b, const Output& out,
+                           LineCountingBuffer* counter, ElementLines* lines) {
   const bool axes = run.ikind != 0;
   const TwinPair& pair = r.pairs[b.pair - 1];
   // 6.1 heading.
+  if (counter) counter->mark(LineCountingBuffer::Block);
   if (r.pairs.size() == 1)
     out.rep.write("/,/,2X,' *** ANALYSIS OF THE TWIN LATTICE ***'");
   else
     out.rep.write("/,/,2X,' *** ANALYSIS OF THE SUBLATTICE No. ',I2,' OF THE HYBRID TWIN ***'",
                   {b.pair});
+  if (counter && lines) lines->blocks.push_back(counter->firstTextLine(LineCountingBuffer::Block));
   // 6.6 the twin element, once more when the direction is no symmetry element either.
   const FieldValues element =
       axes ? tripleValues(directionOf(pair.c)) : tripleValues(planeOf(pair.c));
@@ -172,7 +175,10 @@ void writeRetainedPair(const RetainedPair& r, const Output& out) {
       {r.eti, r.pair, ETI_TOLERANCE});
 }
 
-void writeResultReport(const RunParams& run, const ElementResult& r, const Output& out) {
+namespace {
+
+void writeResultReport(const RunParams& run, const ElementResult& r, const Output& out,
+                       LineCountingBuffer* counter, ElementLines* lines) {
   if (r.nsteps == 0) {
     writeNoResult(run, r, out);
     return;
@@ -204,10 +210,12 @@ void writeResultReport(const RunParams& run, const ElementResult& r, const Outpu
     out.rep.write(names[r.indexOneType - 1]);
     return;
   }
-  for (const TwinLatticeBlock& b : r.twinLattices) writeTwinLatticeBlock(run, r, b, out);
+  for (const TwinLatticeBlock& b : r.twinLattices)
+    writeTwinLatticeBlock(run, r, b, out, counter, lines);
 }
 
-void writeElementReport(const RunParams& run, const ElementResult& r, const Output& out) {
+void writeElementLines(const RunParams& run, const ElementResult& r, const Output& out,
+                       LineCountingBuffer* counter, ElementLines* lines) {
   const ElementTask& task = r.task;
   const bool axes = run.ikind != 0;
   if (task.skipped == SkipReason::Repeat || task.skipped == SkipReason::Multiple) return;
@@ -232,7 +240,20 @@ void writeElementReport(const RunParams& run, const ElementResult& r, const Outp
   if (r.stoppedBelowOmega1) writeStoppedBelowOmega1(run.omega1, out);
   if (r.retained) writeRetainedPair(*r.retained, out);
   if (r.error || r.stop) return;  // the run ends here; the driver reports the failure
-  writeResultReport(run, r, out);
+  writeResultReport(run, r, out, counter, lines);
+}
+
+}  // namespace
+
+void writeResultReport(const RunParams& run, const ElementResult& r, const Output& out) {
+  writeResultReport(run, r, out, nullptr, nullptr);
+}
+
+void writeElementReport(const RunParams& run, const ElementResult& r, const Output& out,
+                        LineCountingBuffer* counter, ElementLines* lines) {
+  if (counter) counter->mark(LineCountingBuffer::Element);
+  writeElementLines(run, r, out, counter, lines);
+  if (counter && lines) lines->element = counter->firstTextLine(LineCountingBuffer::Element);
 }
 
 std::string twinningName(int twtype) {

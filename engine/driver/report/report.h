@@ -3,8 +3,10 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
+#include "driver/report/line_counter.h"
 #include "driver/result_model.h"
 #include "dravolimetry.h"
 #include "geometry/geometry.h"
@@ -42,12 +44,50 @@ void writeRetainedPair(const RetainedPair& r, const Output& out);
 // the twin lattice blocks (or the twinning type of a single pair of index 1).
 void writeResultReport(const RunParams& run, const ElementResult& r, const Output& out);
 
+// Where an element's text starts in the report: its first line with text, and that of each
+// twin lattice block (0 when it wrote none).
+struct ElementLines {
+  long element = 0;
+  std::vector<long> blocks;
+};
+
 // Everything one element writes after its exploration: set-aside line, banner, i-TLS line, the
 // lines of the progression, the result report. (The region banners are written as the
-// exploration runs.)
-void writeElementReport(const RunParams& run, const ElementResult& r, const Output& out);
+// exploration runs.) With a counter on the report's stream, the lines are noted in `lines`.
+void writeElementReport(const RunParams& run, const ElementResult& r, const Output& out,
+                        LineCountingBuffer* counter = nullptr, ElementLines* lines = nullptr);
 
 // The twinning type named for a pair, without "TWINNING BY " and the padding.
 std::string twinningName(int twtype);
+
+// OUTPUT.json: the results of every record of a run as data (docs/output-json.md). Filled as
+// the run goes; written at its end, also when a record failed a check or the run stopped.
+class ResultsDocument {
+ public:
+  static constexpr int VERSION = 1;
+  ResultsDocument();
+  ~ResultsDocument();
+  ResultsDocument(const ResultsDocument&) = delete;
+  ResultsDocument& operator=(const ResultsDocument&) = delete;
+
+  void setTitle(const std::string& title);  // line 1 of INPUT.IN
+  void beginRecord(const RunParams& run);  // a record read and set up
+  void tableListing();                     // the record asked for the table listing
+  void recordError(int number, const std::string& message);  // of the current record
+  void unreadableRecord(int number, const std::string& message);  // "input": null
+  void addElement(const RunParams& run, const ElementResult& r, const ElementLines& lines);
+  void finish(int exitStatus);             // how the run ended
+  // Writes the document to `path` through a temporary file renamed at the end; false (with
+  // the reason) when it cannot be written.
+  bool write(const std::string& path, std::string& why) const;
+  std::string text() const;  // the document as written
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A float as the double nearest to its shortest decimal form that reads back as that float.
+double shortestReal(float f);
 
 }  // namespace dravo
