@@ -95,7 +95,12 @@ CellDerivation deriveCell(const RunParams& run);
 // Their report blocks (console and report).
 void writeCellReport(const CellDerivation& cell, const Output& out);
 
+// What the command line asks for besides the normal run.
+struct RunOptions {
+  bool progress = false;  // progress lines on standard error (`@progress {json}`)
+};
+
 // The whole engine in the current directory; returns the exit status.
-int runEngine(std::ostream& console, std::ostream& errors);
+int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& options = {});
 
 }  // namespace dravo

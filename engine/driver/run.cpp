@@ -1,4 +1,5 @@
 // Engine entry: files, start banner, the record loop with its checks, and the ending.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,25 +40,42 @@ struct RunSinks {
   const Output& out;
   LineCountingBuffer& lines;  // on the report's stream
   ResultsDocument& results;
+  std::ostream* progress;     // standard error with --progress, else null
+  int record = 0;             // the record being processed, from 1
 };
 
-// The console banner of every region as the exploration reaches it.
-class ConsoleBanners : public ExplorationObserver {
+// What the run says while an element is explored: the console banner of every region, and
+// with --progress a progress line per element start, region and element end.
+class ExplorationProgress : public ExplorationObserver {
  public:
-  ConsoleBanners(const RunParams& run, const Output& out) : run_(run), out_(out) {}
+  ExplorationProgress(const RunParams& run, const RunSinks& sinks, int total)
+      : run_(run), sinks_(sinks), total_(total) {}
+  void elementStarted(const ElementToExplore& el) { say(el, std::nullopt); }
   void regionStarted(const ElementToExplore& el, int nlambda) override {
-    writeRegionBanner(run_, el, nlambda, out_);
+    writeRegionBanner(run_, el, nlambda, sinks_.out);
+    say(el, nlambda);
+  }
+  void elementEnded(const ElementToExplore& el) {
+    ++done_;
+    say(el, std::nullopt);
   }
 
  private:
+  void say(const ElementToExplore& el, std::optional<int> region) {
+    if (sinks_.progress)
+      *sinks_.progress << progressLine(sinks_.record, done_, total_, el.elem, region) << std::flush;
+  }
   const RunParams& run_;
-  const Output& out_;
+  const RunSinks& sinks_;
+  int total_;
+  int done_ = 0;
 };
 
 // One record: set-up, table listing or checks, header, cell report and the elements, each
 // explored and then reported.
 RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSinks& sinks) {
   const Output& out = sinks.out;
+  ++sinks.record;
   RunParams run;
   run.title = title;
   setUpRecord(rec, run);  // fixed from here on
@@ -78,9 +96,15 @@ RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSin
   writeRunHeader(run, out);
   const CellDerivation cell = deriveCell(run);
   writeCellReport(cell, out);
-  ConsoleBanners banners(run, out);
-  for (const ElementTask& task : listElements(run)) {
-    const ElementResult r = exploreElement(run, cell.m, task, banners);
+  const std::vector<ElementTask> tasks = listElements(run);
+  const int total = static_cast<int>(std::count_if(
+      tasks.begin(), tasks.end(), [](const ElementTask& t) { return t.skipped == SkipReason::None; }));
+  ExplorationProgress progress(run, sinks, total);
+  for (const ElementTask& task : tasks) {
+    const bool explored = task.skipped == SkipReason::None;
+    if (explored) progress.elementStarted(task.element);
+    const ElementResult r = exploreElement(run, cell.m, task, progress);
+    if (explored && !r.error && !r.stop) progress.elementEnded(task.element);
     ElementLines lines;
     writeElementReport(run, r, out, &sinks.lines, &lines);
     sinks.results.addElement(run, r, lines);
@@ -96,7 +120,7 @@ RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSin
 
 }  // namespace
 
-int runEngine(std::ostream& console, std::ostream& errors) {
+int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& options) {
   std::ifstream input("INPUT.IN", std::ios::binary);
   if (!input) {
     const Output out(console, nullptr);
@@ -114,7 +138,7 @@ int runEngine(std::ostream& console, std::ostream& errors) {
   std::ostream reportStream(&lines);
   const Output out(console, &reportStream);
   ResultsDocument results;
-  RunSinks sinks{out, lines, results};
+  RunSinks sinks{out, lines, results, options.progress ? &errors : nullptr};
 
   auto reportFailed = [&]() {
     errors << "dravolimetry: writing OUTPUT.OUT failed (disk full or no permission)\n";

@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "driver/report/line_counter.h"
@@ -86,6 +87,11 @@ class ResultsDocument {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// One machine-readable progress line (with its line end) for standard error:
+// `@progress {"record": r, "done": d, "total": t, "element": [h,k,l], "region": n|null}`.
+std::string progressLine(int record, int done, int total, const Triple& element,
+                         std::optional<int> region);
 
 // A float as the double nearest to its shortest decimal form that reads back as that float.
 double shortestReal(float f);

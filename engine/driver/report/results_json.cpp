@@ -105,6 +105,16 @@ double shortestReal(float f) {
   return std::strtod(text, nullptr);
 }
 
+std::string progressLine(int record, int done, int total, const Triple& element,
+                         std::optional<int> region) {
+  const json line = {{"record", record},
+                     {"done", done},
+                     {"total", total},
+                     {"element", triple(element)},
+                     {"region", region ? json(*region) : json(nullptr)}};
+  return "@progress " + line.dump() + "\n";
+}
+
 struct ResultsDocument::Impl {
   json doc;
   json* record = nullptr;  // the current record
