@@ -204,11 +204,18 @@ struct SearchState {
 // Pair table. A pair is always written plane first: (hkl), [uvw].
 inline constexpr int MAXPAIRS = 500;
 struct TwinPair {
-  std::array<int, 8> p{};    // (hkl), [uvw] in the primitive cell, N, twin index
-  std::array<int, 6> c{};    // (hkl), [uvw] in the conventional cell
-  std::array<float, 7> np{}; // normal of [uvw], normal of (hkl) (primitive), obliquity in degrees
-  std::array<float, 6> nc{}; // the two normals in conventional-cell components
-  float d = 0;               // PAIRD: length of the candidate lattice vector of the pair
+  Triple planeP{};          // (hkl) in the primitive cell
+  Triple directionP{};      // [uvw] in the primitive cell
+  int n = 0;                // N = |hu + kv + lw|
+  int twinIndex = 0;        // N when odd, N / 2 when even
+  Triple plane{};           // (hkl) in the conventional cell
+  Triple direction{};       // [uvw] in the conventional cell
+  Vec3 directionNormalP{};  // real normal of [uvw] (NORMALS), primitive-cell components
+  Vec3 planeNormalP{};      // real normal of (hkl), primitive-cell components
+  float obliquity = 0;      // degrees
+  Vec3 directionNormal{};   // the two normals in conventional-cell components
+  Vec3 planeNormal{};
+  float d = 0;              // PAIRD: length of the candidate lattice vector of the pair
 };
 struct PairTable {
   int npairs = 0;

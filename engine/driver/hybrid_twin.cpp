@@ -32,15 +32,15 @@ NodeRow& newRow(NodeTable& nodes, int& inodes) {
 void addSublatticeRows(ExplorationState& st, int p, int& inodes) {
   const TwinPair& pair = st.pairs.pair[p];
   const TwinPair& first = st.pairs.pair[0];
-  const bool lflag = pair.p[6] > pair.p[7];  // N even: a centred sublattice
-  int mult = pair.p[6] != 0 ? first.p[6] / pair.p[6] : 0;
+  const bool lflag = pair.n > pair.twinIndex;  // N even: a centred sublattice
+  int mult = pair.n != 0 ? first.n / pair.n : 0;
   if (mult == 0) mult = 1;
   NodeTable& nodes = st.nodes;
 
   if (st.run.ikind == 0) {
     // Planes: V = [uvw](p) in the mesh of the analysed plane. Every row is a row of its own:
     // for each k the plain row k V and, for a centred sublattice, the centred row k C.
-    const Triple v = {pair.p[3], pair.p[4], pair.p[5]};
+    const Triple v = pair.directionP;
     bool centred = false;
     const Triple c = lflag ? halved(firstEvenSum(v, st.inplane, centred)) : Triple{};
     for (int k = 1; k <= mult; ++k) {
@@ -57,9 +57,9 @@ void addSublatticeRows(ExplorationState& st, int p, int& inodes) {
   }
 
   // Axes: V = [uvw](1), the analysed axis, with the in-plane directions of (hkl)(p).
-  const Triple v = {first.p[3], first.p[4], first.p[5]};
+  const Triple v = first.directionP;
   float ang = 0, per1 = 0, per2 = 0;
-  INPDIR(st.cell.gprim, ang, per1, per2, {pair.p[0], pair.p[1], pair.p[2]}, true, st.inplane);
+  INPDIR(st.cell.gprim, ang, per1, per2, pair.planeP, true, st.inplane);
   bool centred = false;
   const Triple s = lflag ? firstEvenSum(v, st.inplane, centred) : Triple{};
   const Triple half = {s[0] / 2, s[1] / 2, s[2] / 2};  // integer division of an even sum
@@ -101,11 +101,10 @@ float hybridTwinIndex(ExplorationState& st) {
   const TwinPair& first = st.pairs.pair[0];
   const Triple& a = st.inplane.dir[0];
   const Triple& b = st.inplane.dir[1];
-  Mat3 m = {static_cast<float>(a[0]),          static_cast<float>(a[1]),
-            static_cast<float>(a[2]),          static_cast<float>(first.p[3]),
-            static_cast<float>(first.p[4]),    static_cast<float>(first.p[5]),
-            static_cast<float>(b[0]),          static_cast<float>(b[1]),
-            static_cast<float>(b[2])};
+  const Vec3 u = toReal(first.directionP);
+  Mat3 m = {static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]),
+            u[0],                     u[1],                     u[2],
+            static_cast<float>(b[0]), static_cast<float>(b[1]), static_cast<float>(b[2])};
   const Mat3 minv = INVMAT(m);
 
   // Step 5: the origin plus every node inside the cell (the marker never is).
@@ -124,7 +123,7 @@ float hybridTwinIndex(ExplorationState& st) {
     }
 
   // Step 6.
-  return static_cast<float>(first.p[6]) / static_cast<float>(count);
+  return static_cast<float>(first.n) / static_cast<float>(count);
 }
 
 }  // namespace dravo

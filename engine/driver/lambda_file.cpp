@@ -109,10 +109,13 @@ void writeLambdaBlock(std::ostream& os, FormatCache& cache, int n, int q, float 
   lam.write(HEADER_FORMAT, {n, q, eti});
   for (int k = 0; k < q; ++k) {
     const TwinPair& p = pairs.pair[k];
-    lam.write(INDEX_FORMAT, FieldValues(p.p.begin(), p.p.end()));
-    lam.write(INDEX_FORMAT, FieldValues(p.c.begin(), p.c.end()));  // six values: ends after them
-    lam.write(NORMAL_FORMAT, FieldValues(p.np.begin(), p.np.end()));
-    lam.write(NORMAL_FORMAT, FieldValues(p.nc.begin(), p.nc.end()));
+    const Triple &h = p.planeP, &u = p.directionP, &hc = p.plane, &uc = p.direction;
+    lam.write(INDEX_FORMAT, {h[0], h[1], h[2], u[0], u[1], u[2], p.n, p.twinIndex});
+    lam.write(INDEX_FORMAT, {hc[0], hc[1], hc[2], uc[0], uc[1], uc[2]});  // ends after them
+    const Vec3 &un = p.directionNormalP, &hn = p.planeNormalP;
+    lam.write(NORMAL_FORMAT, {un[0], un[1], un[2], hn[0], hn[1], hn[2], p.obliquity});
+    const Vec3 &ucn = p.directionNormal, &hcn = p.planeNormal;
+    lam.write(NORMAL_FORMAT, {ucn[0], ucn[1], ucn[2], hcn[0], hcn[1], hcn[2]});
   }
 }
 
@@ -138,11 +141,24 @@ bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why) {
   block.eti = eti;
   block.pairs.assign(block.q, TwinPair{});
   for (TwinPair& p : block.pairs) {
-    if (!readRecord(in, p.p.data(), 8, parseInt, "pair record 1", why) ||
-        !readRecord(in, p.c.data(), 6, parseInt, "pair record 2", why) ||
-        !readRecord(in, p.np.data(), 7, parseReal, "pair record 3", why) ||
-        !readRecord(in, p.nc.data(), 6, parseReal, "pair record 4", why))
+    int r1[8], r2[6];
+    float r3[7], r4[6];
+    if (!readRecord(in, r1, 8, parseInt, "pair record 1", why) ||
+        !readRecord(in, r2, 6, parseInt, "pair record 2", why) ||
+        !readRecord(in, r3, 7, parseReal, "pair record 3", why) ||
+        !readRecord(in, r4, 6, parseReal, "pair record 4", why))
       return false;
+    p.planeP = {r1[0], r1[1], r1[2]};
+    p.directionP = {r1[3], r1[4], r1[5]};
+    p.n = r1[6];
+    p.twinIndex = r1[7];
+    p.plane = {r2[0], r2[1], r2[2]};
+    p.direction = {r2[3], r2[4], r2[5]};
+    p.directionNormalP = {r3[0], r3[1], r3[2]};
+    p.planeNormalP = {r3[3], r3[4], r3[5]};
+    p.obliquity = r3[6];
+    p.directionNormal = {r4[0], r4[1], r4[2]};
+    p.planeNormal = {r4[3], r4[4], r4[5]};
   }
   return true;
 }

@@ -8,7 +8,7 @@
 namespace dravo {
 
 float effectiveTwinIndex(ExplorationState& st) {
-  if (st.pairs.npairs == 1) return static_cast<float>(st.pairs.pair[0].p[7]);
+  if (st.pairs.npairs == 1) return static_cast<float>(st.pairs.pair[0].twinIndex);
   return hybridTwinIndex(st);
 }
 
@@ -18,10 +18,10 @@ void prunePairs(PairTable& pairs) {
     const int n = pairs.npairs;
     int m = 0;
     for (int k = 1; k < n; ++k)
-      if (pairs.pair[k].np[6] < pairs.pair[m].np[6]) m = k;
+      if (pairs.pair[k].obliquity < pairs.pair[m].obliquity) m = k;
     int victim = -1;
     for (int k = 0; k < n; ++k)
-      if (pairs.pair[k].p[7] >= pairs.pair[m].p[7] && pairs.pair[k].np[6] > pairs.pair[m].np[6])
+      if (pairs.pair[k].twinIndex >= pairs.pair[m].twinIndex && pairs.pair[k].obliquity > pairs.pair[m].obliquity)
         victim = k;
     if (victim < 0) return;
     pairs.pair[victim] = pairs.pair[n - 1];
@@ -33,7 +33,7 @@ void prunePairs(PairTable& pairs) {
 StepEnd progressStep(ExplorationState& st, Progression& pg, LambdaWriter& lambda) {
   PairTable& pt = st.pairs;
   // Step 1: a sublattice below the lower obliquity bound ends the exploration unwritten.
-  if (st.run.omega1 > pt.pair[0].np[6]) {
+  if (st.run.omega1 > pt.pair[0].obliquity) {
     pg.stoppedBelowOmega1 = true;
     return StepEnd::EndOfExploration;
   }
@@ -66,7 +66,7 @@ StepEnd progressStep(ExplorationState& st, Progression& pg, LambdaWriter& lambda
   lambda.writeBlock(st.nlambda, pt.npairs, pg.eti, pt);
 
   // Step 7: a single pair of twin index 1 (merohedry) ends the exploration at once.
-  if (pt.npairs == 1 && pt.pair[0].p[7] == 1) {
+  if (pt.npairs == 1 && pt.pair[0].twinIndex == 1) {
     lambda.close();
     return StepEnd::Reload;
   }
@@ -80,12 +80,12 @@ void endExploration(ExplorationState& st, Progression& pg, LambdaWriter& lambda)
   // Step 8: the last pair whose twin index is within the tolerance of ETI.
   int keep = 0;
   for (int k = 1; k <= pt.npairs; ++k)
-    if (static_cast<float>(pt.pair[k - 1].p[7]) <= pg.eti + ETI_TOLERANCE) keep = k;
+    if (static_cast<float>(pt.pair[k - 1].twinIndex) <= pg.eti + ETI_TOLERANCE) keep = k;
   if (keep == 0) return;
   pg.retained = RetainedPair{pg.eti, keep};
   pt.pair[0] = pt.pair[keep - 1];
   pt.npairs = 1;
-  pg.eti = static_cast<float>(pt.pair[0].p[7]);
+  pg.eti = static_cast<float>(pt.pair[0].twinIndex);
   LambdaWriter rewrite(st.lambdaPath, pg.steps);
   rewrite.writeBlock(st.nlambda - 1, 1, pg.eti, pt);
   rewrite.close();

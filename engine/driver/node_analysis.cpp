@@ -38,32 +38,27 @@ TwinPair pairFromCandidate(const ExplorationState& st, const TwinPair& base, int
   if (st.run.ikind != 0) {  // axes analysed: the candidate is the plane (hkl)
     const Vec3 np = NORMALS(m.gprim, m.grprim, c.candp[k], false);
     const Vec3 nc = NORMALS(m.gconv, m.grconv, c.candc[k], false);
-    for (int i = 0; i < 3; ++i) {
-      pr.p[i] = c.candp[k][i];
-      pr.c[i] = c.candc[k][i];
-      pr.np[3 + i] = np[i];
-      pr.nc[3 + i] = nc[i];
-    }
+    pr.planeP = c.candp[k];
+    pr.plane = c.candc[k];
+    pr.planeNormalP = np;
+    pr.planeNormal = nc;
   } else {  // planes analysed: the candidate is the direction [uvw]
     const Vec3 np = NORMALS(m.gprim, m.grprim, c.candp[k], true);
     const Vec3 nc = NORMALS(m.gconv, m.grconv, c.candc[k], true);
-    for (int i = 0; i < 3; ++i) {
-      pr.p[3 + i] = c.candp[k][i];
-      pr.c[3 + i] = c.candc[k][i];
-      pr.np[i] = np[i];
-      pr.nc[i] = nc[i];
-    }
+    pr.directionP = c.candp[k];
+    pr.direction = c.candc[k];
+    pr.directionNormalP = np;
+    pr.directionNormal = nc;
   }
-  pr.p[6] = c.ind[k][0];
-  pr.p[7] = c.ind[k][1];
-  pr.np[6] = c.obl[k] * RADDEG;
+  pr.n = c.ind[k][0];
+  pr.twinIndex = c.ind[k][1];
+  pr.obliquity = c.obl[k] * RADDEG;
   pr.d = 0.f;
   return pr;
 }
 
 bool sameCandidatePart(const TwinPair& a, const TwinPair& b, bool axes) {
-  const int o = axes ? 0 : 3;  // (hkl) for axes, [uvw] for planes
-  return a.p[o] == b.p[o] && a.p[o + 1] == b.p[o + 1] && a.p[o + 2] == b.p[o + 2];
+  return axes ? a.planeP == b.planeP : a.directionP == b.directionP;
 }
 
 }  // namespace
@@ -180,12 +175,12 @@ int removeRepeatedCandidates(ExplorationState& st) {
 
 float pairLength(const ExplorationState& st, const TwinPair& pair) {
   if (st.run.ikind != 0) {
-    const Vec3 hkl = toReal({pair.p[0], pair.p[1], pair.p[2]});
+    const Vec3 hkl = toReal(pair.planeP);
     return std::sqrt(SCALPR(st.cell.grprim, hkl, hkl));
   }
-  const Triple uvw = {pair.p[3], pair.p[4], pair.p[5]};
+  const Triple uvw = pair.directionP;
   Vec3 v = toReal(uvw);
-  if (pair.p[6] != pair.p[7]) {
+  if (pair.n != pair.twinIndex) {
     // N even: the centred node; the last sum, A + B, when none is all even.
     bool found = false;
     const Triple s = firstEvenSum(uvw, st.inplane, found);
@@ -228,7 +223,7 @@ int formPairs(ExplorationState& st, bool itls) {
   // Steps 6 and 7: pair 1 (its element part was recorded for the element).
   TwinPair& first = pt.pair[0];
   first = pairFromCandidate(st, first, iobl);
-  if (itls) first.np[6] = 0.f;  // the element has an exactly normal rational element
+  if (itls) first.obliquity = 0.f;  // the element has an exactly normal rational element
   first.d = pairLength(st, first);
 
   if (ext.iobl == ext.imin) {  // step 8: one pair
@@ -238,7 +233,7 @@ int formPairs(ExplorationState& st, bool itls) {
     std::vector<TwinPair> listed;
     listed.push_back(first);
     for (int i = 0; i < c.ncand; ++i)
-      if (c.ind[i][1] <= first.p[7]) listed.push_back(pairFromCandidate(st, first, i));
+      if (c.ind[i][1] <= first.twinIndex) listed.push_back(pairFromCandidate(st, first, i));
     const int listedCount = static_cast<int>(listed.size());
     c.ncand = listedCount < MAXCAND ? listedCount : MAXCAND;  // NCAND := the number of pairs
     // Step 10: compaction; the repeat of the candidate of pair 1 is dropped, so at most
@@ -255,7 +250,7 @@ int formPairs(ExplorationState& st, bool itls) {
 
   // Step 11: the normal of the direction, conventional components, over its largest component.
   for (int k = 0; k < pt.npairs; ++k) {
-    std::array<float, 6>& nc = pt.pair[k].nc;
+    Vec3& nc = pt.pair[k].directionNormal;
     float largest = nc[0];
     if (nc[1] > largest) largest = nc[1];
     if (nc[2] > largest) largest = nc[2];

@@ -19,10 +19,13 @@ void startPairTable(ExplorationState& st, const ElementToExplore& el) {
   PairTable& pt = st.pairs;
   pt.npairs = 0;
   pt.pair.fill(TwinPair{});
-  const int o = st.run.ikind != 0 ? 3 : 0;  // axes: the [uvw] places; planes: the (hkl) places
-  for (int i = 0; i < 3; ++i) {
-    pt.pair[0].c[o + i] = el.elem[i];
-    pt.pair[0].p[o + i] = el.pelem[i];
+  TwinPair& first = pt.pair[0];
+  if (st.run.ikind != 0) {  // axes: the element is the direction
+    first.direction = el.elem;
+    first.directionP = el.pelem;
+  } else {
+    first.plane = el.elem;
+    first.planeP = el.pelem;
   }
 }
 
@@ -33,9 +36,9 @@ bool searchRegion(ExplorationState& st, const ElementToExplore& el) {
   st.nodes.rows.assign(MAXCAND, NodeRow{});
   st.nodes.nodeobl.assign(MAXCAND, 0.f);
   for (int p = 0; p < 10; ++p) {
-    st.pairs.pair[p].p[6] = 0;
-    st.pairs.pair[p].p[7] = 0;
-    st.pairs.pair[p].np[6] = 0.f;
+    st.pairs.pair[p].n = 0;
+    st.pairs.pair[p].twinIndex = 0;
+    st.pairs.pair[p].obliquity = 0.f;
   }
 
   // Steps 5 to 7: the real normal of the element, recorded in entry 1.
@@ -47,11 +50,9 @@ bool searchRegion(ExplorationState& st, const ElementToExplore& el) {
       normp[i] = -normp[i];
       normc[i] = -normc[i];
     }
-  const int o = axes ? 0 : 3;  // normal of [uvw] for axes, of (hkl) for planes
-  for (int i = 0; i < 3; ++i) {
-    st.pairs.pair[0].np[o + i] = normp[i];
-    st.pairs.pair[0].nc[o + i] = normc[i];
-  }
+  TwinPair& first = st.pairs.pair[0];
+  (axes ? first.directionNormalP : first.planeNormalP) = normp;
+  (axes ? first.directionNormal : first.planeNormal) = normc;
 
   // Steps 8 and 9: the quasi-normal search (its capacity stops propagate as EngineStop).
   st.cand.ncand = 0;

@@ -13,23 +13,11 @@ namespace dravo {
 
 namespace {
 
-Triple planeOf(const std::array<int, 8>& p) { return {p[0], p[1], p[2]}; }
-Triple directionOf(const std::array<int, 8>& p) { return {p[3], p[4], p[5]}; }
-Triple planeOf(const std::array<int, 6>& c) { return {c[0], c[1], c[2]}; }
-Triple directionOf(const std::array<int, 6>& c) { return {c[3], c[4], c[5]}; }
-
-void setDirection(std::array<int, 8>& p, const Triple& t) {
-  p[3] = t[0], p[4] = t[1], p[5] = t[2];
-}
-void setDirection(std::array<int, 6>& c, const Triple& t) {
-  c[3] = t[0], c[4] = t[1], c[5] = t[2];
-}
-
 // Step 5 of the result report: a single pair of twin index 1 is named by its obliquity and,
 // at zero obliquity, by whether its element is a listed symmetry plane of the holohedry.
 int indexOneTwinType(const RunParams& run, const TwinPair& pair) {
-  if (!(pair.np[6] < 0.01f)) return 3;  // pseudo-merohedry
-  const Triple element = run.ikind == 0 ? planeOf(pair.c) : directionOf(pair.c);
+  if (!(pair.obliquity < 0.01f)) return 3;  // pseudo-merohedry
+  const Triple element = run.ikind == 0 ? pair.plane : pair.direction;
   const PointGroup& hol = pointGroup(run.holo);
   for (int i = 0; i < hol.nplanes; ++i)
     if (hol.planes[i] == element) return 1;  // syngonic merohedry
@@ -46,8 +34,8 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
 
   // 6.2 the mesh of the plane and the period of the direction.
   float ang = 0.f, p1 = 0.f, p2 = 0.f;
-  INPDIR(cell.gprim, ang, p1, p2, planeOf(pair.p), false, st.inplane);
-  const Vec3 dir = toReal(directionOf(pair.p));
+  INPDIR(cell.gprim, ang, p1, p2, pair.planeP, false, st.inplane);
+  const Vec3 dir = toReal(pair.directionP);
   const float c = std::sqrt(SCALPR(cell.gprim, dir, dir));
 
   // 6.3 the idealised twin lattice, direction exactly normal to the mesh.
@@ -73,24 +61,24 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
   block.group = g;
 
   // 6.6 and 6.7: plane and direction both symmetry elements leave nothing to analyse.
-  block.planeIsSymmetry = SYMELEM(g, planeOf(pair.c), ElementKind::Plane);
-  block.directionIsSymmetry = SYMELEM(g, directionOf(pair.c), ElementKind::Axis);
+  block.planeIsSymmetry = SYMELEM(g, pair.plane, ElementKind::Plane);
+  block.directionIsSymmetry = SYMELEM(g, pair.direction, ElementKind::Axis);
   if (block.planeIsSymmetry && block.directionIsSymmetry) return block;
   block.analysed = true;
 
   // 6.8 the element of the other kind.
-  block.otherElement = planeOf(pair.c);
+  block.otherElement = pair.plane;
   if (run.ikind == 0) {
-    block.otherElement = directionOf(pair.c);
+    block.otherElement = pair.direction;
     REDUCTION(block.otherElement);
   }
 
   // 6.9 centring of the twin lattice.
-  Triple uvw = directionOf(pair.p);
+  Triple uvw = pair.directionP;
   const TwinLatticeCentring centring =
-      TWINLAT(pair.np[6], pair.p[7], planeOf(pair.p), uvw, run.holo, 'P', st.inplane);
+      TWINLAT(pair.obliquity, pair.twinIndex, pair.planeP, uvw, run.holo, 'P', st.inplane);
   block.inconsistentCentring = centring.inconsistent;
-  setDirection(pair.p, uvw);
+  pair.directionP = uvw;
 
   // 6.10 the basis of the twin lattice in conventional-cell components.
   for (Triple& d : st.inplane.dir) {
@@ -100,12 +88,12 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
   }
   Triple uvwConv{};
   TRANSIDX(uvw, uvwConv, run.latt, 4);
-  setDirection(pair.c, uvwConv);
+  pair.direction = uvwConv;
 
   // 6.11 classification.
   const FinalContext ctx{run, cell, st.inplane};
-  block.final = FINAL(ctx, cell.gconv, pair.np[6], run.holo, holot, pair.p[7], planeOf(pair.c),
-                      directionOf(pair.c), centring.flag, centring.letter, run.rhomb);
+  block.final = FINAL(ctx, cell.gconv, pair.obliquity, run.holo, holot, pair.twinIndex, pair.plane,
+                      pair.direction, centring.flag, centring.letter, run.rhomb);
   return block;
 }
 
@@ -113,7 +101,7 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
 
 void analyseTwinLattices(ExplorationState& st, ElementResult& result) {
   const PairTable& pairs = st.pairs;
-  if (pairs.npairs == 1 && pairs.pair[0].p[7] == 1) {
+  if (pairs.npairs == 1 && pairs.pair[0].twinIndex == 1) {
     result.indexOneType = indexOneTwinType(st.run, pairs.pair[0]);
     return;
   }

@@ -6,8 +6,6 @@ namespace dravo {
 
 namespace {
 
-Triple planeOf(const std::array<int, 6>& c) { return {c[0], c[1], c[2]}; }
-Triple directionOf(const std::array<int, 6>& c) { return {c[3], c[4], c[5]}; }
 FieldValues tripleValues(const Triple& t) { return {t[0], t[1], t[2]}; }
 
 // Field lists are kept on one line each, as they are printed.
@@ -71,13 +69,13 @@ void writeTwinLatticeBlock(const RunParams& run, const ElementResult& r,
   if (counter && lines) lines->blocks.push_back(counter->firstTextLine(LineCountingBuffer::Block));
   // 6.6 the twin element, once more when the direction is no symmetry element either.
   const FieldValues element =
-      axes ? tripleValues(directionOf(pair.c)) : tripleValues(planeOf(pair.c));
+      axes ? tripleValues(pair.direction) : tripleValues(pair.plane);
   if (b.planeIsSymmetry)
-    writeSymmetryElement(b.group, planeOf(pair.c), ElementKind::Plane, out);
+    writeSymmetryElement(b.group, pair.plane, ElementKind::Plane, out);
   else
     out.rep.write(axes ? "2X,'Twin axis: [',3I4,']'" : "2X,'Twin plane: (',3I4,')'", element);
   if (b.directionIsSymmetry)
-    writeSymmetryElement(b.group, directionOf(pair.c), ElementKind::Axis, out);
+    writeSymmetryElement(b.group, pair.direction, ElementKind::Axis, out);
   else
     out.rep.write(axes ? "/,2X,'Twin axis: [',3I4,']'" : "/,2X,'Twin plane: (',3I4,')'",
                   element);
@@ -189,17 +187,17 @@ void writeResultReport(const RunParams& run, const ElementResult& r, const Outpu
                             : "/,/,2X,'Pairs of twin elements located'");
   for (int k = 1; k <= npairs; ++k) {
     const TwinPair& pair = r.pairs[k - 1];
-    Triple v = directionOf(pair.c);
+    Triple v = pair.direction;
     if (run.ikind == 0) REDUCTION(v);
-    const Triple hkl = planeOf(pair.c);
+    const Triple hkl = pair.plane;
     out.rep.write("3X,'No. ',I3,' (hkl) = ',3I4,/,10X,' [uvw] = ',3I4,/,10X,' Twin index: ',I3,"
                   "' Obliquity:',F6.2",
-                  {k, hkl[0], hkl[1], hkl[2], v[0], v[1], v[2], pair.p[7], pair.np[6]});
+                  {k, hkl[0], hkl[1], hkl[2], v[0], v[1], v[2], pair.twinIndex, pair.obliquity});
   }
   if (npairs > 1) {
     out.rep.write("/,2X,'Effective Twin Index: ',F5.1", {r.eti});
     FieldValues components;
-    for (const TwinPair& p : r.pairs) components.emplace_back(p.np[6]);
+    for (const TwinPair& p : r.pairs) components.emplace_back(p.obliquity);
     out.rep.write("2X,'Components of the obliquity: ',10(F5.2,2X)", components);
   }
   // Step 5: a single pair of twin index 1 is named here; no twin lattice to build.

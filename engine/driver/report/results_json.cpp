@@ -193,17 +193,17 @@ void ResultsDocument::addElement(const RunParams& run, const ElementResult& r,
   const int npairs = static_cast<int>(r.pairs.size());
   for (int k = 0; k < npairs; ++k) {
     const TwinPair& p = r.pairs[k];
-    Triple v{p.c[3], p.c[4], p.c[5]};
+    Triple v = p.direction;
     if (run.ikind == 0) REDUCTION(v);
     json twinning = nullptr;
     if (r.indexOneType != 0) twinning = twinningName(r.indexOneType);
     for (const TwinLatticeBlock& b : r.twinLattices)
       if (b.pair == k + 1 && b.analysed) twinning = twinningName(b.final.twinType);
-    pairs.push_back({{"plane", triple({p.c[0], p.c[1], p.c[2]})},
+    pairs.push_back({{"plane", triple(p.plane)},
                      {"direction", triple(v)},
-                     {"twin_index", p.p[7]},
-                     {"obliquity", real(p.np[6])},
-                     {"n", p.p[6]},
+                     {"twin_index", p.twinIndex},
+                     {"obliquity", real(p.obliquity)},
+                     {"n", p.n},
                      {"twinning", twinning}});
   }
   e["pairs"] = pairs;

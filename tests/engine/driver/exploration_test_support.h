@@ -95,6 +95,16 @@ inline void endExplorationReported(ExplorationState& st, Progression& pg, Lambda
   if (pg.retained) writeRetainedPair(*pg.retained, out);
 }
 
+// A pair's integers in the order of the records of LAMBDA.OUT: (hkl), [uvw] in the primitive
+// cell, N, twin index; (hkl), [uvw] in the conventional cell.
+inline std::array<int, 8> primitiveRecord(const TwinPair& p) {
+  return {p.planeP[0], p.planeP[1], p.planeP[2], p.directionP[0], p.directionP[1],
+          p.directionP[2], p.n, p.twinIndex};
+}
+inline std::array<int, 6> conventionalRecord(const TwinPair& p) {
+  return {p.plane[0], p.plane[1], p.plane[2], p.direction[0], p.direction[1], p.direction[2]};
+}
+
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

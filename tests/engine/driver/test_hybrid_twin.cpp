@@ -22,7 +22,10 @@ ExplorationState plane001WithPairs(std::initializer_list<std::pair<Triple, int>>
   int k = 0;
   for (const auto& [uvw, n] : pairs) {
     TwinPair& p = st.pairs.pair[k++];
-    p.p = {0, 0, 1, uvw[0], uvw[1], uvw[2], n, n % 2 == 1 ? n : n / 2};
+    p.planeP = {0, 0, 1};
+    p.directionP = {uvw[0], uvw[1], uvw[2]};
+    p.n = n;
+    p.twinIndex = n % 2 == 1 ? n : n / 2;
   }
   st.pairs.npairs = k;
   return st;

@@ -23,10 +23,17 @@ const std::string DATA = DRAVO_TEST_DATA;
 // The single pair of the chrysoberyl run, plane (0 3 1), as the reference LAMBDA.OUT holds it.
 TwinPair chrysoberylPair() {
   TwinPair p;
-  p.p = {0, 3, 1, 0, 2, 1, 7, 7};
-  p.c = {0, 3, 1, 0, 2, 1};
-  p.np = {0.0f, 59.9731f, 19.5983f, 0.0f, 0.1f, 0.051f, 0.3981f};
-  p.nc = {0.0f, 1.0f, 0.3268f, 0.0f, 0.1f, 0.051f};
+  p.planeP = {0, 3, 1};
+  p.directionP = {0, 2, 1};
+  p.n = 7;
+  p.twinIndex = 7;
+  p.plane = {0, 3, 1};
+  p.direction = {0, 2, 1};
+  p.directionNormalP = {0.0f, 59.9731f, 19.5983f};
+  p.planeNormalP = {0.0f, 0.1f, 0.051f};
+  p.obliquity = 0.3981f;
+  p.directionNormal = {0.0f, 1.0f, 0.3268f};
+  p.planeNormal = {0.0f, 0.1f, 0.051f};
   return p;
 }
 
@@ -112,10 +119,10 @@ TEST(LambdaFile, ReadBackRestoresThePairTable) {
   ASSERT_TRUE(readLambdaBlock(in, b, why));
   EXPECT_EQ(b.n, 5);
   ASSERT_EQ(b.q, 2);
-  EXPECT_EQ(b.pairs[1].p, (std::array<int, 8>{5, 5, 8, 0, 0, 1, 8, 4}));
-  EXPECT_EQ(b.pairs[1].c, (std::array<int, 6>{5, 5, 8, 0, 0, 1}));
-  EXPECT_FLOAT_EQ(b.pairs[0].np[6], 2.5679f);
-  EXPECT_FLOAT_EQ(b.pairs[1].nc[2], 1.0f);
+  EXPECT_EQ(testing::primitiveRecord(b.pairs[1]), (std::array<int, 8>{5, 5, 8, 0, 0, 1, 8, 4}));
+  EXPECT_EQ(testing::conventionalRecord(b.pairs[1]), (std::array<int, 6>{5, 5, 8, 0, 0, 1}));
+  EXPECT_FLOAT_EQ(b.pairs[0].obliquity, 2.5679f);
+  EXPECT_FLOAT_EQ(b.pairs[1].directionNormal[2], 1.0f);
   EXPECT_FLOAT_EQ(b.eti, 1.67f);
 }
 
@@ -171,19 +178,19 @@ TEST(LambdaProgression, PruningMovesTheLastPairIntoThePlaceOfTheOneRemoved) {
   const int idx[] = {5, 5, 4, 5};
   const float obl[] = {1.0f, 3.0f, 2.0f, 2.5f};
   for (int k = 0; k < 4; ++k) {
-    pt.pair[k].p[0] = k + 1;  // identifies the pair
-    pt.pair[k].p[7] = idx[k];
-    pt.pair[k].np[6] = obl[k];
+    pt.pair[k].planeP[0] = k + 1;  // identifies the pair
+    pt.pair[k].twinIndex = idx[k];
+    pt.pair[k].obliquity = obl[k];
   }
   pt.npairs = 4;
   // Pass 1 removes pair 4 (the highest number of index >= 5 and obliquity > 1.0), pass 2
   // removes pair 2 and moves pair 3 into its place; pair 3 (index 4) stays.
   prunePairs(pt);
   ASSERT_EQ(pt.npairs, 2);
-  EXPECT_EQ(pt.pair[0].p[0], 1);
-  EXPECT_EQ(pt.pair[1].p[0], 3);
-  EXPECT_EQ(pt.pair[2].p[0], 0);  // cleared
-  EXPECT_EQ(pt.pair[3].p[0], 0);
+  EXPECT_EQ(pt.pair[0].planeP[0], 1);
+  EXPECT_EQ(pt.pair[1].planeP[0], 3);
+  EXPECT_EQ(pt.pair[2].planeP[0], 0);  // cleared
+  EXPECT_EQ(pt.pair[3].planeP[0], 0);
 }
 
 // ---- Per-step rules ---------------------------------------------------------------------------
@@ -193,9 +200,13 @@ ExplorationState onePairState(const Triple& uvw, int n, int idx, float oblDeg, f
   ExplorationState st = unitCubeState(0);
   st.inplane.dir = {Triple{0, 1, 0}, Triple{1, 0, 0}};
   TwinPair& p = st.pairs.pair[0];
-  p.p = {0, 0, 1, uvw[0], uvw[1], uvw[2], n, idx};
-  p.c = {0, 0, 1, uvw[0], uvw[1], uvw[2]};
-  p.np[6] = oblDeg;
+  p.planeP = {0, 0, 1};
+  p.directionP = {uvw[0], uvw[1], uvw[2]};
+  p.n = n;
+  p.twinIndex = idx;
+  p.plane = {0, 0, 1};
+  p.direction = {uvw[0], uvw[1], uvw[2]};
+  p.obliquity = oblDeg;
   p.d = d;
   st.pairs.npairs = 1;
   st.cand.ind[0] = {n, idx};
@@ -235,7 +246,7 @@ TEST(LambdaProgression, MerohedryEndsAtOnceAndIsReloaded) {
   st.pairs.pair[0] = TwinPair{};
   reloadPairs(st, pg);
   EXPECT_EQ(st.pairs.npairs, 1);
-  EXPECT_EQ(st.pairs.pair[0].p[7], 1);
+  EXPECT_EQ(st.pairs.pair[0].twinIndex, 1);
   EXPECT_FLOAT_EQ(pg.eti, 1.0f);
   EXPECT_EQ(readFile(st.lambdaPath).substr(0, 18), "   4   1     1.00\n");
 }
@@ -269,9 +280,9 @@ TEST(LambdaProgression, RatioTestStopsAtThePreviousStep) {
 ExplorationState twoPairsOfIndexThree() {
   ExplorationState st = onePairState({1, 0, 3}, 3, 3, 1.0f, 1.0f);
   st.pairs.pair[1] = st.pairs.pair[0];
-  st.pairs.pair[1].p[3] = 2;
-  st.pairs.pair[1].p[4] = 1;
-  st.pairs.pair[1].np[6] = 2.0f;
+  st.pairs.pair[1].directionP[0] = 2;
+  st.pairs.pair[1].directionP[1] = 1;
+  st.pairs.pair[1].obliquity = 2.0f;
   st.pairs.npairs = 2;
   return st;
 }
@@ -318,9 +329,13 @@ TEST(LambdaProgression, PrunedToANewNumberOfPairsTheEtiIsComputedForThePairsLeft
 ExplorationState twoPairsOfIndices(int first, int second) {
   ExplorationState st = onePairState({1, 0, 4}, 2 * first, first, 1.0f, 1.0f);
   st.pairs.pair[1] = st.pairs.pair[0];
-  st.pairs.pair[1].p = {0, 0, 1, 1, 1, second, second, second};
-  st.pairs.pair[1].c = {0, 0, 1, 1, 1, second};
-  st.pairs.pair[1].np[6] = 2.0f;
+  st.pairs.pair[1].planeP = {0, 0, 1};
+  st.pairs.pair[1].directionP = {1, 1, second};
+  st.pairs.pair[1].n = second;
+  st.pairs.pair[1].twinIndex = second;
+  st.pairs.pair[1].plane = {0, 0, 1};
+  st.pairs.pair[1].direction = {1, 1, second};
+  st.pairs.pair[1].obliquity = 2.0f;
   st.pairs.npairs = 2;
   return st;
 }
@@ -341,7 +356,7 @@ TEST(LambdaProgression, RetainedPairRuleWithEti295) {
             "\n\n EFFECTIVE TWIN INDEX ( 2.95) = TWIN INDEX OF PAIR No.  2 (within tolerance of "
             "0.1)\n - ONLY THIS PAIR IS RETAINED\n");
   EXPECT_EQ(st.pairs.npairs, 1);
-  EXPECT_EQ(st.pairs.pair[0].p[7], 3);
+  EXPECT_EQ(st.pairs.pair[0].twinIndex, 3);
   EXPECT_FLOAT_EQ(pg.eti, 3.0f);
   // The file is rewritten with one block, n = NLAMBDA - 1.
   PairTable expected;
@@ -379,8 +394,14 @@ void writeSteps(const std::string& path, std::initializer_list<float> etis,
   int n = 4;
   for (float e : etis) {
     PairTable pt;
-    pt.pair[0].p = {0, 0, 1, 1, 0, n, n, n};
-    pt.pair[1].p = {0, 0, 1, 1, 1, n, n, n};
+    pt.pair[0].planeP = {0, 0, 1};
+    pt.pair[0].directionP = {1, 0, n};
+    pt.pair[0].n = n;
+    pt.pair[0].twinIndex = n;
+    pt.pair[1].planeP = {0, 0, 1};
+    pt.pair[1].directionP = {1, 1, n};
+    pt.pair[1].n = n;
+    pt.pair[1].twinIndex = n;
     w.writeBlock(n, n % 2 + 1, e, pt);
     ++n;
   }
@@ -408,7 +429,7 @@ TEST(LambdaProgression, ReloadKeepsTheStepOfSmallestEti) {
     pg.lastl = c.lastl;
     reloadPairs(st, pg);
     EXPECT_EQ(st.pairs.npairs, c.keptQ);
-    EXPECT_EQ(st.pairs.pair[0].p[6], c.keptN);
+    EXPECT_EQ(st.pairs.pair[0].n, c.keptN);
     EXPECT_FLOAT_EQ(pg.eti, c.eti);
   }
 }

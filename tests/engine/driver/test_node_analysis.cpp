@@ -135,8 +135,8 @@ ExplorationState plane001() {
   ExplorationState st = unitCubeState(0);
   st.inplane.dir = {Triple{0, 1, 0}, Triple{1, 0, 0}};
   TwinPair& first = st.pairs.pair[0];
-  first.p[2] = first.c[2] = 1;
-  first.np[5] = first.nc[5] = 1.0f;
+  first.planeP[2] = first.plane[2] = 1;
+  first.planeNormalP[2] = first.planeNormal[2] = 1.0f;
   return st;
 }
 
@@ -150,20 +150,20 @@ TEST(TwinPairs, IndexTwoAtOneDegreeAndIndexOneAtThreeDegreesGiveTwoPairs) {
   ASSERT_EQ(st.pairs.npairs, 2);
   const TwinPair& p1 = st.pairs.pair[0];
   const TwinPair& p2 = st.pairs.pair[1];
-  EXPECT_EQ(p1.p, (std::array<int, 8>{0, 0, 1, 1, 0, 4, 4, 2}));
-  EXPECT_EQ(p2.p, (std::array<int, 8>{0, 0, 1, 3, 3, 1, 1, 1}));
-  EXPECT_EQ(p2.c, (std::array<int, 6>{0, 0, 1, 3, 3, 1}));
-  EXPECT_NEAR(p1.np[6], 1.0f, 1e-5f);
-  EXPECT_NEAR(p2.np[6], 3.0f, 1e-5f);
+  EXPECT_EQ(testing::primitiveRecord(p1), (std::array<int, 8>{0, 0, 1, 1, 0, 4, 4, 2}));
+  EXPECT_EQ(testing::primitiveRecord(p2), (std::array<int, 8>{0, 0, 1, 3, 3, 1, 1, 1}));
+  EXPECT_EQ(testing::conventionalRecord(p2), (std::array<int, 6>{0, 0, 1, 3, 3, 1}));
+  EXPECT_NEAR(p1.obliquity, 1.0f, 1e-5f);
+  EXPECT_NEAR(p2.obliquity, 3.0f, 1e-5f);
   // Normal of the direction: G [uvw]; in conventional components over its largest component.
-  EXPECT_FLOAT_EQ(p1.np[0], 1.0f);
-  EXPECT_FLOAT_EQ(p1.np[2], 4.0f);
-  EXPECT_FLOAT_EQ(p1.nc[0], 0.25f);
-  EXPECT_FLOAT_EQ(p1.nc[2], 1.0f);
-  EXPECT_FLOAT_EQ(p2.nc[0], 1.0f);
-  EXPECT_FLOAT_EQ(p2.nc[2], 1.0f / 3.0f);
+  EXPECT_FLOAT_EQ(p1.directionNormalP[0], 1.0f);
+  EXPECT_FLOAT_EQ(p1.directionNormalP[2], 4.0f);
+  EXPECT_FLOAT_EQ(p1.directionNormal[0], 0.25f);
+  EXPECT_FLOAT_EQ(p1.directionNormal[2], 1.0f);
+  EXPECT_FLOAT_EQ(p2.directionNormal[0], 1.0f);
+  EXPECT_FLOAT_EQ(p2.directionNormal[2], 1.0f / 3.0f);
   // The element part of pair 2 is that of pair 1.
-  EXPECT_FLOAT_EQ(p2.np[5], 1.0f);
+  EXPECT_FLOAT_EQ(p2.planeNormalP[2], 1.0f);
   // PAIRD: the centred node (1, 0, 2) for N even, [3 3 1] itself for N odd.
   EXPECT_FLOAT_EQ(p1.d, std::sqrt(5.0f));
   EXPECT_FLOAT_EQ(p2.d, std::sqrt(19.0f));
@@ -174,11 +174,11 @@ TEST(TwinPairs, SingleCandidateGivesOnePairAndITlsPairHasObliquityZero) {
     ExplorationState st = plane001();
     setCandidate(st, 1, {1, 2, 5}, 5, 5, 0.7f);
     EXPECT_EQ(formPairs(st, itls), 1);
-    EXPECT_EQ(st.pairs.pair[0].p[7], 5);
+    EXPECT_EQ(st.pairs.pair[0].twinIndex, 5);
     if (itls)
-      EXPECT_EQ(st.pairs.pair[0].np[6], 0.0f);
+      EXPECT_EQ(st.pairs.pair[0].obliquity, 0.0f);
     else
-      EXPECT_NEAR(st.pairs.pair[0].np[6], 0.7f, 1e-5f);
+      EXPECT_NEAR(st.pairs.pair[0].obliquity, 0.7f, 1e-5f);
   }
 }
 
@@ -188,15 +188,18 @@ TEST(TwinPairs, FirstCandidateOfLargerObliquityThanTheSecondIsDropped) {
   setCandidate(st, 2, {9, 9, 3}, 3, 3, 2.0f);  // nodes on layer 3, not collinear with (5,5,3)
   setCandidate(st, 3, {-4, 4, 1}, 1, 1, 3.0f);
   EXPECT_EQ(formPairs(st, false), 2);
-  EXPECT_EQ(st.pairs.pair[0].p[3], 9);   // IOBL: 2.0 degrees
-  EXPECT_EQ(st.pairs.pair[1].p[3], -4);  // the index-1 candidate; (5 5 3) was dropped
+  EXPECT_EQ(st.pairs.pair[0].directionP[0], 9);   // IOBL: 2.0 degrees
+  EXPECT_EQ(st.pairs.pair[1].directionP[0], -4);  // the index-1 candidate; (5 5 3) was dropped
 }
 
 TEST(TwinPairs, PairLengthForAxesIsThePlaneNormalLength) {
   ExplorationState st = unitCubeState(1);
   st.cell.grprim = {0.25f, 0, 0, 0, 1.0f, 0, 0, 0, 4.0f};
   TwinPair p;
-  p.p = {1, 1, 1, 0, 0, 1, 1, 1};
+  p.planeP = {1, 1, 1};
+  p.directionP = {0, 0, 1};
+  p.n = 1;
+  p.twinIndex = 1;
   EXPECT_FLOAT_EQ(pairLength(st, p), std::sqrt(5.25f));
 }
 
@@ -204,7 +207,10 @@ TEST(TwinPairs, PairLengthOfAnEvenPairWithoutAllEvenSumUsesHalfOfTheLastSum) {
   ExplorationState st = unitCubeState(0);
   st.inplane.dir = {Triple{1, 1, 0}, Triple{1, -1, 0}};
   TwinPair p;
-  p.p = {0, 0, 1, 1, 0, 2, 2, 1};
+  p.planeP = {0, 0, 1};
+  p.directionP = {1, 0, 2};
+  p.n = 2;
+  p.twinIndex = 1;
   // (1,0,2) + (2,0,0) = (3,0,2), halved (1.5, 0, 1): length sqrt(3.25).
   EXPECT_FLOAT_EQ(pairLength(st, p), std::sqrt(3.25f));
 }

@@ -156,13 +156,13 @@ TEST_P(ReferenceExploration, ConsolePairsAndLambdaFileAsTheReferenceRun) {
     for (size_t k = 0; k < e.pairs.size(); ++k) {
       const TwinPair& p = st.pairs.pair[k];
       const ExpectedPair& x = e.pairs[k];
-      const Triple hkl = {p.c[0], p.c[1], p.c[2]};
-      Triple uvw = {p.c[3], p.c[4], p.c[5]};
+      const Triple hkl = {p.plane[0], p.plane[1], p.plane[2]};
+      Triple uvw = {p.direction[0], p.direction[1], p.direction[2]};
       if (r.ikind == 0) uvw = reduced(uvw);
       EXPECT_EQ(hkl, x.hkl) << "pair " << k + 1;
       EXPECT_EQ(uvw, x.uvw) << "pair " << k + 1;
-      EXPECT_EQ(p.p[7], x.index) << "pair " << k + 1;
-      EXPECT_NEAR(p.np[6], x.obliquity, 0.0051f) << "pair " << k + 1;
+      EXPECT_EQ(p.twinIndex, x.index) << "pair " << k + 1;
+      EXPECT_NEAR(p.obliquity, x.obliquity, 0.0051f) << "pair " << k + 1;
     }
     if (e.pairs.size() > 1) EXPECT_NEAR(outcome.eti, e.eti, 0.051f);
     else EXPECT_FLOAT_EQ(outcome.eti, static_cast<float>(e.pairs[0].index));
@@ -243,7 +243,7 @@ TEST(RegionExploration, ITlsElementReportsTheFixAndExploresOneRegion) {
   EXPECT_EQ(st.run.nmax, 10);  // the run parameters stay as read
   EXPECT_EQ(o.fixedRegion, std::optional<int>(3));
   EXPECT_EQ(cap.report.str(), "  EXPLORATION REGION FIXED TO LAMBDA (  3,  4.0)\n\n\n");
-  EXPECT_EQ(st.pairs.pair[0].np[6], 0.0f);  // the obliquity of an i-TLS pair
+  EXPECT_EQ(st.pairs.pair[0].obliquity, 0.0f);  // the obliquity of an i-TLS pair
 }
 
 ExplorationState chrysoberyl(const std::string& lambdaPath, int nmax) {
@@ -286,7 +286,7 @@ TEST(RegionExploration, ElementWithoutCandidatesWritesNoStepAndNoRetainedPair) {
   ExplorationState st = chrysoberyl(dir.lambda(), 3);
   // The pair table of an earlier element must not leak into this one.
   st.pairs.npairs = 2;
-  st.pairs.pair[1].p[7] = 1;
+  st.pairs.pair[1].twinIndex = 1;
   CapturedOutput cap;
   const ExplorationOutcome o =
       exploreRegionsReported(st, ElementToExplore{{0, 3, 1}, {0, 3, 1}, 3, {}}, cap.out);
