@@ -33,7 +33,7 @@ ElementTask taskFor(const RunParams& run, const Triple& visited, const Triple& e
     task.skipped = SkipReason::SymmetryElement;
     return task;
   }
-  TRANSIDX(elem, el.pelem, run.latt, axes ? 2 : 3);
+  TRANSIDX(elem, el.pelem, run.latt, axes ? DIRECTION_CONV_TO_PRIM : PLANE_CONV_TO_PRIM);
   REDUCTION(el.pelem);
   el.pmax = std::max({std::abs(el.pelem[0]), std::abs(el.pelem[1]), std::abs(el.pelem[2])});
   bool multiple = false;

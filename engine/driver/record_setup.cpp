@@ -15,43 +15,40 @@ bool isOneOf(int v, std::initializer_list<int> list) {
   return false;
 }
 
-// Groups 26, 28, 30, 34, 38 are the rhombohedral settings given in rhombohedral axes.
-bool givenInRhombohedralAxes(int g) { return isOneOf(g, {26, 28, 30, 34, 38}); }
-
-// Groups 29, 30, 33, 34, 37, 38 (32, 3m, -3m in both settings) describe a rhombohedral lattice.
-bool rhombohedralGroup(int g) { return isOneOf(g, {29, 30, 33, 34, 37, 38}); }
-
-// Checks 2 to 9: point group against lattice code.
+// Checks 2 to 9: point group against lattice code (the lattice column of the group's row).
 bool latticeFitsGroup(const RunParams& r) {
-  const int g = r.igroup, l = r.inputLatt;
-  if (g >= 12 && g <= 16 && r.rhomb) return false;
-  if (g >= 17 && g <= 24 && (r.rhomb || l == 5 || l == 6)) return false;
-  if (g >= 25 && g <= 40 && !isOneOf(l, {1, 3, 8})) return false;
-  if (isOneOf(g, {29, 30, 33, 34, 37, 38}) && l == 1) return false;
-  if (g >= 41 && g <= 48 && l != 1) return false;
-  if (g >= 49 && !isOneOf(l, {1, 2, 4})) return false;
-  if (isOneOf(g, {31, 32, 35, 36, 39, 40}) && l != 1) return false;
-  if (isOneOf(g, {26, 28}) && !isOneOf(l, {3, 8})) return false;
-  return true;
+  const int l = r.inputLatt;
+  switch (pointGroup(r.igroup).lattice) {
+    case LatticeRule::Any: return true;
+    case LatticeRule::NotR: return !r.rhomb;
+    case LatticeRule::NotRAB: return !r.rhomb && l != LATT_A && l != LATT_B;
+    case LatticeRule::PorR: return l == LATT_P || isRhombohedral(l);
+    case LatticeRule::R: return isRhombohedral(l);
+    case LatticeRule::P: return l == LATT_P;
+    case LatticeRule::PIF: return isOneOf(l, {LATT_P, LATT_I, LATT_F});
+  }
+  return false;
 }
 
-// Checks 10 to 18: point group against cell. Exact comparisons of the values as read.
+// Checks 10 to 18: point group against cell (the setting column of the group's row). Exact
+// comparisons of the values as read.
 bool cellFitsGroup(const RunParams& r) {
-  const int g = r.igroup;
   const bool rightAlpha = r.alpha == 90.f, rightBeta = r.beta == 90.f, rightGamma = r.gamma == 90.f;
-  const bool hexagonal = r.gamma == 120.f && rightAlpha && rightBeta && r.a == r.b;
-  if (isOneOf(g, {3, 6, 9}) && !(rightAlpha && rightGamma)) return false;
-  if (isOneOf(g, {4, 7, 10}) && !(rightAlpha && rightBeta)) return false;
-  if (isOneOf(g, {5, 8, 11}) && !(rightBeta && rightGamma)) return false;
-  if (g >= 12 && g <= 16 && !(rightAlpha && rightBeta && rightGamma)) return false;
-  if (g >= 17 && g <= 24 && !(rightAlpha && rightBeta && rightGamma && r.a == r.b)) return false;
-  if (isOneOf(g, {26, 28, 30, 34, 38}) &&
-      !(r.a == r.b && r.b == r.c && r.alpha == r.beta && r.beta == r.gamma))
-    return false;
-  if (isOneOf(g, {25, 27, 29, 31, 32, 33, 35, 36, 37, 39, 40}) && !hexagonal) return false;
-  if (g >= 41 && g <= 48 && !hexagonal) return false;
-  if (g >= 49 && !(r.a == r.b && r.b == r.c && rightAlpha && rightBeta && rightGamma)) return false;
-  return true;
+  const bool rightAngles = rightAlpha && rightBeta && rightGamma;
+  switch (pointGroup(r.igroup).setting) {
+    case CellSetting::Triclinic: return true;
+    case CellSetting::MonoclinicB: return rightAlpha && rightGamma;
+    case CellSetting::MonoclinicC: return rightAlpha && rightBeta;
+    case CellSetting::MonoclinicA: return rightBeta && rightGamma;
+    case CellSetting::Orthorhombic: return rightAngles;
+    case CellSetting::Tetragonal: return rightAngles && r.a == r.b;
+    case CellSetting::HexagonalAxes:
+      return r.gamma == 120.f && rightAlpha && rightBeta && r.a == r.b;
+    case CellSetting::RhombohedralAxes:
+      return r.a == r.b && r.b == r.c && r.alpha == r.beta && r.beta == r.gamma;
+    case CellSetting::Cubic: return r.a == r.b && r.b == r.c && rightAngles;
+  }
+  return false;
 }
 
 // A cell that can exist: positive finite lengths, angles strictly between 0 and 180 degrees and
@@ -119,10 +116,13 @@ void setUpRecord(const InputRecord& rec, RunParams& run) {
     REDUCTION(run.idxmin);
     run.idxmax = run.idxmin;
   }
-  run.rhomb = run.inputLatt == 3 || run.inputLatt == 8 || rhombohedralGroup(run.igroup);
-  run.holo = (run.igroup >= 1 && run.igroup <= 53) ? pointGroup(run.igroup).holo : 0;
+  const bool knownGroup = run.igroup >= 1 && run.igroup <= 53;
+  run.rhomb = isRhombohedral(run.inputLatt) ||
+              (knownGroup && pointGroup(run.igroup).rhombohedralLattice);
+  run.holo = knownGroup ? pointGroup(run.igroup).holo : 0;
   // A cell in rhombohedral axes is already primitive: the analysis takes it as P.
-  if (run.rhomb && givenInRhombohedralAxes(run.igroup)) run.latt = 1;
+  if (run.rhomb && knownGroup && pointGroup(run.igroup).setting == CellSetting::RhombohedralAxes)
+    run.latt = LATT_P;
 }
 
 int recordError(const RunParams& run) {

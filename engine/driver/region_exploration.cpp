@@ -79,7 +79,7 @@ RegionLimits regionLimits(ExplorationState& st, const ElementToExplore& el) {
   // Step 2: an exactly normal rational element fixes the one region to its twin index.
   if (!isZero(el.itlsNormal)) {
     int idx = TWINDEX(el.elem, el.itlsNormal).idx;
-    if (st.run.latt == 3 || st.run.latt == 8) idx = 3 * idx;
+    if (isRhombohedral(st.run.latt)) idx = 3 * idx;
     if (idx != st.nmax) {
       st.nmax = idx;  // for this element only
       lim.first = idx;

@@ -54,9 +54,8 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
   if (DET3(basis) < 0.f) std::swap(st.inplane.dir[0], st.inplane.dir[1]);
 
   // 6.5 group 3 is looked up in the setting of the lattice.
-  int g = run.igroup;
-  if (run.igroup == 25 && run.rhomb) g = 26;
-  if (run.igroup == 26 && !run.rhomb) g = 25;
+  // (Group 3 (R) always has a rhombohedral lattice: its checks admit no other.)
+  const int g = run.igroup == 25 && run.rhomb ? 26 : run.igroup;
 
   block.group = g;
 
@@ -83,11 +82,11 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
   // 6.10 the basis of the twin lattice in conventional-cell components.
   for (Triple& d : st.inplane.dir) {
     Triple conv = d;
-    TRANSIDX(d, conv, run.latt, 4);
+    TRANSIDX(d, conv, run.latt, DIRECTION_PRIM_TO_CONV);
     d = conv;
   }
   Triple uvwConv{};
-  TRANSIDX(uvw, uvwConv, run.latt, 4);
+  TRANSIDX(uvw, uvwConv, run.latt, DIRECTION_PRIM_TO_CONV);
   pair.direction = uvwConv;
 
   // 6.11 classification.

@@ -174,10 +174,10 @@ void NEARINT(const CellMetrics& cell, const SearchLimits& run, const Vec3& y, co
   // factor 2 or 3 of the centring.
   for (int j = 0; j < cand.ncand; ++j) {
     if (run.ikind != 0) {
-      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, 1);
+      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, PLANE_PRIM_TO_CONV);
       REDUCTION(cand.candc[j]);
     } else {
-      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, 4);
+      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, DIRECTION_PRIM_TO_CONV);
     }
   }
 }

@@ -89,8 +89,8 @@ bool same(float x, float y) { return std::abs(x - y) < EPS; }
 // Step 7.1: the code that removes acute angles, 0 when there is none to remove.
 int acuteCode(const TwinCell& t) {
   const bool al = t.alpha < H, be = t.beta < H, ga = t.gamma < H;
-  if (al) return ga ? 17 : 18;
-  if (be) return ga ? 19 : 18;
+  if (al) return ga ? TR_NA_B_NC : TR_NA_NB_C_2;
+  if (be) return ga ? TR_A_NB_NC : TR_NA_NB_C_2;
   return 0;
 }
 
@@ -100,11 +100,11 @@ bool specialMetric(Cascade& s) {
   const TwinCell& t = s.tw();
   const float twoThirdsPi = PI * 0.6666667f, thirdPi = PI * 0.33333334f;
   if (same(t.a, t.b) && same(t.gamma, twoThirdsPi)) return true;
-  if (same(t.a, t.b) && same(t.gamma, thirdPi)) return s.apply(4), true;
-  if (same(t.a, t.c) && same(t.beta, twoThirdsPi)) return s.apply(3), true;
-  if (same(t.a, t.c) && same(t.beta, thirdPi)) return s.apply(1), true;
-  if (same(t.b, t.c) && same(t.alpha, twoThirdsPi)) return s.apply(6), true;
-  if (same(t.b, t.c) && same(t.alpha, thirdPi)) return s.apply(8), true;
+  if (same(t.a, t.b) && same(t.gamma, thirdPi)) return s.apply(TR_NB_A_C), true;
+  if (same(t.a, t.c) && same(t.beta, twoThirdsPi)) return s.apply(TR_C_A_B), true;
+  if (same(t.a, t.c) && same(t.beta, thirdPi)) return s.apply(TR_A_NC_B), true;
+  if (same(t.b, t.c) && same(t.alpha, twoThirdsPi)) return s.apply(TR_B_C_A), true;
+  if (same(t.b, t.c) && same(t.alpha, thirdPi)) return s.apply(TR_NC_B_A), true;
   return false;
 }
 
@@ -113,13 +113,13 @@ bool specialMetric(Cascade& s) {
 bool orthogonal(Cascade& s, int& holot) {
   const TwinCell& t = s.tw();
   if (same(t.c, t.b))
-    s.apply(8);
+    s.apply(TR_NC_B_A);
   else if (same(t.c, t.a))
-    s.apply(1);
+    s.apply(TR_A_NC_B);
   // The tests below use the lengths and the letter after that exchange.
   if (same(t.a, t.b) && (s.letter == 'C' || s.letter == 'F')) {
     const char halved = s.letter == 'C' ? 'P' : 'I';
-    s.apply(11);
+    s.apply(TR_HALVE_C);
     s.setLetter(halved);
     return false;
   }
@@ -130,15 +130,15 @@ bool orthogonal(Cascade& s, int& holot) {
   // the cell on half-vectors that are no lattice vectors.)
   int code = 0;
   if (s.letter == 'B' && (same(t.a, t.c * r3) || same(t.c, t.a * r3)))
-    code = 12;
+    code = TR_HALVE_B;
   else if (s.letter == 'C' && (same(t.a, t.b * r3) || same(t.b, t.a * r3)))
-    code = 11;
+    code = TR_HALVE_C;
   else if (s.letter == 'A' && (same(t.b, t.c * r3) || same(t.c, t.b * r3)))
-    code = 16;
+    code = TR_HALVE_A;
   if (code == 0) return false;
   s.apply(code);
   s.setLetter('P');
-  holot = 46;
+  holot = MET_HEXAGONAL;
   return true;
 }
 
@@ -149,14 +149,14 @@ Next uniqueAxisB(Cascade& s) {
   if ((l == 'C' || l == 'P' || l == 'I') && acute) return Next::Obtuse;
   switch (l) {
     case 'B':
-      s.apply(12);
+      s.apply(TR_HALVE_B);
       s.setLetter('P');
       return Next::Obtuse;
     case 'A':
-      s.select(acute ? 9 : 10, 'C');
+      s.select(acute ? TR_C_B_NA : TR_NC_NB_NA, 'C');
       return Next::Select;
     case 'F':
-      s.apply(12);
+      s.apply(TR_HALVE_B);
       s.setLetter('I');
       return Next::Obtuse;
     default:
@@ -170,20 +170,20 @@ Next uniqueAxisC(Cascade& s) {
   switch (s.letter) {
     case 'P':
     case 'I':
-      s.select(obtuse ? 6 : 2);
+      s.select(obtuse ? TR_B_C_A : TR_A_C_NB);
       return Next::Select;
     case 'C':
-      s.apply(13);
+      s.apply(TR_HALVE_C_TO_B);
       s.setLetter('P');
       return Next::Obtuse;
     case 'A':
     case 'B':
       // The carried letter is C for A with matrix 6 and B with matrix 2, but A for B with
       // matrix 6 and for A with matrix 2.
-      s.select(obtuse ? 6 : 2, 'C');
+      s.select(obtuse ? TR_B_C_A : TR_A_C_NB, 'C');
       return Next::Select;
     case 'F':
-      s.apply(13);
+      s.apply(TR_HALVE_C_TO_B);
       s.setLetter('I');
       return Next::Obtuse;
     default:
@@ -196,23 +196,23 @@ Next uniqueAxisA(Cascade& s) {
   const bool obtuse = s.tw().alpha >= H;
   switch (s.letter) {
     case 'P':
-      s.select(obtuse ? 3 : 4);
+      s.select(obtuse ? TR_C_A_B : TR_NB_A_C);
       return Next::Select;
     case 'A':
-      s.apply(14);
+      s.apply(TR_HALVE_A_TO_B);
       s.setLetter('P');
       return Next::Obtuse;
     case 'B':
       // C with matrix 3; matrix 4 would make the cell A, but an acute alpha never gets here
       // (the acute-angle step reverses it).
-      s.select(obtuse ? 3 : 4, 'C');
+      s.select(obtuse ? TR_C_A_B : TR_NB_A_C, 'C');
       return Next::Select;
     case 'C':
     case 'I':
-      s.select(obtuse ? 5 : 4);
+      s.select(obtuse ? TR_B_NA_C : TR_NB_A_C);
       return Next::Select;
     case 'F':
-      s.apply(14);
+      s.apply(TR_HALVE_A_TO_B);
       s.setLetter('I');
       return Next::Obtuse;
     default:
@@ -227,9 +227,9 @@ Next monoclinic(Cascade& s, int holot, bool rhomb) {
   float dev = 0.0f;  // scratch
   CELLSYM(t.a, t.b, t.c, t.alpha * RADDEG, t.beta * RADDEG, t.gamma * RADDEG, t.holotw, EPS,
           s.ctx.run.tollin, dev, rhomb);
-  if (t.holotw == 9 || holot == 9) return uniqueAxisB(s);
-  if (t.holotw == 10 || holot == 10) return uniqueAxisC(s);
-  if (t.holotw == 11 || holot == 11) return uniqueAxisA(s);
+  if (t.holotw == MET_MONOCLINIC_B || holot == MET_MONOCLINIC_B) return uniqueAxisB(s);
+  if (t.holotw == MET_MONOCLINIC_C || holot == MET_MONOCLINIC_C) return uniqueAxisC(s);
+  if (t.holotw == MET_MONOCLINIC_A || holot == MET_MONOCLINIC_A) return uniqueAxisA(s);
   return Next::Final;
 }
 
@@ -239,11 +239,11 @@ Next monoclinic(Cascade& s, int holot, bool rhomb) {
 void obtuseBeta(Cascade& s) {
   float beta0 = s.tw().beta;
   if (beta0 < H) {
-    s.apply(7);
+    s.apply(TR_NA_NB_C);
     beta0 = s.tw().beta;
   }
-  s.apply(15);
-  if (s.tw().beta > beta0) s.apply(15);
+  s.apply(TR_OBTUSE_BETA);
+  if (s.tw().beta > beta0) s.apply(TR_OBTUSE_BETA);
 }
 
 // Step 7: the standardisation cascade.
@@ -291,14 +291,14 @@ std::optional<Family> familyOf(int holot) {
   // Codes 2 (triclinic), 35 (hexagonal axes of a rhombohedral lattice) and 51 (cubic) get the
   // words and tolerance forms of their neighbours; any other code has no family line.
   switch (holot) {
-    case 2: return Family{"TRICLINIC   ", false};
-    case 9: return Family{FAMNAME(1), false};
-    case 16: return Family{FAMNAME(2), false};
-    case 24: return Family{FAMNAME(3), true};
-    case 36: return Family{FAMNAME(4), true};
-    case 35:
-    case 46: return Family{FAMNAME(5), true};
-    case 51: return Family{FAMNAME(6), true};
+    case MET_TRICLINIC: return Family{"TRICLINIC   ", false};
+    case MET_MONOCLINIC_B: return Family{FAMNAME(1), false};
+    case MET_ORTHORHOMBIC: return Family{FAMNAME(2), false};
+    case MET_TETRAGONAL: return Family{FAMNAME(3), true};
+    case MET_RHOMBOHEDRAL: return Family{FAMNAME(4), true};
+    case MET_RHOMBOHEDRAL_HEX:
+    case MET_HEXAGONAL: return Family{FAMNAME(5), true};
+    case MET_CUBIC: return Family{FAMNAME(6), true};
     default: return std::nullopt;
   }
 }
@@ -335,7 +335,7 @@ FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int h
   s.twtran = basis(d1, uvw, d2);
   if (DET3(s.twtran) < 0.0f) {
     s.twtran = basis(d2, uvw, d1);
-    s.follow({0, 0, 1, 0, 1, 0, 1, 0, 0});
+    s.follow({0, 0, 1, 0, 1, 0, 1, 0, 0});  // (c, b, a)
   }
   cum = s.twtran;
 
@@ -381,7 +381,7 @@ FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int h
   found.volume = std::sqrt(DET3(tw.g));
 
   // Step 11: family of the idealised twin lattice; the monoclinic settings share one family.
-  if (holot == 10 || holot == 11) holot = 9;
+  if (holot == MET_MONOCLINIC_C || holot == MET_MONOCLINIC_A) holot = MET_MONOCLINIC_B;
   found.family = holot;
 
   // Step 12: a primitive twin lattice with a triclinic or monoclinic metric may hide a higher
@@ -389,7 +389,7 @@ FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int h
   if (letter == 'P' && tw.holotw <= 15) {
     found.niggli = NIGGLI(tw, oblDeg, run.tollin);
     holot = std::max(holot, found.niggli->code);  // code 0 (none) raises nothing
-    if (holot == 10 || holot == 11) holot = 9;
+    if (holot == MET_MONOCLINIC_C || holot == MET_MONOCLINIC_A) holot = MET_MONOCLINIC_B;
   }
   const int ht = holot;
 
@@ -415,7 +415,8 @@ FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int h
     // same form: a crystal given with unique axis c or a (10, 11) is monoclinic like 9.
     k = 4;
     if (oblDeg > 0.0f) k += 1;
-    const int insym = ctx.cell.insym == 10 || ctx.cell.insym == 11 ? 9 : ctx.cell.insym;
+    const int in = ctx.cell.insym;
+    const int insym = in == MET_MONOCLINIC_C || in == MET_MONOCLINIC_A ? MET_MONOCLINIC_B : in;
     if (insym == ht) k += 2;
   }
   found.twinType = k;

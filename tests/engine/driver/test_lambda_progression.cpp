@@ -18,7 +18,7 @@ using testing::ScratchDir;
 using testing::unitCubeState;
 using testing::writeFile;
 
-const std::string DATA = DRAVO_TEST_DATA;
+const std::string DATA = DRAVO_GOLDEN_DATA "/reference";  // the reference runs
 
 // The single pair of the chrysoberyl run, plane (0 3 1), as the reference LAMBDA.OUT holds it.
 TwinPair chrysoberylPair() {

@@ -18,7 +18,7 @@ using testing::metricsOf;
 using testing::readFile;
 using testing::ScratchDir;
 
-const std::string DATA = DRAVO_TEST_DATA;
+const std::string DATA = DRAVO_GOLDEN_DATA "/reference";  // the reference runs
 
 // ---- Limits and banners -----------------------------------------------------------------------
 
