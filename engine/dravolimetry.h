@@ -134,19 +134,32 @@ struct Output {
 // ---------------------------------------------------------------------------------------------
 // Orderly stops. ERRREP only writes; the caller then stops the engine by throwing EngineStop,
 // which the program entry catches: it closes the files, writes `message` (if any) to standard
-// error and ends with `exitStatus`.
+// error and ends with `exitStatus` (1 a file or system failure, 3 the search capacity exceeded).
 
 struct EngineStop {
   int exitStatus;
-  std::string message;  // for a failure (exit status 1): one line for standard error
+  std::string message;  // one line for standard error, "" for none
 };
 
-// A numbered error found while computing (error 2: a search outgrew its tables). Computing code
-// throws it; the run driver renders its message through ERRREP and ends the run.
+// A numbered error met while a record is explored: error 2 (a search outgrew its tables) or
+// error 8 (a value of the exploration too large for the fixed fields of LAMBDA.OUT). Computing
+// code throws it; the run driver reports it (ERRREP, the detail line on standard error) and
+// ends the run with the exit status of its number.
 struct EngineError {
   int number;
-  std::string detail;  // one line for standard error, empty when the number says it all
+  std::string detail;  // one line for standard error, without the record number
 };
+
+// Exit statuses of the engine.
+namespace exit_status {
+inline constexpr int DONE = 0;         // every record processed (also the table listing)
+inline constexpr int FAILURE = 1;      // INPUT.IN missing, a file not writable, an internal failure
+inline constexpr int INPUT_ERROR = 2;  // a record failed a numbered input check (errors 3 to 9)
+inline constexpr int CAPACITY = 3;     // the search capacity was exceeded (error 2)
+inline constexpr int USAGE = 64;       // a bad command line
+// The exit status of a run ended by numbered error n.
+constexpr int ofError(int n) { return n == 1 ? FAILURE : n == 2 ? CAPACITY : INPUT_ERROR; }
+}  // namespace exit_status
 
 // Numbered error message (error reporter): console and, when open, OUTPUT.OUT.
 void ERRREP(int n, const Output& out);

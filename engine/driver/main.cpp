@@ -1,20 +1,21 @@
-// Program entry of the console engine: works in the current directory. The one option,
-// --progress, adds machine-readable progress lines on standard error.
+// Program entry of the console engine: the command line chooses the mode (none: the run in the
+// working directory).
+#include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
-#include "driver/driver.h"
+#include "driver/cli/command_line.h"
+#include "dravolimetry.h"
 
 int main(int argc, char** argv) {
-  dravo::RunOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--progress") {
-      options.progress = true;
-    } else {
-      std::cerr << "dravolimetry: unknown option '" << arg << "' (the one option is --progress)\n";
-      return 64;
-    }
+  try {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return dravo::cli::runCommandLine(args, {std::cin, std::cout, std::cerr});
+  } catch (const std::exception& e) {
+    std::cerr << "dravolimetry: internal failure: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "dravolimetry: internal failure (an unknown exception)\n";
   }
-  return dravo::runEngine(std::cout, std::cerr, options);
+  return dravo::exit_status::FAILURE;
 }

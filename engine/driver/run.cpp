@@ -1,10 +1,12 @@
 // Engine entry: files, start banner, the record loop with its checks, and the ending.
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <locale>
 
 #include "driver/driver.h"
 #include "driver/report/report.h"
@@ -31,17 +33,30 @@ constexpr const char* kEndBanner =
     "/,/,/,2X,'#####################',/,"
     "2X,'DRAVOLIMETRY - BUILD 2015',2X,'contact: the dravolimetry issue tracker',/,/,/";
 
-enum class RecordEnd { Next, Stop };
+enum class RecordEnd { Next, Listing, Refused };
 
 constexpr const char* kResultsFile = "OUTPUT.json";
 
-// What a record's stages write to besides the report streams.
+// The one way a numbered error ends a run (errors 2 to 9; error 1 has no report to write to):
+// the framed message on the console and in the report, the end banner to the report (not after
+// a search stopped by its capacity, which ends in the middle of the report's text), and the
+// detail line on standard error. Returns the exit status of the error.
+int refuse(int error, const std::string& detail, const Output& out, std::ostream& errors) {
+  ERRREP(error, out);
+  if (error != 2) out.rep.write(kEndBanner);
+  errors << "dravolimetry: " << detail << '\n';
+  return exit_status::ofError(error);
+}
+
+// Where a record's stages write besides the report streams.
 struct RunSinks {
   const Output& out;
+  std::ostream& errors;
   LineCountingBuffer& lines;  // on the report's stream
   ResultsDocument& results;
-  std::ostream* progress;     // standard error with --progress, else null
+  bool progress;              // progress lines on `errors`
   int record = 0;             // the record being processed, from 1
+  bool completed = false;     // every record was processed
 };
 
 // What the run says while an element is explored: the console banner of every region, and
@@ -63,7 +78,7 @@ class ExplorationProgress : public ExplorationObserver {
  private:
   void say(const ElementToExplore& el, std::optional<int> region) {
     if (sinks_.progress)
-      *sinks_.progress << progressLine(sinks_.record, done_, total_, el.elem, region) << std::flush;
+      sinks_.errors << progressLine(sinks_.record, done_, total_, el.elem, region) << std::flush;
   }
   const RunParams& run_;
   const RunSinks& sinks_;
@@ -71,11 +86,16 @@ class ExplorationProgress : public ExplorationObserver {
   int done_ = 0;
 };
 
+// A record's failure in the middle of its exploration, as the exit status the run ends with.
+struct RecordStopped {
+  int exitStatus;
+};
+
 // One record: set-up, table listing or checks, header, cell report and the elements, each
 // explored and then reported.
 RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSinks& sinks) {
   const Output& out = sinks.out;
-  ++sinks.record;
+  const int number = sinks.record;
   RunParams run;
   run.title = title;
   setUpRecord(rec, run);  // fixed from here on
@@ -84,13 +104,12 @@ RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSin
   if (run.ikind < 0) {  // the table listing, whatever the other values are
     sinks.results.tableListing();
     writeTableListing(out);
-    return RecordEnd::Stop;
+    return RecordEnd::Listing;
   }
-  if (const int error = recordError(run); error != 0) {
-    sinks.results.recordError(error, errorText(error));
-    ERRREP(error, out);
-    out.rep.write(kEndBanner);
-    return RecordEnd::Stop;
+  if (const InputFault fault = checkRecord(rec, run, number); fault.error != 0) {
+    sinks.results.recordError(fault.error, fault.detail);
+    refuse(fault.error, fault.detail, out, sinks.errors);
+    return RecordEnd::Refused;
   }
 
   writeRunHeader(run, out);
@@ -109,77 +128,111 @@ RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSin
     writeElementReport(run, r, out, &sinks.lines, &lines);
     sinks.results.addElement(run, r, lines);
     if (r.error) {
-      sinks.results.recordError(r.error->number, errorText(r.error->number));
-      ERRREP(r.error->number, out);
-      throw EngineStop{0, r.error->detail};
+      const std::string detail = "record " + std::to_string(number) + ": " + r.error->detail;
+      sinks.results.recordError(r.error->number, detail);
+      throw RecordStopped{refuse(r.error->number, detail, out, sinks.errors)};
     }
     if (r.stop) throw *r.stop;
   }
   return RecordEnd::Next;
 }
 
-}  // namespace
-
-int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& options) {
-  std::ifstream input("INPUT.IN", std::ios::binary);
-  if (!input) {
-    const Output out(console, nullptr);
-    ERRREP(1, out);
-    return 0;
-  }
-  std::ofstream report("OUTPUT.OUT", std::ios::trunc | std::ios::binary);
-  if (!report) {
-    errors << "dravolimetry: cannot create OUTPUT.OUT: " << std::strerror(errno) << '\n';
-    return 1;
-  }
-  // The results of an earlier run never stay beside a new report.
-  std::remove(kResultsFile);
-  LineCountingBuffer lines(report.rdbuf());
-  std::ostream reportStream(&lines);
-  const Output out(console, &reportStream);
-  ResultsDocument results;
-  RunSinks sinks{out, lines, results, options.progress ? &errors : nullptr};
-
-  auto reportFailed = [&]() {
-    errors << "dravolimetry: writing OUTPUT.OUT failed (disk full or no permission)\n";
-    return 1;
-  };
-  // Closes the report and writes OUTPUT.json beside it; the exit status of the run.
-  auto finish = [&](int status) {
-    reportStream.flush();
-    report.close();
-    if ((reportStream.fail() || report.fail()) && status == 0) status = reportFailed();
-    results.finish(status);
-    std::string why;
-    if (!results.write(kResultsFile, why)) {
-      errors << "dravolimetry: " << why << '\n';
-      if (status == 0) status = 1;
-    }
-    return status;
-  };
-
+// The records of INPUT.IN; returns the exit status (the report is closed by the caller).
+int runRecords(std::istream& input, RunSinks& sinks) {
+  const Output& out = sinks.out;
+  std::ostream& errors = sinks.errors;
   try {
     writeStartBanner(out);
     InputReader reader(input);
     std::string title;
     if (!reader.readTitle(title)) {
       errors << "dravolimetry: INPUT.IN is empty: it holds no title line\n";
-      return finish(1);
+      return exit_status::FAILURE;
     }
-    results.setTitle(title);
+    sinks.results.setTitle(title);
     InputRecord rec;
-    while (reader.readRecord(rec))
-      if (processRecord(title, rec, sinks) == RecordEnd::Stop) return finish(0);
+    for (;;) {
+      const RecordRead got = reader.read(rec);
+      if (got.kind == RecordRead::Kind::End) break;
+      ++sinks.record;
+      if (got.kind == RecordRead::Kind::Unreadable) {
+        sinks.results.unreadableRecord(got.fault.error, got.fault.detail);
+        return refuse(got.fault.error, got.fault.detail, out, errors);
+      }
+      const RecordEnd end = processRecord(title, rec, sinks);
+      if (end == RecordEnd::Listing) return exit_status::DONE;
+      if (end == RecordEnd::Refused) return exit_status::INPUT_ERROR;
+    }
+  } catch (const RecordStopped& stopped) {
+    return stopped.exitStatus;
   } catch (const EngineStop& stop) {
     if (!stop.message.empty()) errors << "dravolimetry: " << stop.message << '\n';
-    return finish(stop.exitStatus);
+    return stop.exitStatus;
   }
+  sinks.completed = true;
+  return exit_status::DONE;
+}
 
-  const int status = finish(0);
-  if (status != 0) return status;
-  out.con.write("/,/,2X,'CALCULATION TERMINATED - THE RESULTS ARE IN THE FILE \"OUTPUT.OUT\"',/,/");
-  out.con.write(kEndBanner);
-  return 0;
+// The run with the report open: OUTPUT.json is written beside it at the end, whatever the end.
+int runWithReport(std::istream& input, std::ofstream& report, std::ostream& console,
+                  std::ostream& errors, const RunOptions& options) {
+  // The results of an earlier run never stay beside a new report.
+  std::remove(kResultsFile);
+  LineCountingBuffer lines(report.rdbuf());
+  std::ostream reportStream(&lines);
+  reportStream.imbue(std::locale::classic());
+  const Output out(console, &reportStream);
+  ResultsDocument results;
+  RunSinks sinks{out, errors, lines, results, options.progress};
+
+  int status = runRecords(input, sinks);
+  reportStream.flush();
+  report.close();
+  if (reportStream.fail() || report.fail()) {
+    errors << "dravolimetry: writing OUTPUT.OUT failed (disk full or no permission)\n";
+    status = exit_status::FAILURE;
+  }
+  results.finish(status);
+  std::string why;
+  if (!results.write(kResultsFile, why)) {
+    errors << "dravolimetry: " << why << '\n';
+    status = exit_status::FAILURE;
+  }
+  if (sinks.completed && status == exit_status::DONE) {
+    out.con.write(
+        "/,/,2X,'CALCULATION TERMINATED - THE RESULTS ARE IN THE FILE \"OUTPUT.OUT\"',/,/");
+    out.con.write(kEndBanner);
+  }
+  return status;
+}
+
+}  // namespace
+
+int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& options) {
+  // Whatever goes wrong inside (a malformed field list, memory, any exception) ends with a
+  // message and a failure status, never with std::terminate.
+  try {
+    std::ifstream input("INPUT.IN", std::ios::binary);
+    if (!input) {
+      const Output out(console, nullptr);
+      ERRREP(1, out);
+      errors << "dravolimetry: cannot open INPUT.IN in the working directory: "
+             << std::strerror(errno) << '\n';
+      return exit_status::FAILURE;
+    }
+    std::ofstream report("OUTPUT.OUT", std::ios::trunc | std::ios::binary);
+    if (!report) {
+      errors << "dravolimetry: cannot create OUTPUT.OUT: " << std::strerror(errno) << '\n';
+      return exit_status::FAILURE;
+    }
+    report.imbue(std::locale::classic());
+    return runWithReport(input, report, console, errors, options);
+  } catch (const std::exception& e) {
+    errors << "dravolimetry: internal failure: " << e.what() << '\n';
+  } catch (...) {
+    errors << "dravolimetry: internal failure (an unknown exception)\n";
+  }
+  return exit_status::FAILURE;
 }
 
 }  // namespace dravo

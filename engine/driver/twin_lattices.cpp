@@ -13,6 +13,16 @@ namespace dravo {
 
 namespace {
 
+// Metric symmetry code of the idealised twin lattice: the cell (mesh vector 1, the direction
+// exactly normal to the mesh, mesh vector 2) with lengths p1, c, p2 and the mesh angle `ang`
+// (radians).
+int idealisedHolot(float p1, float c, float p2, float ang, const RunParams& run) {
+  int holot = 0;
+  float dev = 0.f;  // scratch
+  CELLSYM(p1, c, p2, 90.f, ang * RADDEG, 90.f, holot, EPS, run.tollin, dev, run.rhomb);
+  return holot;
+}
+
 // Step 5 of the result report: a single pair of twin index 1 is named by its obliquity and,
 // at zero obliquity, by whether its element is a listed symmetry plane of the holohedry.
 int indexOneTwinType(const RunParams& run, const TwinPair& pair) {
@@ -39,9 +49,7 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
   const float c = std::sqrt(SCALPR(cell.gprim, dir, dir));
 
   // 6.3 the idealised twin lattice, direction exactly normal to the mesh.
-  int holot = 0;
-  float dev = 0.f;
-  CELLSYM(p1, c, p2, 90.f, ang * RADDEG, 90.f, holot, EPS, run.tollin, dev, run.rhomb);
+  int holot = idealisedHolot(p1, c, p2, ang, run);
 
   // 6.4 right-handed (first in-plane direction, direction, second in-plane direction).
   Mat3 basis{};
@@ -78,6 +86,18 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
       TWINLAT(pair.obliquity, pair.twinIndex, pair.planeP, uvw, run.holo, 'P', st.inplane);
   block.inconsistentCentring = centring.inconsistent;
   pair.directionP = uvw;
+  char letter = centring.letter;
+
+  // A rhombic mesh taken by its rectangular cell, with an even N, leaves nodes of the twin
+  // lattice at quarter positions of the cell (D1, [uvw], D2), which no letter names: the cell then
+  // starts from the primitive basis of the mesh, and the idealised twin lattice is that cell with
+  // [uvw] normal to the mesh and its centring node kept (the cell of the sublattice of index 2n
+  // above would give the rectangular mesh's higher symmetry).
+  if (mendTwinLatticeStart(pair.planeP, uvw, st.inplane, letter)) {
+    const Vec3 m1 = toReal(st.inplane.dir[0]), m2 = toReal(st.inplane.dir[1]);
+    holot = idealisedHolot(std::sqrt(SCALPR(cell.gprim, m1, m1)), c,
+                           std::sqrt(SCALPR(cell.gprim, m2, m2)), ANGCAL(cell.gprim, m2, m1), run);
+  }
 
   // 6.10 the basis of the twin lattice in conventional-cell components.
   for (Triple& d : st.inplane.dir) {
@@ -92,7 +112,7 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
   // 6.11 classification.
   const FinalContext ctx{run, cell, st.inplane};
   block.final = FINAL(ctx, cell.gconv, pair.obliquity, run.holo, holot, pair.twinIndex, pair.plane,
-                      pair.direction, centring.flag, centring.letter, run.rhomb);
+                      pair.direction, centring.flag, letter, run.rhomb);
   return block;
 }
 

@@ -23,11 +23,14 @@ struct EngineRun {
 // Writes `input` as INPUT.IN (unless `withInput` is false), runs the engine, removes the
 // directory afterwards. A positive `timeoutSeconds` stops the engine after that many seconds
 // (timeout(1)); an engine killed by a signal gives an exit status above 128.
-// `arguments` are put on the command line as they are; `files` are written into the directory
-// (name, content) before the run.
-EngineRun runEngine(const std::string& input, bool withInput = true, int timeoutSeconds = 0,
-                    const std::string& arguments = "",
-                    const std::map<std::string, std::string>& files = {});
+EngineRun runEngine(const std::string& input, bool withInput = true, int timeoutSeconds = 0);
+// The same with command-line arguments (without single quotes in them) and a text on standard
+// input (runEngine gives an empty one); `files` are written into the directory (name, content)
+// before the run.
+EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::string& standardInput,
+                        const std::string& input = "", bool withInput = false,
+                        int timeoutSeconds = 0,
+                        const std::map<std::string, std::string>& files = {});
 
 std::string readFile(const std::string& path);
 std::vector<std::string> splitLines(const std::string& text);  // on '\n', last empty piece dropped

@@ -26,7 +26,7 @@ TEST(Progress, OneLineAtEachElementStartRegionAndEnd) {
     SCOPED_TRACE(example);
     const std::string input = readFile(kExamples + example + "/INPUT.IN");
     const EngineRun plain = runEngine(input);
-    const EngineRun run = runEngine(input, true, 0, "--progress");
+    const EngineRun run = runEngineWith({"--progress"}, "", input, true);
     ASSERT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.console, plain.console);
     EXPECT_EQ(run.report, plain.report);
@@ -73,7 +73,7 @@ TEST(Progress, OneLineAtEachElementStartRegionAndEnd) {
 }
 
 TEST(Progress, UnknownOptionIsRefused) {
-  const EngineRun run = runEngine(readFile(kExamples + "chrysoberyl/INPUT.IN"), true, 0, "--bogus");
+  const EngineRun run = runEngineWith({"--bogus"}, "", readFile(kExamples + "chrysoberyl/INPUT.IN"), true);
   EXPECT_EQ(run.exitStatus, 64);
   EXPECT_NE(run.errors.find("--bogus"), std::string::npos);
   EXPECT_FALSE(run.reportExists);

@@ -245,17 +245,29 @@ TEST(Results, RecordThatFailsACheckHasItsError) {
   ASSERT_EQ(doc["records"].size(), 1u);
   const json& rec = doc["records"][0];
   EXPECT_EQ(rec["error"]["number"], 4);
-  EXPECT_NE(rec["error"]["message"].get<std::string>().find("INCOMPATIBLE"), std::string::npos);
+  // The message is the detail line the run writes on standard error.
+  EXPECT_EQ(rec["error"]["message"], "record 1: point group 53 (m-3m) needs lattice P, I or F, got C");
+  EXPECT_NE(run.errors.find(rec["error"]["message"].get<std::string>()), std::string::npos);
+  EXPECT_EQ(doc["exit_status"], 2);
   EXPECT_TRUE(rec["elements"].empty());
   EXPECT_EQ(rec["input"]["lattice_letter"], "C");
 }
 
+TEST(Results, ARecordThatCannotBeReadHasNoInput) {
+  const EngineRun run = runEngine("bad\n16 1 0 5 5 5 90 90 x 1 1 1 1 1 1 20 0 6 0.5\n");
+  const json doc = parse(run.results);
+  ASSERT_EQ(doc["records"].size(), 1u);
+  EXPECT_TRUE(doc["records"][0]["input"].is_null());
+  EXPECT_EQ(doc["records"][0]["error"]["number"], 9);
+  EXPECT_EQ(doc["exit_status"], 2);
+}
+
 TEST(Results, AnOldDocumentIsRemovedAndNoneIsLeftWithoutAReport) {
-  const EngineRun run = runEngine(kChrysoberyl, true, 0, "", {{"OUTPUT.json", "stale"}});
+  const EngineRun run = runEngineWith({}, "", kChrysoberyl, true, 0, {{"OUTPUT.json", "stale"}});
   EXPECT_NE(run.results, "stale");
   EXPECT_EQ(parse(run.results)["format"], "dravolimetry-results");
   // No INPUT.IN: no report is written, and no document either.
-  const EngineRun none = runEngine("", false, 0, "", {{"OUTPUT.json", "stale"}});
+  const EngineRun none = runEngineWith({}, "", "", false, 0, {{"OUTPUT.json", "stale"}});
   EXPECT_FALSE(none.reportExists);
   EXPECT_EQ(none.results, "stale");  // left with the report it belongs to, untouched
 }

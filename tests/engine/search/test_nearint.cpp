@@ -374,9 +374,15 @@ TEST(NearintCapacity, CallStoreFull) {
   CandidateTable cand;
   SearchState search;
   test::CapturedOutput o;
-  EXPECT_TRUE(throwsError2([&] {
+  try {
     NEARINT(cell.metrics, params(0, 100000, 90.f), {10.3f, 20.7f, 30.1f}, {1, 1, 1}, cand, search);
-  }));
+    FAIL() << "no stop";
+  } catch (const EngineError& e) {
+    EXPECT_EQ(e.number, 2);  // the search capacity exceeded
+    EXPECT_EQ(e.detail,
+              "the search of region 100000 found more candidates in one grid than it can store "
+              "(lower NMAX or OMEGA2)");
+  }
   EXPECT_GT(search.explored.size(), static_cast<std::size_t>(MAXSTORE));
   EXPECT_TRUE(wroteNothing(o));
   EXPECT_EQ(cand.ncand, 0);
