@@ -10,7 +10,7 @@
 
 namespace dravo {
 
-// ---- Input reader (input_reader.cpp) ---------------------------------------------------------
+// ---- Input reader (io/input_reader.cpp) ------------------------------------------------------
 
 inline constexpr int NRECORDVALUES = 19;
 
@@ -83,7 +83,7 @@ struct ElementToExplore {
   Triple itlsNormal{};  // rational normal from SYMNORM, (0,0,0) when none
 };
 
-// ---- Run set-up (record_setup.cpp) ---------------------------------------------------------
+// ---- Run set-up (setup/record_setup.cpp, setup/cell_derivation.cpp) -----------------------
 
 // Copies a record into the run parameters and applies the set-up of the record loop: a negative
 // lower obliquity bound made positive, the single-element normalisation, the derived RHOMB and
@@ -96,10 +96,8 @@ void setUpRecord(const InputRecord& rec, RunParams& run);
 // beyond +-999, more than a million index triples, NMAX above 9999). `rec` is the record as
 // read (for the texts of its values), `run` its set-up, `number` its place in INPUT.IN.
 InputFault checkRecord(const InputRecord& rec, const RunParams& run, int number);
-// The run header, console then report.
-void writeRunHeader(const RunParams& run, const Output& out);
 
-// ---- Cell report, element loop, result report, run ----------------------------------------
+// ---- Cell derivation, run -------------------------------------------------------------------
 
 // Direct metric tensor of a cell as the cell report builds it (cosines below 1e-6 set to 0).
 Mat3 directMetric(float a, float b, float c, float alpha, float beta, float gamma);
@@ -133,8 +131,6 @@ struct CellDerivation {
 
 // Metric tensors, volumes and symmetry code of the input cell and of its primitive cell.
 CellDerivation deriveCell(const RunParams& run);
-// Their report blocks (console and report).
-void writeCellReport(const CellDerivation& cell, const Output& out);
 
 // What the command line asks for besides the normal run.
 struct RunOptions {

@@ -15,6 +15,11 @@
 
 namespace dravo {
 
+// The run header, console then report.
+void writeRunHeader(const RunParams& run, const Output& out);
+// The cell report: metric tensors, volumes and parameters of the derived cells.
+void writeCellReport(const CellDerivation& cell, const Output& out);
+
 // The table listing asked for by a negative third input value (console and report).
 void writeTableListing(const Output& out);
 

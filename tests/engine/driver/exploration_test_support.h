@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "driver/exploration.h"
+#include "driver/exploration/exploration.h"
 #include "driver/report/report.h"
 #include "geometry/geometry.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/exploration.h"
+#include "driver/exploration/exploration.h"
 #include "geometry/geometry.h"
 #include "search/search.h"
 

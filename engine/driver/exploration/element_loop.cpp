@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "driver/exploration.h"
+#include "driver/exploration/exploration.h"
 #include "driver/result_model.h"
 #include "geometry/geometry.h"
 

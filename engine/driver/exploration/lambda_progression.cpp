@@ -2,7 +2,7 @@
 // length of pair 1), the pruning of pairs and the block of the step in LAMBDA.OUT; at the end
 // of the exploration the retained-pair rule and the reload of the step to report.
 
-#include "driver/exploration.h"
+#include "driver/exploration/exploration.h"
 #include "search/search.h"
 
 namespace dravo {

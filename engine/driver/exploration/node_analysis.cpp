@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "driver/exploration.h"
+#include "driver/exploration/exploration.h"
 #include "geometry/geometry.h"
 #include "search/search.h"
 

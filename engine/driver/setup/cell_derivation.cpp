@@ -1,5 +1,6 @@
-// Cell report: direct and reciprocal metric tensors, volumes and parameters of the input cell
-// and of its primitive cell, and the metric symmetry code of the input cell.
+// Cell derivation: direct and reciprocal metric tensors, volumes and parameters of the input
+// cell and of its primitive cell, and the metric symmetry code of the input cell (the cell
+// report prints them).
 #include <cmath>
 
 #include "driver/driver.h"
@@ -49,17 +50,6 @@ ReciprocalCell reciprocalOf(const CellParams& p) {
   r.g = metricFrom(r.a, r.b, r.c, cosa, cosb, cosg);
   r.vol = std::sqrt(DET3(r.g));
   return r;
-}
-
-void writeTensor(const Printer& p, const Mat3& g, const char* rowFormat) {
-  for (int i = 1; i <= 3; ++i) p.write(rowFormat, {g[at(i, 1)], g[at(i, 2)], g[at(i, 3)]});
-}
-
-void writeReciprocalParams(const Output& out, const char* heading, const ReciprocalCell& r) {
-  out.rep.write(std::string("/,2X,'") + heading +
-                    ": ',/,2X,'a* = ',F10.7,' b* = ',F10.7,' c* = ',F10.7,/,"
-                    "2X,'alpha* = ',F7.3,' beta* = ',F7.3,' gamma* = ',F7.3",
-                {r.a, r.b, r.c, r.alpha, r.beta, r.gamma});
 }
 
 CellDerivation derive(float a, float b, float c, float alpha, float beta, float gamma, int latt) {
@@ -124,41 +114,6 @@ CellDerivation deriveCell(const RunParams& run) {
   d.m.insym = insym;
   d.m.latt = run.latt;
   return d;
-}
-
-void writeCellReport(const CellDerivation& d, const Output& out) {
-  const CellMetrics& cell = d.m;
-  const Mat3& gp = cell.gprim;
-  const CellParams& prim = d.prim;
-  const float alphaP = d.alphaP, betaP = d.betaP, gammaP = d.gammaP;
-  const ReciprocalCell& rconv = d.rconv;
-  const ReciprocalCell& rprim = d.rprim;
-
-  const bool centred = cell.latt > 1;
-  out.both.write("2X,'Direct metric tensor of the input cell'");
-  writeTensor(out.both, cell.gconv, "2X,3(F10.3,3X)");
-  out.both.write("2X,'Volume: ',F20.3", {cell.vconv});
-
-  if (centred) {
-    out.rep.write("/,2X,'Direct metric tensor of the primitive cell'");
-    writeTensor(out.rep, gp, "2X,3(F10.3,3X)");
-    out.rep.write("2X,'Volume: ',F20.3", {prim.vol});
-    out.rep.write("/,2X,'Parameters of the primitive cell: ',/,2X,'a = ',F10.4,' b = ',F10.4,"
-                  "' c = ',F10.4,/,2X,'alpha = ',F7.3,' beta = ',F7.3,' gamma = ',F7.3",
-                  {prim.a, prim.b, prim.c, alphaP, betaP, gammaP});
-  }
-
-  out.both.write("/,2X,'Reciprocal metric tensor of the input cell'");
-  writeTensor(out.both, cell.grconv, "2X,3(F10.6,3X)");
-  out.both.write("2X,'Volume: ',F20.6", {rconv.vol});
-  writeReciprocalParams(out, "Parameters of the reciprocal conventional cell", rconv);
-
-  if (centred) {
-    out.both.write("/,2X,'Reciprocal metric tensor of the primitive cell'");
-    writeTensor(out.both, cell.grprim, "2X,3(F10.6,3X)");
-    out.both.write("2X,'Volume: ',F20.6", {rprim.vol});
-    writeReciprocalParams(out, "Parameters of the reciprocal primitive cell", rprim);
-  }
 }
 
 }  // namespace dravo

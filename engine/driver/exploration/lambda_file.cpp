@@ -13,7 +13,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "driver/exploration.h"
+#include "driver/exploration/exploration.h"
 
 namespace dravo {
 

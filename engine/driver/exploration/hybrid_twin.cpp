@@ -3,7 +3,7 @@
 // LT spanned by A, [uvw] of pair 1 and B.
 #include <set>
 
-#include "driver/exploration.h"
+#include "driver/exploration/exploration.h"
 #include "geometry/geometry.h"
 #include "search/search.h"
 

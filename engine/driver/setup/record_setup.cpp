@@ -1,4 +1,4 @@
-// Run set-up of one record: normalisation, the crystallographic checks and the run header.
+// Run set-up of one record: normalisation and the crystallographic checks.
 #include <algorithm>
 #include <cmath>
 
@@ -254,38 +254,6 @@ InputFault checkRecord(const InputRecord& rec, const RunParams& run, int number)
                      named(rec, broken.position));
   if (InputFault f = cellOrLimitFault(rec, run, number); f.error != 0) return f;
   return sizeFault(rec, run, number);
-}
-
-void writeRunHeader(const RunParams& run, const Output& out) {
-  static constexpr const char* kBegin =
-      R"(/,/,2X,'/_/_/_/_/_/_/_/_/_/_/_/_/_\_\_\_\_\_\_\_\_\_\_\_\_\_\',/,2X,A80,/,)"
-      R"(2X,'Point Group: ',A5,' Bravais lattice type: ',A1,2X,A25,/,)"
-      R"(2X,'a = ',F10.4,' b = ',F10.4,' c = ',F10.4,/,)"
-      R"(2X,'alpha = ',F7.3,' beta = ',F7.3,' gamma = ',F7.3,/,/,)";
-  static constexpr const char* kSinglePlane = R"(2X,'TWIN PLANE analyzed: (',3I4,')',/,/,)";
-  static constexpr const char* kPlaneRange =
-      R"(2X,'possible TWIN PLANES explored',/,2X,'from (',3I4,') to (',3I4,') ',/,)"
-      R"(2X,'(most POSITIVE indices chosen)',/,/,)";
-  static constexpr const char* kSingleAxis = R"(2X,'TWIN AXIS analyzed: [',3I4,']',/,/,)";
-  static constexpr const char* kAxisRange =
-      R"(2X,'possible TWIN AXES explored',/,2X,'from [',3I4,'] to [',3I4,'] ',/,)"
-      R"(2X,'(most POSITIVE indices chosen)',/,/,)";
-  static constexpr const char* kEnd =
-      R"(2X,'in the region LAMBDA (',I3,',',F4.1,' -',F4.1,')',/,)"
-      R"(2X,'/_/_/_/_/_/_/_/_/_/_/_/_/_\_\_\_\_\_\_\_\_\_\_\_\_\_\',/,/)";
-
-  const bool planes = run.ikind == 0;
-  const char* middle = planes ? (run.oneelem ? kSinglePlane : kPlaneRange)
-                              : (run.oneelem ? kSingleAxis : kAxisRange);
-  const LatticeType& lt = latticeType(run.inputLatt);
-  FieldValues values = {run.title, pointGroup(run.igroup).sym, lt.letter, lt.setname,
-                        run.a,     run.b,                      run.c,     run.alpha,
-                        run.beta,  run.gamma};
-  for (int v : run.idxmin) values.emplace_back(v);
-  if (!run.oneelem)
-    for (int v : run.idxmax) values.emplace_back(v);
-  values.insert(values.end(), {run.nmax, run.omega1, run.omega2});
-  out.both.write(std::string(kBegin) + middle + kEnd, values);
 }
 
 }  // namespace dravo

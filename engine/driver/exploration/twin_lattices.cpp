@@ -4,7 +4,7 @@
 // to build.
 #include <cmath>
 
-#include "driver/exploration.h"
+#include "driver/exploration/exploration.h"
 #include "geometry/geometry.h"
 #include "search/search.h"
 #include "twinlattice/twinlattice.h"
