@@ -236,11 +236,12 @@ struct PairTable {
 };
 
 // Node table: per row, slot 1 (index 0) is the node, slots 2..26 nodes derived from it;
-// a slot (0,0,0) is empty. Rows grow as needed.
+// a slot (0,0,0) is empty. Rows grow as needed. Every row from `used` on is empty, so that
+// clearing the table clears only the rows written since it was last cleared.
 using NodeRow = std::array<Triple, 26>;
 struct NodeTable {
   std::vector<NodeRow> rows = std::vector<NodeRow>(MAXCAND);
-  std::vector<float> nodeobl = std::vector<float>(MAXCAND);  // degrees
+  int used = 0;
 };
 
 // The two shortest lattice directions in the plane of the current element or pair (INPDIR).

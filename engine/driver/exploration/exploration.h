@@ -65,6 +65,9 @@ Triple halved(const Triple& s);
 // The collinearity test of two nodes P (row i) and Q (row j > i); not symmetric in P and Q.
 bool nodesCollinear(const Triple& p, const Triple& q);
 
+// Empties every row of the table (those written since it was last cleared).
+void clearNodeRows(NodeTable& nodes);
+
 // Step 1: the node of every candidate (row k - 1 of st.nodes) with its eight mesh neighbours.
 void buildCandidateNodes(ExplorationState& st);
 

@@ -1,6 +1,7 @@
 // Hybrid twin sublattices: the effective twin index of several twin pairs, N of pair 1 over the
 // number of distinct nodes of all their sublattices inside one cell of the reference lattice
 // LT spanned by A, [uvw] of pair 1 and B.
+#include <algorithm>
 #include <set>
 
 #include "driver/exploration/exploration.h"
@@ -18,10 +19,8 @@ Triple times(int k, const Triple& t) { return {k * t[0], k * t[1], k * t[2]}; }
 // Row INODES + 1 of the node table, cleared; the table grows as needed.
 NodeRow& newRow(NodeTable& nodes, int& inodes) {
   ++inodes;
-  if (static_cast<int>(nodes.rows.size()) < inodes) {
-    nodes.rows.resize(inodes);
-    nodes.nodeobl.resize(inodes);
-  }
+  if (static_cast<int>(nodes.rows.size()) < inodes) nodes.rows.resize(inodes);
+  nodes.used = std::max(nodes.used, inodes);
   nodes.rows[inodes - 1] = NodeRow{};
   return nodes.rows[inodes - 1];
 }
@@ -106,7 +105,7 @@ int countDistinctNodesInCell(NodeTable& nodes, int inodes, const Mat3& minv) {
 float hybridTwinIndex(ExplorationState& st) {
   NodeTable& nodes = st.nodes;
   // Step 1: a clean table; INODES counts the rows in use.
-  for (NodeRow& r : nodes.rows) r = NodeRow{};
+  clearNodeRows(nodes);
   int inodes = 0;
 
   // Step 2: the nodes of every sublattice.

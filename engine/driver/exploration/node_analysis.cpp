@@ -1,6 +1,7 @@
 // Node analysis and twin pairs: the lattice node of every candidate in the mesh of the twin
 // element, the removal of candidates that describe the same lattice row, and the twin pairs
 // formed from the candidate of smallest obliquity and those of no larger twin index.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -26,7 +27,6 @@ void removeCandidate(ExplorationState& st, int k) {
   c.ind[k] = {0, 0};
   c.obl[k] = 0.f;
   st.nodes.rows[k] = NodeRow{};
-  st.nodes.nodeobl[k] = 0.f;
 }
 
 // A pair made of the analysed element of `base` and candidate k (0-based): the candidate part
@@ -117,13 +117,19 @@ bool nodesCollinear(const Triple& p, const Triple& q) {
   return ratio[0] == ratio[1] && ratio[1] == ratio[2];
 }
 
+void clearNodeRows(NodeTable& nodes) {
+  const int n = std::min(nodes.used, static_cast<int>(nodes.rows.size()));
+  for (int r = 0; r < n; ++r) nodes.rows[r] = NodeRow{};
+  nodes.used = 0;
+}
+
 void buildCandidateNodes(ExplorationState& st) {
   const CandidateTable& c = st.cand;
+  st.nodes.used = std::max(st.nodes.used, c.ncand);
   for (int i = 0; i < c.ncand; ++i) {
     NodeRow& row = st.nodes.rows[i];
     if (c.ind[i][0] == c.ind[i][1]) {  // N odd: the candidate itself is the node
       row[0] = c.candp[i];
-      st.nodes.nodeobl[i] = c.obl[i] * RADDEG;
     } else {  // N even: the centred node halfway to the first all-even sum
       bool found = false;
       const Triple s = firstEvenSum(c.candp[i], st.inplane, found);

@@ -34,8 +34,8 @@ void startPairTable(ExplorationState& st, const ElementToExplore& el) {
 bool searchRegion(ExplorationState& st, const ElementToExplore& el) {
   const bool axes = st.run.ikind != 0;
   // Step 4: every node row a region may read, and the indices and obliquities of pairs 1..10.
-  st.nodes.rows.assign(MAXCAND, NodeRow{});
-  st.nodes.nodeobl.assign(MAXCAND, 0.f);
+  clearNodeRows(st.nodes);
+  st.nodes.rows.resize(MAXCAND);
   for (int p = 0; p < 10; ++p) {
     st.pairs.pair[p].n = 0;
     st.pairs.pair[p].twinIndex = 0;

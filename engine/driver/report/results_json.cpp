@@ -1,5 +1,6 @@
 // OUTPUT.json: the result model of every record rendered as one JSON document.
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -97,12 +98,12 @@ json twinLattice(const TwinLatticeBlock& b, long line) {
 }  // namespace
 
 double shortestReal(float f) {
-  char text[32];
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(f));
-    if (std::strtof(text, nullptr) == f) break;
-  }
-  return std::strtod(text, nullptr);
+  // The shortest decimal text that reads back as f (to_chars of a float), as a double.
+  char text[64];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, f);
+  double d = 0.0;
+  std::from_chars(text, r.ptr, d);
+  return d;
 }
 
 std::string progressLine(int record, int done, int total, const Triple& element,

@@ -121,7 +121,7 @@ TEST(NodeAnalysis, NodesOfOddAndEvenCandidatesAndANodeLessOne) {
   setCandidate(st, 4, {1, 1, 2}, 2, 1, 1.0f);  // (1,1,2) + A = (2,2,2): node (1,1,1)
   buildCandidateNodes(st);
   EXPECT_EQ(st.nodes.rows[0][0], (Triple{1, 2, 3}));
-  EXPECT_FLOAT_EQ(st.nodes.nodeobl[0], 2.0f);
+  EXPECT_EQ(st.nodes.used, 4);  // the rows written since the table was cleared
   EXPECT_EQ(st.nodes.rows[0][1], (Triple{2, 3, 3}));  // node + A
   EXPECT_EQ(st.nodes.rows[0][8], (Triple{-1, 2, 3}));  // node - A - B
   for (int k : {1, 2})
@@ -129,6 +129,11 @@ TEST(NodeAnalysis, NodesOfOddAndEvenCandidatesAndANodeLessOne) {
   EXPECT_EQ(st.nodes.rows[3][0], (Triple{1, 1, 1}));
   // Rows without a node never match: nothing is removed.
   EXPECT_EQ(removeRepeatedCandidates(st), 4);
+  // Clearing empties every row written.
+  clearNodeRows(st.nodes);
+  EXPECT_EQ(st.nodes.used, 0);
+  for (const NodeRow& row : st.nodes.rows)
+    for (const Triple& t : row) EXPECT_EQ(t, (Triple{0, 0, 0}));
 }
 
 // ---- Pairs ----------------------------------------------------------------------------------
