@@ -39,6 +39,14 @@ std::string errorNumberLine(int n) {
          std::to_string(n) + std::string(17, ' ') + " ****";
 }
 
+std::vector<std::string> exampleDirectories(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (fs::exists(entry.path() / "INPUT.IN")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds) {
   return runEngineWith({}, "", input, withInput, timeoutSeconds);
 }

@@ -33,6 +33,8 @@ EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::st
                         const std::map<std::string, std::string>& files = {});
 
 std::string readFile(const std::string& path);
+// The names of the example directories under `dir` (those holding an INPUT.IN), sorted.
+std::vector<std::string> exampleDirectories(const std::string& dir);
 std::vector<std::string> splitLines(const std::string& text);  // on '\n', last empty piece dropped
 bool contains(const std::string& text, const std::string& part);
 

@@ -98,13 +98,7 @@ const std::map<std::string, ExampleCase>& exampleCases() {
   return cases;
 }
 
-std::vector<std::string> exampleNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(kExamples))
-    if (fs::exists(entry.path() / "INPUT.IN")) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> exampleNames() { return exampleDirectories(kExamples); }
 
 std::vector<std::string> namesWhere(bool (*keep)(const ExampleCase&)) {
   std::vector<std::string> names;

@@ -24,13 +24,7 @@ using nlohmann::json;
 
 const std::string kExamples = std::string(DRAVO_SOURCE_DIR) + "/examples/";
 
-std::vector<std::string> exampleNames() {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(kExamples))
-    if (fs::exists(e.path() / "INPUT.IN")) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> exampleNames() { return exampleDirectories(kExamples); }
 
 std::string trim(const std::string& s) {
   const auto b = s.find_first_not_of(' ');
@@ -81,7 +75,9 @@ TextReport readReport(const std::vector<std::string>& lines) {
     } else if (startsWith(s, "  Effective Twin Index: ")) {
       t.etis.push_back(trim(s.substr(24)));
     } else if (s.find("*** ANALYSIS OF THE") != std::string::npos) {
-      t.blocks.push_back({static_cast<long>(i + 1)});
+      TextBlock b;
+      b.line = static_cast<long>(i + 1);
+      t.blocks.push_back(b);
       block = &t.blocks.back();
       afterFinal = false;
     } else if (s.find("NOW ANALYZING") != std::string::npos) {
@@ -112,10 +108,6 @@ json parse(const std::string& text) {
   return j;
 }
 
-std::string triple(const json& t) {
-  return std::to_string(t[0].get<int>()) + " " + std::to_string(t[1].get<int>()) + " " +
-         std::to_string(t[2].get<int>());
-}
 
 class ResultsOfExample : public ::testing::TestWithParam<std::string> {};
 
@@ -142,8 +134,9 @@ TEST_P(ResultsOfExample, AgreeWithTheTextReport) {
         ASSERT_GE(line, 1);
         ASSERT_LE(line, static_cast<long>(lines.size()));
         EXPECT_NE(trim(lines[line - 1]), "");
-        if (e["skipped"].is_null() && rec["input"]["indices_from"] != rec["input"]["indices_to"])
+        if (e["skipped"].is_null() && rec["input"]["indices_from"] != rec["input"]["indices_to"]) {
           EXPECT_NE(lines[line].find("NOW ANALYZING"), std::string::npos) << line;
+        }
       } else {
         EXPECT_TRUE(e["skipped"] == "repeat" || e["skipped"] == "multiple") << e.dump();
       }

@@ -35,21 +35,12 @@ TwinPair pairFromCandidate(const ExplorationState& st, const TwinPair& base, int
   const CandidateTable& c = st.cand;
   const CellMetrics& m = st.cell;
   TwinPair pr = base;
-  if (st.run.ikind != 0) {  // axes analysed: the candidate is the plane (hkl)
-    const Vec3 np = NORMALS(m.gprim, m.grprim, c.candp[k], false);
-    const Vec3 nc = NORMALS(m.gconv, m.grconv, c.candc[k], false);
-    pr.planeP = c.candp[k];
-    pr.plane = c.candc[k];
-    pr.planeNormalP = np;
-    pr.planeNormal = nc;
-  } else {  // planes analysed: the candidate is the direction [uvw]
-    const Vec3 np = NORMALS(m.gprim, m.grprim, c.candp[k], true);
-    const Vec3 nc = NORMALS(m.gconv, m.grconv, c.candc[k], true);
-    pr.directionP = c.candp[k];
-    pr.direction = c.candc[k];
-    pr.directionNormalP = np;
-    pr.directionNormal = nc;
-  }
+  // Axes analysed: the candidate is the plane (hkl); planes analysed: the direction [uvw].
+  const bool plane = st.run.ikind != 0;
+  (plane ? pr.planeP : pr.directionP) = c.candp[k];
+  (plane ? pr.plane : pr.direction) = c.candc[k];
+  (plane ? pr.planeNormalP : pr.directionNormalP) = NORMALS(m.gprim, m.grprim, c.candp[k], !plane);
+  (plane ? pr.planeNormal : pr.directionNormal) = NORMALS(m.gconv, m.grconv, c.candc[k], !plane);
   pr.n = c.ind[k][0];
   pr.twinIndex = c.ind[k][1];
   pr.obliquity = c.obl[k] * RADDEG;
