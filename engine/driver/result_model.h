@@ -54,7 +54,20 @@ struct TwinLatticeBlock {
   FinalAnalysis final;             // when analysed
 };
 
-// Twinning types named for a single pair of twin index 1 (TWTYPE 1..3), 0: none.
+// A pair as the report lists it, with what is known of it after the analysis: the twin element
+// (the analysed kind) and its partner, conventional indices as printed.
+struct ReportedPair {
+  Triple plane{};          // (hkl)
+  Triple direction{};      // [uvw], reduced for planes as the pair list prints it
+  ElementKind kind = ElementKind::Plane;  // the twin element: the plane or the axis
+  int n = 0;               // N = |hu + kv + lw|
+  int twinIndex = 0;
+  float obliquity = 0;     // degrees, as reloaded (F15.4 of LAMBDA.OUT)
+  int twinType = 0;        // TWTYPE code the report names for the pair (1..7), 0 when none
+};
+
+// Everything the exploration of one element found. (`indexOneType`: a single pair of twin
+// index 1 is named by TWTYPE 1..3 without a twin lattice.)
 struct ElementResult {
   ElementTask task;
   bool itls = false;                  // intrinsic twinning by lattice symmetry
@@ -68,6 +81,7 @@ struct ElementResult {
   std::vector<TwinPair> pairs;        // the reported pairs, in the report's order
   int indexOneType = 0;               // single pair of index 1: its TWTYPE code (1..3)
   std::vector<TwinLatticeBlock> twinLattices;  // one per pair analysed
+  std::vector<ReportedPair> reported; // the pairs with their twinning types, in the report's order
   // A failure in the middle of the exploration: the result holds what was found before it.
   std::optional<EngineError> error;   // error 2
   std::optional<EngineStop> stop;     // a file failure (LAMBDA.OUT)
@@ -79,6 +93,9 @@ class ExplorationObserver {
   virtual ~ExplorationObserver() = default;
   virtual void regionStarted(const ElementToExplore& element, int nlambda) = 0;
 };
+
+// The reported pairs of an element result (its pairs and twin-lattice blocks).
+std::vector<ReportedPair> reportedPairs(const RunParams& run, const ElementResult& r);
 
 // The elements of the record's ranges in visiting order, each with the reason it is set aside.
 std::vector<ElementTask> listElements(const RunParams& run);

@@ -50,6 +50,26 @@ ElementTask taskFor(const RunParams& run, const Triple& visited, const Triple& e
 
 }  // namespace
 
+std::vector<ReportedPair> reportedPairs(const RunParams& run, const ElementResult& r) {
+  std::vector<ReportedPair> out;
+  for (std::size_t k = 0; k < r.pairs.size(); ++k) {
+    const TwinPair& p = r.pairs[k];
+    ReportedPair q;
+    q.plane = p.plane;
+    q.direction = p.direction;
+    if (run.ikind == 0) REDUCTION(q.direction);
+    q.kind = run.ikind != 0 ? ElementKind::Axis : ElementKind::Plane;
+    q.n = p.n;
+    q.twinIndex = p.twinIndex;
+    q.obliquity = p.obliquity;
+    q.twinType = r.indexOneType;
+    for (const TwinLatticeBlock& b : r.twinLattices)
+      if (b.pair == static_cast<int>(k) + 1 && b.analysed) q.twinType = b.final.twinType;
+    out.push_back(q);
+  }
+  return out;
+}
+
 std::vector<ElementTask> listElements(const RunParams& run) {
   std::vector<ElementTask> tasks;
   std::vector<Triple> anal;  // ANAL: elements already taken up in this record
@@ -114,6 +134,7 @@ ElementResult exploreElement(const RunParams& run, const CellMetrics& cell,
     if (result.nsteps == 0) return result;
     result.pairs.assign(st->pairs.pair.begin(), st->pairs.pair.begin() + st->pairs.npairs);
     analyseTwinLattices(*st, result);
+    result.reported = reportedPairs(run, result);
   } catch (const EngineError& e) {
     takeOutcome();
     result.nsteps = 0;

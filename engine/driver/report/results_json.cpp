@@ -191,22 +191,14 @@ void ResultsDocument::addElement(const RunParams& run, const ElementResult& r,
 
   // The pairs as the pair list prints them, each with the twinning type the report names.
   json pairs = json::array();
-  const int npairs = static_cast<int>(r.pairs.size());
-  for (int k = 0; k < npairs; ++k) {
-    const TwinPair& p = r.pairs[k];
-    Triple v = p.direction;
-    if (run.ikind == 0) REDUCTION(v);
-    json twinning = nullptr;
-    if (r.indexOneType != 0) twinning = twinningName(r.indexOneType);
-    for (const TwinLatticeBlock& b : r.twinLattices)
-      if (b.pair == k + 1 && b.analysed) twinning = twinningName(b.final.twinType);
+  const int npairs = static_cast<int>(r.reported.size());
+  for (const ReportedPair& p : r.reported)
     pairs.push_back({{"plane", triple(p.plane)},
-                     {"direction", triple(v)},
+                     {"direction", triple(p.direction)},
                      {"twin_index", p.twinIndex},
                      {"obliquity", real(p.obliquity)},
                      {"n", p.n},
-                     {"twinning", twinning}});
-  }
+                     {"twinning", p.twinType != 0 ? json(twinningName(p.twinType)) : json(nullptr)}});
   e["pairs"] = pairs;
   e["effective_twin_index"] = npairs > 1 ? real(r.eti) : json(nullptr);
   json lattices = json::array();
