@@ -1,6 +1,7 @@
-// Shared declarations of the engine: constants, index and matrix types, the shared state
-// records that the run driver owns and hands to every routine by reference, and the
-// report-line writer through which every line of the console, OUTPUT.OUT and LAMBDA.OUT goes.
+// Shared declarations of the engine: constants, index and matrix types, the run parameters and
+// cell metrics (values fixed once a record is set up), the working records of one element's
+// exploration, and the report-line writer through which every line of the console, OUTPUT.OUT
+// and LAMBDA.OUT goes.
 //
 // Conventions used everywhere in the engine:
 // - every real is a float and all arithmetic on reals is single precision;
@@ -132,9 +133,9 @@ struct Output {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Orderly stops. ERRREP only writes; the caller then stops the engine by throwing EngineStop,
-// which the program entry catches: it closes the files, writes `message` (if any) to standard
-// error and ends with `exitStatus` (1 a file or system failure, 3 the search capacity exceeded).
+// A file or system failure in the middle of a run (LAMBDA.OUT cannot be created, written or
+// read back): the run driver catches it, closes the files, writes `message` (if any) to
+// standard error and ends with `exitStatus`.
 
 struct EngineStop {
   int exitStatus;
@@ -169,7 +170,8 @@ std::string errorText(int n);
 // ---------------------------------------------------------------------------------------------
 // Shared state records
 
-// Run parameters of the current record, as read from INPUT.IN (and adjusted by the run set-up).
+// Run parameters of a record, as read from INPUT.IN and adjusted by the run set-up; fixed from
+// then on (every stage takes them by const reference).
 struct RunParams {
   std::string title;  // 80 characters, padded with blanks
   int igroup = 0;     // point group 1..53

@@ -173,7 +173,8 @@ StepEnd progressStep(ExplorationState& st, Progression& pg, LambdaWriter& lambda
 void endExploration(ExplorationState& st, Progression& pg, LambdaWriter& lambda);
 
 // Step 10: takes the steps back as LAMBDA.OUT holds them (pg.steps) and leaves the pairs of
-// the step to report in st.pairs. A step that cannot be read back throws EngineStop{1}.
+// the step to report in st.pairs. Steps that end before the step to report, or one that could
+// not be read back, throw EngineStop.
 void reloadPairs(ExplorationState& st, Progression& pg);
 
 }  // namespace dravo

@@ -172,7 +172,7 @@ LambdaWriter::LambdaWriter(const std::string& path, std::vector<RegionStep>& ste
   removeOldScratchFile(path_);
   errno = 0;
   file_.open(path_, std::ios::out | std::ios::trunc);
-  if (!file_.is_open()) throw EngineStop{1, "cannot create " + path_ + ": " + reason()};
+  if (!file_.is_open()) throw EngineStop{exit_status::FAILURE, "cannot create " + path_ + ": " + reason()};
 }
 
 void LambdaWriter::writeBlock(int n, int q, float eti, const PairTable& pairs) {
@@ -194,7 +194,7 @@ void LambdaWriter::writeBlock(int n, int q, float eti, const PairTable& pairs) {
     file_ << block;
     file_.flush();
   }
-  if (!file_.is_open() || !file_) throw EngineStop{1, "cannot write " + path_ + ": " + reason()};
+  if (!file_.is_open() || !file_) throw EngineStop{exit_status::FAILURE, "cannot write " + path_ + ": " + reason()};
   steps_->push_back(std::move(step));
 }
 
@@ -214,7 +214,7 @@ void LambdaWriter::close() {
   if (!file_.is_open()) return;
   errno = 0;
   file_.close();
-  if (file_.fail()) throw EngineStop{1, "cannot write " + path_ + ": " + reason()};
+  if (file_.fail()) throw EngineStop{exit_status::FAILURE, "cannot write " + path_ + ": " + reason()};
 }
 
 }  // namespace dravo

@@ -97,7 +97,7 @@ void reloadPairs(ExplorationState& st, Progression& pg) {
   float besteti = 100.0f;
   bool first = true;
   auto unreadable = [&](const std::string& why) {
-    return EngineStop{1, "cannot read " + st.lambdaPath + ": " + why};
+    return EngineStop{exit_status::FAILURE, "cannot read " + st.lambdaPath + ": " + why};
   };
   // At most two passes over the steps as the file holds them: the second with FIRST false.
   for (int pass = 0; pass < 2; ++pass) {
@@ -105,7 +105,7 @@ void reloadPairs(ExplorationState& st, Progression& pg) {
     for (;;) {  // every step read moves on: ends after the last step at the latest
       if (next == pg.steps.size()) throw unreadable("the file ends before the block header");
       const RegionStep& step = pg.steps[next++];
-      if (!step.readable) throw unreadable(step.why);
+      if (!step.readable) throw unreadable(step.why);  // (writeBlock keeps only readable steps)
       // Strictly smaller: the first block of smallest effective twin index wins.
       if (first && step.eti < besteti) {
         besteti = step.eti;
