@@ -96,9 +96,10 @@ enum class LatticeRule {
   NotR,    // orthorhombic: no rhombohedral lattice
   NotRAB,  // tetragonal: no rhombohedral lattice, no A or B centring
   PorR,    // trigonal in hexagonal axes: P or R (obverse, reverse)
-  R,       // a rhombohedral lattice: R only
-  P,       // trigonal and hexagonal groups of a hexagonal lattice: P only
-  PIF,     // cubic: P, I or F
+  R,           // a rhombohedral lattice: R only
+  TrigonalP,   // trigonal groups of a hexagonal lattice (hexagonal axes): P only
+  HexagonalP,  // hexagonal groups: P only
+  PIF,         // cubic: P, I or F
 };
 
 struct PointGroup {

@@ -55,15 +55,28 @@ const char* latticeName(int l) {
 
 // Checks 2 to 9: point group against lattice code. The lattices the group allows, or nullptr.
 const char* latticeRuleBroken(const RunParams& r) {
-  const int g = r.igroup, l = r.inputLatt;
-  if (g >= 12 && g <= 16 && r.rhomb) return "a lattice other than R";
-  if (g >= 17 && g <= 24 && (r.rhomb || l == 5 || l == 6)) return "lattice P, I, F or C";
-  if (g >= 25 && g <= 40 && !isOneOf(l, {1, 3, 8})) return "lattice P or R";
-  if (isOneOf(g, {29, 30, 33, 34, 37, 38}) && l == 1) return "lattice R";
-  if (g >= 41 && g <= 48 && l != 1) return "lattice P";
-  if (g >= 49 && !isOneOf(l, {1, 2, 4})) return "lattice P, I or F";
-  if (isOneOf(g, {31, 32, 35, 36, 39, 40}) && l != 1) return "lattice P";
-  if (isOneOf(g, {26, 28}) && !isOneOf(l, {3, 8})) return "lattice R";
+  const int l = r.inputLatt;
+  const LatticeRule rule = pointGroup(r.igroup).lattice;
+  // The trigonal settings admit P or R at most; the message names that first.
+  const bool trigonal =
+      rule == LatticeRule::PorR || rule == LatticeRule::R || rule == LatticeRule::TrigonalP;
+  if (trigonal && l != LATT_P && !isRhombohedral(l)) return "lattice P or R";
+  switch (rule) {
+    case LatticeRule::Any:
+    case LatticeRule::PorR:
+      return nullptr;
+    case LatticeRule::NotR:
+      return r.rhomb ? "a lattice other than R" : nullptr;
+    case LatticeRule::NotRAB:
+      return r.rhomb || l == LATT_A || l == LATT_B ? "lattice P, I, F or C" : nullptr;
+    case LatticeRule::R:
+      return l == LATT_P ? "lattice R" : nullptr;
+    case LatticeRule::TrigonalP:
+    case LatticeRule::HexagonalP:
+      return l != LATT_P ? "lattice P" : nullptr;
+    case LatticeRule::PIF:
+      return !isOneOf(l, {LATT_P, LATT_I, LATT_F}) ? "lattice P, I or F" : nullptr;
+  }
   return nullptr;
 }
 
