@@ -143,4 +143,12 @@ std::string_view cifLatticeType(int twtype, bool oppositeInGroup) {
   }
 }
 
+TwinLaw twinLawOf(int group, int ikind, const Triple& hkl, const Triple& uvw, int twtype) {
+  const TwinOperationType type = twinOperationTypeFor(ikind);
+  TwinLaw law;
+  law.operation = twinOperation(hkl, uvw, type);
+  law.cifLatticeType = cifLatticeType(twtype, oppositeIsGroupOperation(group, type, uvw));
+  return law;
+}
+
 }  // namespace dravo

@@ -63,4 +63,13 @@ bool oppositeIsGroupOperation(int group, TwinOperationType type, const Triple& u
 // or mt_II (merohedry, class I when -M is a group operation), pmt, rmt, rpmt; empty outside 1..7.
 std::string_view cifLatticeType(int twtype, bool oppositeInGroup);
 
+// The twin law of a located pair: its operation and its TwinCrys code. `group` is the crystal's
+// point group, `ikind` says which element of the pair is the twin element (IKIND), `twtype` is
+// the twinning type the report names for the pair (0: none, and then no code).
+struct TwinLaw {
+  std::optional<TwinOperation> operation;
+  std::string_view cifLatticeType;  // empty when no twinning type is named
+};
+TwinLaw twinLawOf(int group, int ikind, const Triple& hkl, const Triple& uvw, int twtype);
+
 }  // namespace dravo

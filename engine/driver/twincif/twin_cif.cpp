@@ -4,6 +4,10 @@
 #include <gemmi/cifdoc.hpp>  // for Document, Block, Loop, quote
 #include <gemmi/to_cif.hpp>  // for write_cif_to_stream
 
+#include <sstream>
+
+#include "driver/report/report.h"  // for replaceFile
+
 namespace dravo {
 
 namespace {
@@ -90,6 +94,15 @@ void writeTwinLawCif(std::ostream& os, const std::vector<TwinLawElement>& elemen
                     el.pairs[k].operation);
   }
   cif::write_cif_to_stream(os, doc, cif::Style::Aligned);
+}
+
+bool writeTwinLawFile(const std::string& path, const std::vector<TwinLawElement>& elements,
+                      std::string& why) {
+  std::ostringstream text;
+  writeTwinLawCif(text, elements);
+  if (replaceFile(path, text.str(), why)) return true;
+  why = "the twin-law CIF (--twin-cif " + path + "): " + why;
+  return false;
 }
 
 }  // namespace dravo
