@@ -37,8 +37,9 @@ const OptionEntry OPTIONS[] = {
      "              element starts, at each region and when it ends",
      askProgress},
     {"--twin-cif", "FILE",
-     "run as usual and also write the twin laws of the run to FILE (relative to the\n"
-     "              working directory) as a CIF of the IUCr twinning dictionary",
+     "run as usual and also write the twin laws of the run\n"
+     "              to FILE (relative to the working directory), a CIF of the IUCr twinning\n"
+     "              dictionary",
      askTwinCif},
 };
 
