@@ -186,8 +186,29 @@ struct CandidateTable {
 
 // Explored list of one quasi-normal search (EXPL; iend = explored.size()), at most 10000.
 inline constexpr int MAXEXPLORED = 10000;
+
+// What the enumeration of the last quasi-normal search met, call by call: each reduced triple
+// in the order first met, with its twin index. The enumeration depends only on the starting
+// vector, its leading component and the element, not on the region limit, so the next region
+// of the same element, which mostly starts from the same vector, filters this record instead
+// of enumerating again.
+struct MetTriple {
+  Triple t{};
+  int idx = 0;  // twin index with the element
+};
+struct EnumerationRecord {
+  bool complete = false;  // the recorded search ran to its end
+  Vec3 y{};               // its starting vector (after the refinement)
+  int leading = 0;        // its leading component
+  Triple e{};             // its element
+  int ikind = 0;
+  std::vector<MetTriple> met;
+  std::vector<std::size_t> callEnd;  // end of each NEARINT call's entries in `met`
+};
+
 struct SearchState {
   std::vector<Triple> explored;
+  EnumerationRecord record;
 };
 
 // Pair table. A pair is always written plane first: (hkl), [uvw].
