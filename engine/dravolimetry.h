@@ -114,6 +114,8 @@ class Printer {
       : cache_(&cache), first_(first), second_(second) {}
   void write(std::string_view fieldList, std::initializer_list<FieldValue> values = {}) const;
   void write(std::string_view fieldList, const FieldValues& values) const;
+  // Writes text that a write produced elsewhere, as it stands.
+  void writeText(const std::string& text) const;
 
  private:
   FormatCache* cache_;
@@ -246,6 +248,8 @@ struct TwinCell {
   int holotw = 0;                        // HOLOTW: its last CELLSYM code
 };
 
+struct LambdaMemory;  // the scratch file of an element explored beside others (exploration.h)
+
 // Everything the run driver owns for one run; routines receive the records they need.
 struct EngineState {
   RunParams run;
@@ -257,6 +261,7 @@ struct EngineState {
   InPlane inplane;
   TwinCell twcell;
   std::string lambdaPath = "LAMBDA.OUT";  // the per-element scratch file
+  LambdaMemory* lambdaMemory = nullptr;   // set: the scratch file is kept there instead
 };
 
 }  // namespace dravo

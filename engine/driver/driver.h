@@ -79,12 +79,14 @@ CellMetrics cellMetrics(float a, float b, float c, float alpha, float beta, floa
 // Metric tensors, volumes and symmetry code of the input cell and of its primitive cell, with
 // their report blocks; sets LATT to 1 for groups given in rhombohedral axes.
 void writeCellReport(EngineState& st, const Output& out);
-void runElementLoop(EngineState& st, const Output& out);
+// threads > 1: the elements are explored by that many worker threads, with the same output.
+void runElementLoop(EngineState& st, const Output& out, int threads = 1);
 void writeResultReport(EngineState& st, const ElementToExplore& el,
                        const ExplorationOutcome& outcome, std::vector<char>& letters,
                        Mat3& cum, const Output& out);
 
-// The whole engine in the current directory; returns the exit status.
-int runEngine(std::ostream& console, std::ostream& errors);
+// The whole engine in the current directory, the elements of a record explored by `threads`
+// threads (1: one after the other); returns the exit status.
+int runEngine(std::ostream& console, std::ostream& errors, int threads = 1);
 
 }  // namespace dravo

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -84,20 +86,38 @@ struct LambdaBlock {
 // hold its values.
 bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why);
 
+// The scratch file of an element explored beside others (EngineState::lambdaMemory): the
+// element writes and reads back its text here, and each operation on the file is handed on,
+// in order, to the thread that writes the real file, which repeats it there.
+enum class LambdaStep { Create, Write, Close };
+struct LambdaMemory {
+  std::string text;
+  std::function<void(LambdaStep, const std::string&)> forward;
+};
+
 // The scratch file opened for writing: created or emptied on opening. Every failure to
-// create, write or close it throws EngineStop{1, message}.
+// create, write or close it throws EngineStop{1, message}. With `memory`, the file is kept
+// there and no file is touched.
 class LambdaWriter {
  public:
-  LambdaWriter(const std::string& path, FormatCache& cache);
+  LambdaWriter(const std::string& path, FormatCache& cache, LambdaMemory* memory = nullptr);
   void writeBlock(int n, int q, float eti, const PairTable& pairs);
+  // Writes text as it stands (the blocks an element kept in memory).
+  void writeText(const std::string& text);
   void close();  // idempotent
   FormatCache& cache() const { return *cache_; }
 
  private:
   std::string path_;
   FormatCache* cache_;
+  LambdaMemory* memory_;
+  bool memoryOpen_ = false;
   std::ofstream file_;
 };
+
+// The scratch file of st opened for reading (the file, or its text in st.lambdaMemory);
+// EngineStop{1} when it cannot be opened.
+std::unique_ptr<std::istream> openLambdaForReading(const EngineState& st);
 
 // ---- Lambda progression (lambda_progression.cpp) --------------------------------------------
 

@@ -147,8 +147,14 @@ bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why) {
   return true;
 }
 
-LambdaWriter::LambdaWriter(const std::string& path, FormatCache& cache)
-    : path_(path), cache_(&cache) {
+LambdaWriter::LambdaWriter(const std::string& path, FormatCache& cache, LambdaMemory* memory)
+    : path_(path), cache_(&cache), memory_(memory) {
+  if (memory_) {
+    memory_->text.clear();
+    memoryOpen_ = true;
+    memory_->forward(LambdaStep::Create, {});
+    return;
+  }
   removeOldScratchFile(path_);
   errno = 0;
   file_.open(path_, std::ios::out | std::ios::trunc);
@@ -156,6 +162,12 @@ LambdaWriter::LambdaWriter(const std::string& path, FormatCache& cache)
 }
 
 void LambdaWriter::writeBlock(int n, int q, float eti, const PairTable& pairs) {
+  if (memory_) {
+    std::ostringstream block;
+    writeLambdaBlock(block, *cache_, n, q, eti, pairs);
+    writeText(block.str());
+    return;
+  }
   errno = 0;
   if (file_.is_open()) {
     writeLambdaBlock(file_, *cache_, n, q, eti, pairs);
@@ -164,11 +176,38 @@ void LambdaWriter::writeBlock(int n, int q, float eti, const PairTable& pairs) {
   if (!file_.is_open() || !file_) throw EngineStop{1, "cannot write " + path_ + ": " + reason()};
 }
 
+void LambdaWriter::writeText(const std::string& text) {
+  if (memory_) {
+    memory_->text += text;
+    memory_->forward(LambdaStep::Write, text);
+    return;
+  }
+  errno = 0;
+  if (file_.is_open()) {
+    file_ << text;
+    file_.flush();
+  }
+  if (!file_.is_open() || !file_) throw EngineStop{1, "cannot write " + path_ + ": " + reason()};
+}
+
 void LambdaWriter::close() {
+  if (memory_) {
+    if (!memoryOpen_) return;
+    memoryOpen_ = false;
+    memory_->forward(LambdaStep::Close, {});
+    return;
+  }
   if (!file_.is_open()) return;
   errno = 0;
   file_.close();
   if (file_.fail()) throw EngineStop{1, "cannot write " + path_ + ": " + reason()};
+}
+
+std::unique_ptr<std::istream> openLambdaForReading(const EngineState& st) {
+  if (st.lambdaMemory) return std::make_unique<std::istringstream>(st.lambdaMemory->text);
+  auto in = std::make_unique<std::ifstream>(st.lambdaPath);
+  if (!in->is_open()) throw EngineStop{1, "cannot read " + st.lambdaPath + ": cannot open it"};
+  return in;
 }
 
 }  // namespace dravo

@@ -93,7 +93,7 @@ void endExploration(EngineState& st, Progression& pg, LambdaWriter& lambda, cons
   pt.pair[0] = pt.pair[keep - 1];
   pt.npairs = 1;
   pg.eti = static_cast<float>(pt.pair[0].p[7]);
-  LambdaWriter rewrite(st.lambdaPath, lambda.cache());
+  LambdaWriter rewrite(st.lambdaPath, lambda.cache(), st.lambdaMemory);
   rewrite.writeBlock(st.run.nlambda - 1, 1, pg.eti, pt);
   rewrite.close();
 }
@@ -105,8 +105,8 @@ void reloadPairs(EngineState& st, Progression& pg) {
   bool first = true;
   // At most two passes: the second one runs with FIRST false.
   for (int pass = 0; pass < 2; ++pass) {
-    std::ifstream in(st.lambdaPath);
-    if (!in.is_open()) throw EngineStop{1, "cannot read " + st.lambdaPath + ": cannot open it"};
+    const std::unique_ptr<std::istream> file = openLambdaForReading(st);
+    std::istream& in = *file;
     LambdaBlock block;
     std::string why;
     for (;;) {  // every block consumes records: ends at the end of the file at the latest

@@ -101,7 +101,7 @@ ExplorationOutcome exploreRegions(EngineState& st, const ElementToExplore& el, c
   // progression, and LAMBDA.OUT emptied.
   startPairTable(st, el);
   Progression pg;
-  LambdaWriter lambda(st.lambdaPath, out.cache);
+  LambdaWriter lambda(st.lambdaPath, out.cache, st.lambdaMemory);
   const RegionLimits lim = regionLimits(st, el, out);
   const bool itls = !isZero(el.itlsNormal);
 

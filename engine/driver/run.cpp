@@ -30,7 +30,8 @@ constexpr const char* kEndBanner =
 enum class RecordEnd { Next, Stop };
 
 // One record: set-up, table listing or checks, header, cell report and element loop.
-RecordEnd processRecord(EngineState& st, const InputRecord& rec, const Output& out) {
+RecordEnd processRecord(EngineState& st, const InputRecord& rec, const Output& out,
+                        int threads) {
   RunParams& run = st.run;
   setUpRecord(rec, run);
 
@@ -48,13 +49,13 @@ RecordEnd processRecord(EngineState& st, const InputRecord& rec, const Output& o
   writeCellReport(st, out);
   for (int k = 2; k >= 0; --k)
     if (run.idxmax[k] < run.idxmin[k]) std::swap(run.idxmin[k], run.idxmax[k]);
-  runElementLoop(st, out);
+  runElementLoop(st, out, threads);
   return RecordEnd::Next;
 }
 
 }  // namespace
 
-int runEngine(std::ostream& console, std::ostream& errors) {
+int runEngine(std::ostream& console, std::ostream& errors, int threads) {
   std::ifstream input("INPUT.IN", std::ios::binary);
   if (!input) {
     const Output out(console, nullptr);
@@ -83,7 +84,7 @@ int runEngine(std::ostream& console, std::ostream& errors) {
     }
     InputRecord rec;
     while (reader.readRecord(rec)) {
-      if (processRecord(st, rec, out) == RecordEnd::Stop) {
+      if (processRecord(st, rec, out, threads) == RecordEnd::Stop) {
         report.close();
         return report.fail() ? reportFailed() : 0;
       }
