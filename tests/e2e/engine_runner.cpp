@@ -39,7 +39,10 @@ std::string errorNumberLine(int n) {
          std::to_string(n) + std::string(17, ' ') + " ****";
 }
 
-EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds) {
+namespace {
+
+EngineRun runInTemporaryDirectory(const std::string& input, bool withInput, int timeoutSeconds,
+                                  const std::string& arguments, const std::string& environment) {
   std::string pattern = (fs::temp_directory_path() / "dravo-e2e-XXXXXX").string();
   const std::string dir = mkdtemp(pattern.data());
   if (withInput) std::ofstream(dir + "/INPUT.IN", std::ios::binary) << input;
@@ -50,8 +53,9 @@ EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds
   // exits with 124 on the limit and with 128 + the signal number when the engine was killed.
   const std::string limit =
       timeoutSeconds > 0 ? "timeout -k 2 " + std::to_string(timeoutSeconds) + " " : "";
-  const std::string command = "cd '" + dir + "' && " + limit + "'" DRAVO_ENGINE_PATH "' >'" + out +
-                              "' 2>'" + err + "' </dev/null";
+  const std::string env = environment.empty() ? "" : "env " + environment + " ";
+  const std::string command = "cd '" + dir + "' && " + limit + env + "'" DRAVO_ENGINE_PATH "' " +
+                              arguments + " >'" + out + "' 2>'" + err + "' </dev/null";
   const int status = std::system(command.c_str());
 
   EngineRun run;
@@ -68,6 +72,17 @@ EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds
   fs::remove(out);
   fs::remove(err);
   return run;
+}
+
+}  // namespace
+
+EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds) {
+  return runInTemporaryDirectory(input, withInput, timeoutSeconds, "", "");
+}
+
+EngineRun runEngineWith(const std::string& input, const std::string& arguments,
+                        const std::string& environment) {
+  return runInTemporaryDirectory(input, true, 0, arguments, environment);
 }
 
 }  // namespace dravo::test

@@ -23,6 +23,11 @@ struct EngineRun {
 // (timeout(1)); an engine killed by a signal gives an exit status above 128.
 EngineRun runEngine(const std::string& input, bool withInput = true, int timeoutSeconds = 0);
 
+// The same with command-line arguments and environment assignments ("NAME=value ..."), both
+// as shell words.
+EngineRun runEngineWith(const std::string& input, const std::string& arguments,
+                        const std::string& environment = "");
+
 std::string readFile(const std::string& path);
 std::vector<std::string> splitLines(const std::string& text);  // on '\n', last empty piece dropped
 bool contains(const std::string& text, const std::string& part);

@@ -12,8 +12,8 @@
 namespace dravo::parallel {
 
 void Journal::append(int channel, std::string text) {
+  if (cancelled_ && cancelled_->load()) throw TaskCancelled{};
   std::lock_guard<std::mutex> lock(mutex_);
-  if (cancelled_ && *cancelled_) throw TaskCancelled{};
   entries_.push_back(Entry{channel, std::move(text)});
   changed_.notify_one();
 }
@@ -74,10 +74,7 @@ class OrderedRun {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
     }
-    for (std::size_t i = 0; i < window_; ++i) {
-      std::lock_guard<std::mutex> lock(ring_[i].mutex_);
-      cancelled_ = true;  // written under every journal's lock, read under one of them
-    }
+    cancelled_ = true;
     room_.notify_all();
     for (std::thread& t : workers_) t.join();
     workers_.clear();
@@ -95,7 +92,7 @@ class OrderedRun {
   std::size_t next_ = 0;  // the next task to start
   std::size_t head_ = 0;  // the task being applied
   bool stop_ = false;
-  bool cancelled_ = false;
+  std::atomic<bool> cancelled_{false};  // read by every task at each entry
 
   void work(int w) {
     for (;;) {

@@ -4,6 +4,7 @@
 // those of later tasks when their turn comes.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -37,7 +38,7 @@ class Journal {
   std::vector<Entry> entries_;  // appended and not yet taken
   bool done_ = false;
   std::exception_ptr failure_;  // how the task ended, when by an exception
-  const bool* cancelled_ = nullptr;  // read under mutex_
+  const std::atomic<bool>* cancelled_ = nullptr;
 };
 
 // task(worker, k, journal) runs task k (0 <= k < count) on worker thread `worker`
