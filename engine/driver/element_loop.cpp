@@ -2,13 +2,9 @@
 // once, symmetry elements of the point group left out, then explored and reported.
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
-#include <optional>
 
 #include "driver/driver.h"
-#include "driver/exploration.h"
-#include "driver/parallel/journal_stream.h"
-#include "driver/parallel/ordered_runner.h"
+#include "driver/parallel/parallel_elements.h"
 #include "geometry/geometry.h"
 
 namespace dravo {
@@ -97,81 +93,20 @@ void forEachElement(const RunParams& run, TakeUp takeUp) {
       }
 }
 
-// Journal channels of an element explored beside others.
-enum Channel : int { CONSOLE, REPORT, LAMBDA_CREATE, LAMBDA_WRITE, LAMBDA_CLOSE };
-
-// What one worker thread keeps from element to element: its copy of the state, its output
-// (which writes into the journal of the element at hand) and the element's scratch file.
-struct Worker {
-  explicit Worker(const EngineState& st) : st(st), out(console, &report) {}
-  EngineState st;
-  parallel::JournalStream console{CONSOLE};
-  parallel::JournalStream report{REPORT};
-  Output out;
-  LambdaMemory lambda;
-};
-
-// The elements explored by `threads` workers, each on its own copy of the state as the record
-// left it, their output written in element order by this thread, where LAMBDA.OUT is written
-// too, operation by operation as each element made them. A stop in an element ends the run as
-// the serial loop does: its output up to the stop is written, no later element's is.
-void exploreInParallel(EngineState& st, const std::vector<Triple>& elements, const Output& out,
-                       int threads) {
-  st.search.record = EnumerationRecord{};  // a cache only: not copied into every worker
-  std::vector<std::unique_ptr<Worker>> workers;
-  for (int w = 0; w < threads; ++w) workers.push_back(std::make_unique<Worker>(st));
-
-  const parallel::Task task = [&](int w, std::size_t k, parallel::Journal& journal) {
-    Worker& wk = *workers[static_cast<std::size_t>(w)];
-    wk.st = st;
-    wk.console.attach(&journal);
-    wk.report.attach(&journal);
-    wk.lambda.forward = [&journal](LambdaStep step, const std::string& text) {
-      const int channel = step == LambdaStep::Create  ? LAMBDA_CREATE
-                          : step == LambdaStep::Write ? LAMBDA_WRITE
-                                                      : LAMBDA_CLOSE;
-      journal.append(channel, text);
-    };
-    wk.st.lambdaMemory = &wk.lambda;
-    analyseElement(wk.st, elements[k], wk.out);
-  };
-
-  std::optional<LambdaWriter> lambda;  // the real LAMBDA.OUT
-  const parallel::Apply apply = [&](const parallel::Entry& e) {
-    switch (e.channel) {
-      case CONSOLE:
-        out.con.writeText(e.text);
-        break;
-      case REPORT:
-        out.rep.writeText(e.text);
-        break;
-      case LAMBDA_CREATE:
-        lambda.reset();
-        lambda.emplace(st.lambdaPath, out.cache);
-        break;
-      case LAMBDA_WRITE:
-        lambda->writeText(e.text);
-        break;
-      case LAMBDA_CLOSE:
-        lambda->close();
-        break;
-    }
-  };
-  // Finished elements wait at most this many places behind the one being written.
-  const std::size_t window = 8 * static_cast<std::size_t>(threads);
-  parallel::runOrdered(elements.size(), threads, window, task, apply);
-}
-
 }  // namespace
 
 void runElementLoop(EngineState& st, const Output& out, int threads) {
-  if (threads <= 1) {
+  if (threads <= 1 || st.run.oneelem) {
     forEachElement(st.run, [&](const Triple& r) { analyseElement(st, r, out); });
     return;
   }
   std::vector<Triple> elements;
   forEachElement(st.run, [&](const Triple& r) { elements.push_back(r); });
-  exploreInParallel(st, elements, out, threads);
+  if (elements.size() <= 1) {  // nothing to share out
+    for (const Triple& r : elements) analyseElement(st, r, out);
+    return;
+  }
+  exploreInParallel(st, elements, out, threads, analyseElement);
 }
 
 }  // namespace dravo

@@ -11,11 +11,11 @@
 
 namespace dravo::parallel {
 
-void Journal::append(int channel, std::string text) {
+void Journal::append(int channel, std::string text, bool urgent) {
   if (cancelled_ && cancelled_->load()) throw TaskCancelled{};
   std::lock_guard<std::mutex> lock(mutex_);
   entries_.push_back(Entry{channel, std::move(text)});
-  changed_.notify_one();
+  if (urgent) changed_.notify_one();
 }
 
 class OrderedRun {
@@ -38,7 +38,7 @@ class OrderedRun {
     }
   }
 
-  void applyAll(const Apply& apply) {
+  void applyAll(Sink& sink) {
     for (std::size_t k = 0; k < count_; ++k) {
       Journal& j = ring_[k % window_];
       std::vector<Entry> batch;
@@ -51,9 +51,10 @@ class OrderedRun {
           done = j.done_;  // set after the task's last entry: the batch then holds all the rest
           failure = j.failure_;
         }
-        for (const Entry& e : batch) apply(e);
+        if (!batch.empty()) sink.apply(k, batch);
         batch.clear();
       }
+      sink.end(k, failure != nullptr);
       if (failure) std::rethrow_exception(failure);
       {
         std::lock_guard<std::mutex> lock(j.mutex_);
@@ -64,7 +65,7 @@ class OrderedRun {
         std::lock_guard<std::mutex> lock(mutex_);
         ++head_;
       }
-      room_.notify_all();
+      room_.notify_one();  // room for one more task
     }
   }
 
@@ -121,13 +122,13 @@ class OrderedRun {
 };
 
 void runOrdered(std::size_t count, int threads, std::size_t window, const Task& task,
-                const Apply& apply) {
+                Sink& sink) {
   if (count == 0) return;
   window = std::max<std::size_t>(window, 1);
   OrderedRun run(count, window, task);
   const std::size_t wanted = static_cast<std::size_t>(std::max(threads, 1));
   run.start(static_cast<int>(std::min(count, wanted)));
-  run.applyAll(apply);  // on an exception the destructor cancels and joins the workers
+  run.applyAll(sink);  // on an exception the destructor cancels and joins the workers
 }
 
 }  // namespace dravo::parallel

@@ -28,8 +28,11 @@ struct TaskCancelled {};
 // The output of one task. Written by the worker running the task, read by the calling thread.
 class Journal {
  public:
-  // Appends one entry, or throws TaskCancelled when the run has been cancelled.
-  void append(int channel, std::string text);
+  // Appends one entry, or throws TaskCancelled when the run has been cancelled. An urgent
+  // entry of the task being applied is applied at once; the others may wait for the next
+  // urgent one or the end of the task (a wake-up of the applying thread costs more than an
+  // entry).
+  void append(int channel, std::string text, bool urgent = true);
 
  private:
   friend class OrderedRun;
@@ -44,15 +47,25 @@ class Journal {
 // task(worker, k, journal) runs task k (0 <= k < count) on worker thread `worker`
 // (0 <= worker < threads), so that the caller can keep one working state per worker.
 using Task = std::function<void(int worker, std::size_t k, Journal& journal)>;
-using Apply = std::function<void(const Entry& entry)>;
+
+// Where the output goes, on the calling thread, in task order.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  // Entries of task k taken at one time, in order: those of a task that has finished come in
+  // one batch.
+  virtual void apply(std::size_t k, const std::vector<Entry>& batch) = 0;
+  // Task k has ended, after its last batch; stopped: by an exception, rethrown after this.
+  virtual void end(std::size_t k, bool stopped) = 0;
+};
 
 // Runs tasks 0 .. count-1 on `threads` workers, never more than `window` tasks past the first
 // task whose output is not yet applied (this bounds the output held by finished tasks), and
-// calls apply on the calling thread for every entry, in task order. When a task ends by an
+// hands their entries to the sink on the calling thread, in task order. When a task ends by an
 // exception, its entries are applied, then the tasks after it are cancelled (none of their
 // output is applied), the workers joined and the exception rethrown here, exactly where a
-// serial run would have stopped. An exception from apply ends the run the same way.
+// serial run would have stopped. An exception from the sink ends the run the same way.
 void runOrdered(std::size_t count, int threads, std::size_t window, const Task& task,
-                const Apply& apply);
+                Sink& sink);
 
 }  // namespace dravo::parallel

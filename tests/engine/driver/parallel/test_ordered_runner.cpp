@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -26,12 +27,43 @@ std::vector<std::string> serialEntries(std::size_t count) {
 
 void wait(int micros) { std::this_thread::sleep_for(std::chrono::microseconds(micros)); }
 
+// A sink that hands every entry to `each`, and checks that the batches and the ends come in
+// task order, each task ended once after its entries.
+class EachEntry : public Sink {
+ public:
+  explicit EachEntry(std::function<void(const Entry&)> each) : each_(std::move(each)) {}
+  void apply(std::size_t k, const std::vector<Entry>& batch) override {
+    EXPECT_EQ(k, next_);
+    for (const Entry& e : batch) each_(e);
+  }
+  void end(std::size_t k, bool stopped) override {
+    EXPECT_EQ(k, next_);
+    ++next_;
+    stops_ += stopped;
+  }
+  std::size_t ended() const { return next_; }
+  int stops() const { return stops_; }
+
+ private:
+  std::function<void(const Entry&)> each_;
+  std::size_t next_ = 0;
+  int stops_ = 0;
+};
+
+void runEach(std::size_t count, int threads, std::size_t window, const Task& task,
+             std::function<void(const Entry&)> each) {
+  EachEntry sink(std::move(each));
+  runOrdered(count, threads, window, task, sink);
+  EXPECT_EQ(sink.ended(), count);
+  EXPECT_EQ(sink.stops(), 0);
+}
+
 TEST(OrderedRunner, EntriesInTaskOrderForEveryThreadCountAndWindow) {
   for (int threads : {1, 2, 3, 8})
     for (std::size_t window : {1u, 2u, 5u, 64u}) {
       const std::size_t count = 40;
       std::vector<std::string> applied;
-      runOrdered(
+      runEach(
           count, threads, window,
           [](int, std::size_t k, Journal& j) {
             for (int i = 0; i < 3; ++i) {
@@ -52,7 +84,7 @@ TEST(OrderedRunner, TheFirstUnfinishedTaskIsAppliedAsItRuns) {
   // of a running task back would never end (the test then times out).
   std::atomic<bool> firstApplied{false};
   std::vector<std::string> applied;
-  runOrdered(
+  runEach(
       3, 2, 4,
       [&](int, std::size_t k, Journal& j) {
         j.append(0, std::to_string(k) + "/0");
@@ -72,7 +104,7 @@ TEST(OrderedRunner, NoTaskStartsMoreThanTheWindowAheadOfTheTaskApplied) {
   const std::size_t window = 3;
   std::atomic<std::size_t> appliedTasks{0};  // tasks whose output was applied in full
   std::atomic<bool> tooFarAhead{false};
-  runOrdered(
+  runEach(
       30, 8, window,
       [&](int, std::size_t k, Journal& j) {
         if (k >= appliedTasks + window) tooFarAhead = true;
@@ -93,6 +125,7 @@ TEST(OrderedRunner, AStopInATaskEndsTheRunWhereTheSerialRunEnds) {
   for (int threads : {1, 2, 8}) {
     const std::size_t count = 50, stopAt = 17;
     std::vector<std::string> applied;
+    EachEntry sink([&](const Entry& e) { applied.push_back(e.text); });
     try {
       runOrdered(
           count, threads, 6,
@@ -100,10 +133,10 @@ TEST(OrderedRunner, AStopInATaskEndsTheRunWhereTheSerialRunEnds) {
             j.append(0, std::to_string(k) + "/0");
             if (k == stopAt) throw Stop{k};
             wait(200);
-            j.append(0, std::to_string(k) + "/1");
+            j.append(0, std::to_string(k) + "/1", false);
             j.append(0, std::to_string(k) + "/2");
           },
-          [&](const Entry& e) { applied.push_back(e.text); });
+          sink);
       FAIL() << "no stop";
     } catch (const Stop& s) {
       EXPECT_EQ(s.task, stopAt);
@@ -111,12 +144,14 @@ TEST(OrderedRunner, AStopInATaskEndsTheRunWhereTheSerialRunEnds) {
     std::vector<std::string> expected = serialEntries(stopAt);
     expected.push_back(std::to_string(stopAt) + "/0");
     EXPECT_EQ(applied, expected) << threads << " threads";
+    EXPECT_EQ(sink.ended(), stopAt + 1);  // the stopped task is ended too, as stopped
+    EXPECT_EQ(sink.stops(), 1);
   }
 }
 
 TEST(OrderedRunner, AFailureOfApplyEndsTheRunAtThatEntry) {
   std::vector<std::string> applied;
-  EXPECT_THROW(runOrdered(
+  EXPECT_THROW(runEach(
                    20, 4, 8,
                    [](int, std::size_t k, Journal& j) {
                      for (int i = 0; i < 3; ++i)
@@ -136,7 +171,7 @@ TEST(OrderedRunner, LaterTasksAreCancelledAtTheirNextEntry) {
   // Task 0 stops once the others are all running; they would write for ever.
   std::atomic<int> running{0};
   std::atomic<int> cancelled{0};
-  EXPECT_THROW(runOrdered(
+  EXPECT_THROW(runEach(
                    4, 4, 4,
                    [&](int, std::size_t k, Journal& j) {
                      if (k == 0) {
@@ -161,7 +196,7 @@ TEST(OrderedRunner, LaterTasksAreCancelledAtTheirNextEntry) {
 
 TEST(OrderedRunner, NoTaskNoWork) {
   bool ran = false;
-  runOrdered(
+  runEach(
       0, 4, 4, [&](int, std::size_t, Journal&) { ran = true; }, [&](const Entry&) { ran = true; });
   EXPECT_FALSE(ran);
 }
