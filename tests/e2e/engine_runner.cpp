@@ -42,7 +42,8 @@ std::string errorNumberLine(int n) {
 namespace {
 
 EngineRun runInTemporaryDirectory(const std::string& input, bool withInput, int timeoutSeconds,
-                                  const std::string& arguments, const std::string& environment) {
+                                  const std::string& arguments, const std::string& environment,
+                                  const std::string& prepare) {
   std::string pattern = (fs::temp_directory_path() / "dravo-e2e-XXXXXX").string();
   const std::string dir = mkdtemp(pattern.data());
   if (withInput) std::ofstream(dir + "/INPUT.IN", std::ios::binary) << input;
@@ -54,7 +55,8 @@ EngineRun runInTemporaryDirectory(const std::string& input, bool withInput, int 
   const std::string limit =
       timeoutSeconds > 0 ? "timeout -k 2 " + std::to_string(timeoutSeconds) + " " : "";
   const std::string env = environment.empty() ? "" : "env " + environment + " ";
-  const std::string command = "cd '" + dir + "' && " + limit + env + "'" DRAVO_ENGINE_PATH "' " +
+  const std::string before = prepare.empty() ? "" : prepare + " && ";
+  const std::string command = "cd '" + dir + "' && " + before + limit + env + "'" DRAVO_ENGINE_PATH "' " +
                               arguments + " >'" + out + "' 2>'" + err + "' </dev/null";
   const int status = std::system(command.c_str());
 
@@ -65,7 +67,8 @@ EngineRun runInTemporaryDirectory(const std::string& input, bool withInput, int 
   run.errors = readFile(err);
   run.reportExists = fs::exists(dir + "/OUTPUT.OUT");
   run.report = readFile(dir + "/OUTPUT.OUT");
-  run.lambda = readFile(dir + "/LAMBDA.OUT");
+  // Only a file: a link to a device (a test's /dev/full) would read without end.
+  if (fs::is_regular_file(dir + "/LAMBDA.OUT")) run.lambda = readFile(dir + "/LAMBDA.OUT");
   for (const auto& entry : fs::directory_iterator(dir)) run.files.push_back(entry.path().filename());
   std::sort(run.files.begin(), run.files.end());
   fs::remove_all(dir);
@@ -77,12 +80,12 @@ EngineRun runInTemporaryDirectory(const std::string& input, bool withInput, int 
 }  // namespace
 
 EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds) {
-  return runInTemporaryDirectory(input, withInput, timeoutSeconds, "", "");
+  return runInTemporaryDirectory(input, withInput, timeoutSeconds, "", "", "");
 }
 
 EngineRun runEngineWith(const std::string& input, const std::string& arguments,
-                        const std::string& environment) {
-  return runInTemporaryDirectory(input, true, 0, arguments, environment);
+                        const std::string& environment, const std::string& prepare) {
+  return runInTemporaryDirectory(input, true, 0, arguments, environment, prepare);
 }
 
 }  // namespace dravo::test

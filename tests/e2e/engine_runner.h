@@ -12,7 +12,7 @@ struct EngineRun {
   std::string console;    // standard output
   std::string errors;     // standard error
   std::string report;     // OUTPUT.OUT ("" when missing)
-  std::string lambda;     // LAMBDA.OUT ("" when missing)
+  std::string lambda;     // LAMBDA.OUT ("" when missing or not a regular file)
   bool reportExists = false;
   std::vector<std::string> files;  // names in the directory after the run, sorted
   bool timedOut = false;  // stopped after the time limit (exitStatus is then 124)
@@ -24,9 +24,9 @@ struct EngineRun {
 EngineRun runEngine(const std::string& input, bool withInput = true, int timeoutSeconds = 0);
 
 // The same with command-line arguments and environment assignments ("NAME=value ..."), both
-// as shell words.
+// as shell words; `prepare` is a shell command run in the directory before the engine.
 EngineRun runEngineWith(const std::string& input, const std::string& arguments,
-                        const std::string& environment = "");
+                        const std::string& environment = "", const std::string& prepare = "");
 
 std::string readFile(const std::string& path);
 std::vector<std::string> splitLines(const std::string& text);  // on '\n', last empty piece dropped

@@ -109,6 +109,25 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ParallelRun, ::testing::ValuesIn(inputs()),
                            return n;
                          });
 
+// A LAMBDA.OUT that cannot be created or written stops the run where the serial run stops, also
+// when the first elements of the range write none (symmetry axes of mmm come first).
+TEST(ParallelRun, AScratchFileThatFailsStopsTheRunAsTheSerialRun) {
+  const std::string ranges[] = {
+      "16 1 0 5.476 6.1 4.427 90. 90. 90. -2 2 -2 2 -2 2 15 0. 5. 0.5",
+      "16 1 1 5.476 6.1 4.427 90. 90. 90. 0 1 0 1 0 1 10 0. 5 0.5",
+  };
+  const char* const prepares[] = {"mkdir LAMBDA.OUT", "ln -s /dev/full LAMBDA.OUT"};
+  for (const std::string& range : ranges)
+    for (const char* prepare : prepares) {
+      const std::string input = "scratch file\n" + range + "\n";
+      const EngineRun serial = runEngineWith(input, "-j 1", "", prepare);
+      EXPECT_EQ(serial.exitStatus, 1) << prepare;
+      EXPECT_TRUE(contains(serial.errors, "LAMBDA.OUT")) << serial.errors;
+      expectSameRun(serial, runEngineWith(input, "-j 4", "", prepare), prepare);
+      expectSameRun(serial, runEngineWith(input, "", "", prepare), prepare);
+    }
+}
+
 const char* const kOneElement =
     "chrysoberyl\n16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5\n";
 
