@@ -39,14 +39,20 @@ std::string errorNumberLine(int n) {
          std::to_string(n) + std::string(17, ' ') + " ****";
 }
 
-namespace {
+EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds) {
+  return runEngineWith({}, "", input, withInput, timeoutSeconds);
+}
 
-EngineRun runInTemporaryDirectory(const std::string& input, bool withInput, int timeoutSeconds,
-                                  const std::string& arguments, const std::string& environment,
-                                  const std::string& prepare) {
+EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::string& standardInput,
+                        const std::string& input, bool withInput, int timeoutSeconds,
+                        const std::string& environment, const std::string& prepare) {
   std::string pattern = (fs::temp_directory_path() / "dravo-e2e-XXXXXX").string();
   const std::string dir = mkdtemp(pattern.data());
   if (withInput) std::ofstream(dir + "/INPUT.IN", std::ios::binary) << input;
+  const std::string in = dir + ".stdin";
+  std::ofstream(in, std::ios::binary) << standardInput;
+  std::string args;
+  for (const std::string& a : arguments) args += " '" + a + "'";  // no quote inside
 
   // Standard output and error go to files outside the run directory.
   const std::string out = dir + ".stdout", err = dir + ".stderr";
@@ -54,10 +60,10 @@ EngineRun runInTemporaryDirectory(const std::string& input, bool withInput, int 
   // exits with 124 on the limit and with 128 + the signal number when the engine was killed.
   const std::string limit =
       timeoutSeconds > 0 ? "timeout -k 2 " + std::to_string(timeoutSeconds) + " " : "";
-  const std::string env = environment.empty() ? "" : "env " + environment + " ";
   const std::string before = prepare.empty() ? "" : prepare + " && ";
-  const std::string command = "cd '" + dir + "' && " + before + limit + env + "'" DRAVO_ENGINE_PATH "' " +
-                              arguments + " >'" + out + "' 2>'" + err + "' </dev/null";
+  const std::string env = environment.empty() ? "" : "env " + environment + " ";
+  const std::string command = "cd '" + dir + "' && " + before + limit + env + "'" DRAVO_ENGINE_PATH
+                              "'" + args + " >'" + out + "' 2>'" + err + "' <'" + in + "'";
   const int status = std::system(command.c_str());
 
   EngineRun run;
@@ -74,18 +80,8 @@ EngineRun runInTemporaryDirectory(const std::string& input, bool withInput, int 
   fs::remove_all(dir);
   fs::remove(out);
   fs::remove(err);
+  fs::remove(in);
   return run;
-}
-
-}  // namespace
-
-EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds) {
-  return runInTemporaryDirectory(input, withInput, timeoutSeconds, "", "", "");
-}
-
-EngineRun runEngineWith(const std::string& input, const std::string& arguments,
-                        const std::string& environment, const std::string& prepare) {
-  return runInTemporaryDirectory(input, true, 0, arguments, environment, prepare);
 }
 
 }  // namespace dravo::test

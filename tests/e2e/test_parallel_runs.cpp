@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ostream>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,6 +81,15 @@ std::vector<Input> inputs() {
 
 void PrintTo(const Input& in, std::ostream* os) { *os << in.name; }
 
+// A run with the arguments (shell words split at blanks), environment and preparation given.
+EngineRun runWith(const std::string& input, const std::string& arguments,
+                  const std::string& environment = "", const std::string& prepare = "") {
+  std::vector<std::string> args;
+  std::istringstream words(arguments);
+  for (std::string w; words >> w;) args.push_back(w);
+  return runEngineWith(args, "", input, true, 0, environment, prepare);
+}
+
 class ParallelRun : public ::testing::TestWithParam<Input> {};
 
 void expectSameRun(const EngineRun& serial, const EngineRun& run, const std::string& how) {
@@ -93,12 +103,12 @@ void expectSameRun(const EngineRun& serial, const EngineRun& run, const std::str
 
 TEST_P(ParallelRun, SameOutputsWithEveryThreadCount) {
   const Input& in = GetParam();
-  const EngineRun serial = runEngineWith(in.text, "-j 1");
+  const EngineRun serial = runWith(in.text, "-j 1");
   ASSERT_FALSE(serial.report.empty());
-  expectSameRun(serial, runEngineWith(in.text, "-j 2"), "-j 2");
-  expectSameRun(serial, runEngineWith(in.text, "-j3"), "-j3");
-  expectSameRun(serial, runEngineWith(in.text, ""), "all processors");
-  expectSameRun(serial, runEngineWith(in.text, "", "DRAVOLIMETRY_THREADS=5"), "variable 5");
+  expectSameRun(serial, runWith(in.text, "-j 2"), "-j 2");
+  expectSameRun(serial, runWith(in.text, "-j 3"), "-j 3");
+  expectSameRun(serial, runWith(in.text, ""), "all processors");
+  expectSameRun(serial, runWith(in.text, "", "DRAVOLIMETRY_THREADS=5"), "variable 5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ParallelRun, ::testing::ValuesIn(inputs()),
@@ -120,11 +130,11 @@ TEST(ParallelRun, AScratchFileThatFailsStopsTheRunAsTheSerialRun) {
   for (const std::string& range : ranges)
     for (const char* prepare : prepares) {
       const std::string input = "scratch file\n" + range + "\n";
-      const EngineRun serial = runEngineWith(input, "-j 1", "", prepare);
+      const EngineRun serial = runWith(input, "-j 1", "", prepare);
       EXPECT_EQ(serial.exitStatus, 1) << prepare;
       EXPECT_TRUE(contains(serial.errors, "LAMBDA.OUT")) << serial.errors;
-      expectSameRun(serial, runEngineWith(input, "-j 4", "", prepare), prepare);
-      expectSameRun(serial, runEngineWith(input, "", "", prepare), prepare);
+      expectSameRun(serial, runWith(input, "-j 4", "", prepare), prepare);
+      expectSameRun(serial, runWith(input, "", "", prepare), prepare);
     }
 }
 
@@ -142,14 +152,14 @@ TEST(ThreadOption, RefusedValuesEndWithStatus64AndNameTheValue) {
       {"-j -3", "", "'-3'"},
       {"-j two", "", "'two'"},
       {"-j 2.5", "", "'2.5'"},
-      {"-j0", "", "'0'"},
       {"-j", "", "-j"},
       {"", "DRAVOLIMETRY_THREADS=0", "DRAVOLIMETRY_THREADS: '0'"},
       {"", "DRAVOLIMETRY_THREADS=many", "'many'"},
       {"--threads 2", "", "'--threads'"},
+      {"-j3", "", "'-j3'"},
   };
   for (const Case& c : cases) {
-    const EngineRun run = runEngineWith(kOneElement, c.arguments, c.environment);
+    const EngineRun run = runWith(kOneElement, c.arguments, c.environment);
     EXPECT_EQ(run.exitStatus, 64) << c.arguments << " " << c.environment;
     EXPECT_TRUE(contains(run.errors, c.named)) << run.errors;
     EXPECT_FALSE(run.reportExists) << c.arguments << " " << c.environment;
@@ -157,8 +167,8 @@ TEST(ThreadOption, RefusedValuesEndWithStatus64AndNameTheValue) {
 }
 
 TEST(ThreadOption, TheOptionWinsOverTheVariable) {
-  const EngineRun plain = runEngineWith(kOneElement, "");
-  const EngineRun run = runEngineWith(kOneElement, "-j 2", "DRAVOLIMETRY_THREADS=nonsense");
+  const EngineRun plain = runWith(kOneElement, "");
+  const EngineRun run = runWith(kOneElement, "-j 2", "DRAVOLIMETRY_THREADS=nonsense");
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.report, plain.report);
   EXPECT_EQ(run.errors, "");
