@@ -100,8 +100,8 @@ std::vector<Record> records() {
   return list;
 }
 
-// The console report, then the table of one thread against all of them: "engine/<record>/<threads>"
-// is the name of each run.
+// The console report, then the table of one thread against all of them (the argument of each
+// run is its number of threads).
 class SpeedUpReporter : public benchmark::ConsoleReporter {
  public:
   explicit SpeedUpReporter(int all) : all_(all) {}
@@ -110,10 +110,8 @@ class SpeedUpReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      const std::string name = r.benchmark_name();
-      const auto slash = name.rfind('/');
-      const std::string record = name.substr(0, slash);
-      const int threads = std::atoi(name.c_str() + slash + 1);
+      const std::string record = r.run_name.function_name;
+      const int threads = std::atoi(r.run_name.args.c_str());
       seconds_[record][threads] = r.GetAdjustedRealTime() / 1000.0;  // the unit is ms
       if (std::find(order_.begin(), order_.end(), record) == order_.end())
         order_.push_back(record);
