@@ -7,8 +7,8 @@
 
 #include "geometry/geometry.h"
 #include "search/checkelem.h"
-#include "search/search.h"
 #include "search/nearint_scratch.h"
+#include "search/search.h"
 #include "search/search_common.h"
 #include "search/triple_set.h"
 

@@ -14,11 +14,10 @@ namespace dravo {
 namespace search_detail {
 
 struct NearintScratch {
-  // Every triple met by the calls of this search: each rounded triple examined, its reduced
-  // form, and so the whole explored list. A rounded triple found here needs no reduction: it
-  // was reduced before (its reduced form is here), or it is a reduced triple itself, which
-  // REDUCTION leaves as it is (the reduced forms are exactly the triples REDUCTION does not
-  // change, so a triple that needs reducing never equals a reduced one).
+  // Every reduced triple met by the calls of this search: the whole explored list and the
+  // triples rejected for their twin index. A rounded triple found here needs no reduction: the
+  // reduced forms are exactly the triples REDUCTION leaves as they are, so a triple found here
+  // is its own reduction, met before (a triple that needs reducing never equals a reduced one).
   TripleSet met;
   // Entries of the candidate table whose conventional indices this search has already derived.
   int converted = 0;
