@@ -6,6 +6,7 @@
 #include "driver/driver.h"
 #include "driver/parallel/parallel_elements.h"
 #include "geometry/geometry.h"
+#include "search/triple_set.h"
 
 namespace dravo {
 
@@ -73,7 +74,9 @@ void analyseElement(EngineState& st, const Triple& elem, const Output& out) {
 // Steps 1 to 4: every element of the ranges to take up, in the order of the loop.
 template <typename TakeUp>
 void forEachElement(const RunParams& run, TakeUp takeUp) {
-  std::vector<Triple> anal;  // ANAL: elements already taken up in this record
+  // ANAL: elements already taken up in this record; a set answers "already taken up" as the
+  // search of the list would, without its quadratic cost on large ranges.
+  search_detail::TripleSet anal;
 
   // Counters wider than the indices, so that a bound of INT_MAX cannot overflow them.
   for (long long i3 = run.idxmin[2]; i3 <= run.idxmax[2]; ++i3)
@@ -85,10 +88,10 @@ void forEachElement(const RunParams& run, TakeUp takeUp) {
         SIGNFIX(r);
         REDUCTION(r);
         if (r != e) {
-          if (std::find(anal.begin(), anal.end(), r) != anal.end()) continue;
+          if (anal.contains(r)) continue;
           if (insideRanges(r, run)) continue;  // taken up when the loop reaches it
         }
-        anal.push_back(r);  // stays even when dropped below, so its multiples are dropped too
+        anal.insert(r);  // stays even when dropped below, so its multiples are dropped too
         takeUp(r);
       }
 }

@@ -56,6 +56,10 @@ const char* const kSweep[][3] = {
      "16 1 0 5.476 6.1 4.427 90. 90. 90. 0 1 0 1 0 1 10 0. 5. 0.5"},
     {"error2-in-axis-range", "2 1 1 7.12 7.93 8.31 95.3 103.1 88.7 -2 2 -2 2 -2 2 30 0. 15. 0.5",
      ""},
+    // i-TLS elements whose one region has a twin index far above NMAX (805 for the third).
+    {"itls-far-regions", "53 1 0 4.05 4.05 4.05 90. 90. 90. 1 4 1 1 -40 -40 4 0. 1. 0.1", ""},
+    // Many elements, each explored in a moment: the output of finished elements piles up.
+    {"many-short-elements", "2 1 0 7.12 7.93 8.31 95.3 103.1 88.7 -3 3 -3 3 -3 3 4 0. 3. 0.5", ""},
     // A range, then a record that fails its checks (error 4).
     {"error-in-later-record", "16 1 0 5.476 6.1 4.427 90. 90. 90. 0 1 0 1 0 1 10 0. 5. 0.5",
      "16 3 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5"},

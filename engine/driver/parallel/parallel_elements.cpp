@@ -114,6 +114,19 @@ class ElementOutput : public parallel::Sink {
   }
 };
 
+// The state of the record as the element loop hands it to every element. The pair table, the
+// node table and the explored list are the element's scratch: the exploration empties them
+// before it reads them (the pair table when the element's exploration starts, the nodes and the
+// explored list in every region), so the worker's own are not copied again for every element.
+void startFrom(const EngineState& record, EngineState& st) {
+  st.run = record.run;
+  st.cell = record.cell;
+  st.cand = record.cand;
+  st.inplane = record.inplane;
+  st.twcell = record.twcell;
+  st.lambdaPath = record.lambdaPath;
+}
+
 }  // namespace
 
 void exploreInParallel(EngineState& st, const std::vector<Triple>& elements, const Output& out,
@@ -126,7 +139,7 @@ void exploreInParallel(EngineState& st, const std::vector<Triple>& elements, con
   const parallel::Task task = [&](int w, std::size_t k, parallel::Journal& journal) {
     std::unique_ptr<Worker>& mine = workers[static_cast<std::size_t>(w)];
     if (mine)
-      mine->st = st;
+      startFrom(st, mine->st);
     else
       mine = std::make_unique<Worker>(st);
     Worker& wk = *mine;
