@@ -56,7 +56,9 @@ std::string runIn(const fs::path& dir, int threads, int& status) {
   const fs::path home = fs::current_path();
   fs::current_path(dir);
   std::ostringstream console, errors;
-  status = dravo::runEngine(console, errors, threads);
+  dravo::RunOptions options;
+  options.threads = threads;
+  status = dravo::runEngine(console, errors, options);
   fs::current_path(home);
   return console.str();
 }

@@ -100,8 +100,8 @@ bool nextSubmultiple(Vec3& y, int j) {
 
 }  // namespace search_detail
 
-void ININTR(const CellMetrics& cell, const RunParams& run, const Vec3& x, const Triple& e,
-            CandidateTable& cand, SearchState& search, const Output& out) {
+void ININTR(const CellMetrics& cell, const SearchLimits& run, const Vec3& x, const Triple& e,
+            CandidateTable& cand, SearchState& search) {
   using namespace search_detail;
   // Step 1: the NEARINT calls of this search share one explored list.
   search.explored.clear();
@@ -120,7 +120,7 @@ void ININTR(const CellMetrics& cell, const RunParams& run, const Vec3& x, const 
     NearintScratch scratch;
     std::size_t begin = 0;
     for (const std::size_t end : rec.callEnd) {
-      nearintReplay(cell, run, e, cand, search.explored, scratch, out, rec.met, begin, end);
+      nearintReplay(cell, run, e, cand, search.explored, scratch, rec.met, begin, end);
       begin = end;
     }
     return;
@@ -136,7 +136,7 @@ void ININTR(const CellMetrics& cell, const RunParams& run, const Vec3& x, const 
   // Step 7: y and its submultiples, bounded by MAXSUBMULTIPLES.
   NearintScratch scratch(search.explored);
   for (int pass = 0; pass < MAXSUBMULTIPLES; ++pass) {
-    nearintWithScratch(cell, run, y, e, cand, search.explored, scratch, out, &rec.met);
+    nearintWithScratch(cell, run, y, e, cand, search.explored, scratch, &rec.met);
     rec.callEnd.push_back(rec.met.size());
     if (!nextSubmultiple(y, j)) break;
   }

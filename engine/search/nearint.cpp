@@ -21,19 +21,17 @@ using search_detail::pairTwinIndex;
 using search_detail::truncToInt;
 using search_detail::TripleSet;
 
-// Error 2: the framed message, then a stop with the capacity exceeded named for the user.
-[[noreturn]] void capacityExceeded(const Output& out, const RunParams& run, const char* what) {
-  ERRREP(2, out);
-  throw EngineStop{exit_status::CAPACITY,
-                   std::string("the search of region ") + std::to_string(run.nlambda) + " " + what +
-                       " (lower NMAX or OMEGA2)"};
+// Error 2: the search outgrew one of its fixed tables; the detail names which.
+[[noreturn]] void capacityExceeded(const SearchLimits& run, const char* what) {
+  throw EngineError{2, std::string("the search of region ") + std::to_string(run.nlambda) + " " +
+                           what + " (lower NMAX or OMEGA2)"};
 }
 
 bool isZero(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
 
 // Obliquity of the pair (plane p, direction d) in radians, folded into 0..PI/2; nv is the
 // normal of p in direct-basis components.
-float obliquity(const CellMetrics& cell, const RunParams& run, const Triple& p, const Triple& d,
+float obliquity(const CellMetrics& cell, const SearchLimits& run, const Triple& p, const Triple& d,
                 Vec3 nv) {
   const Vec3 dr = toReal(d);
   if (run.ikind == 0) {
@@ -74,8 +72,8 @@ float obliquity(const CellMetrics& cell, const RunParams& run, const Triple& p, 
 
 }  // namespace
 
-bool CHECKELEM(const CellMetrics& cell, const RunParams& run, const Triple& c, const Triple& e,
-               const CandidateTable& cand, CallStore& store, const Output& out) {
+bool CHECKELEM(const CellMetrics& cell, const SearchLimits& run, const Triple& c, const Triple& e,
+               const CandidateTable& cand, CallStore& store) {
   // Step 1.
   if (isZero(c)) return false;
   // Step 2: plane first, direction second.
@@ -93,7 +91,7 @@ bool CHECKELEM(const CellMetrics& cell, const RunParams& run, const Triple& c, c
     if (cand.candp[j] == c) return false;
   // Step 7.
   if (store.istore >= MAXSTORE)
-    capacityExceeded(out, run, "found more candidates in one grid than it can store");
+    capacityExceeded(run, "found more candidates in one grid than it can store");
   StoredCandidate& s = store.entry[store.istore++];
   s.cand = toReal(c);
   s.obl = phi;
@@ -107,34 +105,32 @@ namespace search_detail {
 namespace {
 
 // Step 7 for a reduced triple met for the first time.
-void keepIfWithinRegion(const Triple& t, int idx, const RunParams& run, std::vector<Triple>& expl,
-                        const Output& out) {
+void keepIfWithinRegion(const Triple& t, int idx, const SearchLimits& run,
+                        std::vector<Triple>& expl) {
   if (idx == 0 || idx > run.nlambda) return;
   if (static_cast<int>(expl.size()) >= MAXEXPLORED)
-    capacityExceeded(out, run, "met more than 10000 lattice elements");
+    capacityExceeded(run, "met more than 10000 lattice elements");
   expl.push_back(t);
 }
 
 // Steps 8 to 13: the explored triples from entry iend0 - 1 on checked and stored.
-void storeCandidates(const CellMetrics& cell, const RunParams& run, const Triple& e,
+void storeCandidates(const CellMetrics& cell, const SearchLimits& run, const Triple& e,
                      CandidateTable& cand, const std::vector<Triple>& expl, std::size_t iend0,
-                     NearintScratch& scratch, const Output& out);
+                     NearintScratch& scratch);
 
 }  // namespace
 
-void nearintReplay(const CellMetrics& cell, const RunParams& run, const Triple& e,
+void nearintReplay(const CellMetrics& cell, const SearchLimits& run, const Triple& e,
                    CandidateTable& cand, std::vector<Triple>& expl, NearintScratch& scratch,
-                   const Output& out, const std::vector<MetTriple>& met, std::size_t begin,
-                   std::size_t end) {
+                   const std::vector<MetTriple>& met, std::size_t begin, std::size_t end) {
   const std::size_t iend0 = expl.size();
-  for (std::size_t i = begin; i < end; ++i) keepIfWithinRegion(met[i].t, met[i].idx, run, expl, out);
-  storeCandidates(cell, run, e, cand, expl, iend0, scratch, out);
+  for (std::size_t i = begin; i < end; ++i) keepIfWithinRegion(met[i].t, met[i].idx, run, expl);
+  storeCandidates(cell, run, e, cand, expl, iend0, scratch);
 }
 
-void nearintWithScratch(const CellMetrics& cell, const RunParams& run, const Vec3& y,
+void nearintWithScratch(const CellMetrics& cell, const SearchLimits& run, const Vec3& y,
                         const Triple& e, CandidateTable& cand, std::vector<Triple>& expl,
-                        NearintScratch& scratch, const Output& out,
-                        std::vector<MetTriple>* record) {
+                        NearintScratch& scratch, std::vector<MetTriple>* record) {
   const std::size_t iend0 = expl.size();
   // Steps 1, 4 and 5: a triple is skipped when it is in SEEN (this call) or in EXPL. The set
   // `met` of the search answers that question: it holds EXPL, every triple seen in this call,
@@ -150,7 +146,7 @@ void nearintWithScratch(const CellMetrics& cell, const RunParams& run, const Vec
     if (!met.insert(t)) return;  // already seen or explored; otherwise now seen
     const int n = pairTwinIndex(t, e, run.ikind).idx;
     if (record) record->push_back({t, n});
-    keepIfWithinRegion(t, n, run, expl, out);
+    keepIfWithinRegion(t, n, run, expl);
   };
   // Step 2: offsets -1.5 .. 1.5 in steps of 0.5, t1 outer, t3 inner. Component k of a grid
   // point depends only on k and its own offset, so the 3 x 7 roundings are made once, with the
@@ -188,14 +184,14 @@ void nearintWithScratch(const CellMetrics& cell, const RunParams& run, const Vec
     }
   }
 
-  storeCandidates(cell, run, e, cand, expl, iend0, scratch, out);
+  storeCandidates(cell, run, e, cand, expl, iend0, scratch);
 }
 
 namespace {
 
-void storeCandidates(const CellMetrics& cell, const RunParams& run, const Triple& e,
+void storeCandidates(const CellMetrics& cell, const SearchLimits& run, const Triple& e,
                      CandidateTable& cand, const std::vector<Triple>& expl, std::size_t iend0,
-                     NearintScratch& scratch, const Output& out) {
+                     NearintScratch& scratch) {
   // Step 8.
   CallStore& store = scratch.store;
   store.istore = 0;
@@ -204,10 +200,10 @@ void storeCandidates(const CellMetrics& cell, const RunParams& run, const Triple
   // duplicate test keeps it from being stored twice).
   const std::size_t start = iend0 == 0 ? 0 : iend0 - 1;
   for (std::size_t k = start; k < expl.size(); ++k)
-    CHECKELEM(cell, run, expl[k], e, cand, store, out);
+    CHECKELEM(cell, run, expl[k], e, cand, store);
   // Step 10: the table never holds more than 500 entries.
   if (cand.ncand + store.istore >= MAXCAND + 1)
-    capacityExceeded(out, run, "found more than 500 candidates");
+    capacityExceeded(run, "found more than 500 candidates");
   // Step 11: the stored reals are whole numbers; rounding them off 0.1 outwards returns them.
   for (int j = 0; j < store.istore; ++j) {
     const StoredCandidate& s = store.entry[j];
@@ -225,10 +221,10 @@ void storeCandidates(const CellMetrics& cell, const RunParams& run, const Triple
   // already (the table only grows during a search).
   for (int j = std::min(scratch.converted, cand.ncand); j < cand.ncand; ++j) {
     if (run.ikind != 0) {
-      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, 1);
+      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, PLANE_PRIM_TO_CONV);
       REDUCTION(cand.candc[j]);
     } else {
-      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, 4);
+      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, DIRECTION_PRIM_TO_CONV);
     }
   }
   scratch.converted = cand.ncand;
@@ -237,10 +233,10 @@ void storeCandidates(const CellMetrics& cell, const RunParams& run, const Triple
 }  // namespace
 }  // namespace search_detail
 
-void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const Triple& e,
-             CandidateTable& cand, SearchState& search, const Output& out) {
+void NEARINT(const CellMetrics& cell, const SearchLimits& run, const Vec3& y, const Triple& e,
+             CandidateTable& cand, SearchState& search) {
   search_detail::NearintScratch scratch(search.explored);
-  search_detail::nearintWithScratch(cell, run, y, e, cand, search.explored, scratch, out);
+  search_detail::nearintWithScratch(cell, run, y, e, cand, search.explored, scratch);
 }
 
 }  // namespace dravo

@@ -8,6 +8,7 @@
 
 #include "dravolimetry.h"
 #include "search/checkelem.h"
+#include "search/search.h"
 #include "search/triple_set.h"
 
 namespace dravo {
@@ -33,17 +34,15 @@ struct NearintScratch {
 
 // NEARINT with the storage of the search; each triple met for the first time is also appended
 // to `record` when one is given.
-void nearintWithScratch(const CellMetrics& cell, const RunParams& run, const Vec3& y,
+void nearintWithScratch(const CellMetrics& cell, const SearchLimits& run, const Vec3& y,
                         const Triple& e, CandidateTable& cand, std::vector<Triple>& explored,
-                        NearintScratch& scratch, const Output& out,
-                        std::vector<MetTriple>* record = nullptr);
+                        NearintScratch& scratch, std::vector<MetTriple>* record = nullptr);
 
 // NEARINT from a record of the same enumeration: the triples met[begin, end) that the call met
 // for the first time, filtered by the twin-index limit of this region.
-void nearintReplay(const CellMetrics& cell, const RunParams& run, const Triple& e,
+void nearintReplay(const CellMetrics& cell, const SearchLimits& run, const Triple& e,
                    CandidateTable& cand, std::vector<Triple>& explored, NearintScratch& scratch,
-                   const Output& out, const std::vector<MetTriple>& met, std::size_t begin,
-                   std::size_t end);
+                   const std::vector<MetTriple>& met, std::size_t begin, std::size_t end);
 
 }  // namespace search_detail
 }  // namespace dravo

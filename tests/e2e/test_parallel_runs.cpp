@@ -2,7 +2,8 @@
 // and a sweep of generated ranges (every crystal family, planes and axes, i-TLS and hybrid
 // elements, error 2 inside a range, errors in later records) run with -j 1, -j 2, the
 // environment variable and the default of all processors, and every output compared byte for
-// byte. Then the thread options themselves: -j over the variable, the refused values.
+// byte (OUTPUT.json and the progress lines of --progress included). Then the thread options
+// themselves: -j over the variable, the refused values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,10 +71,10 @@ const char* const kSweep[][3] = {
 
 std::vector<Input> inputs() {
   std::vector<Input> v;
-  for (const char* dir : {"/examples/", "/tests/e2e/data/reference/"})
-    for (const auto& entry : fs::directory_iterator(std::string(DRAVO_SOURCE_DIR) + dir))
-      if (fs::exists(entry.path() / "INPUT.IN"))
-        v.push_back({entry.path().filename().string(), readFile((entry.path() / "INPUT.IN").string())});
+  for (const std::string& dir :
+       {std::string(DRAVO_SOURCE_DIR) + "/examples/", std::string(DRAVO_GOLDEN_DATA) + "/reference/"})
+    for (const std::string& name : exampleDirectories(dir))
+      v.push_back({name, readFile(dir + name + "/INPUT.IN")});
   for (const auto& s : kSweep) {
     std::string text = std::string("sweep ") + s[0] + "\n" + s[1] + "\n";
     if (*s[2] != '\0') text += std::string(s[2]) + "\n";
@@ -91,7 +92,7 @@ EngineRun runWith(const std::string& input, const std::string& arguments,
   std::vector<std::string> args;
   std::istringstream words(arguments);
   for (std::string w; words >> w;) args.push_back(w);
-  return runEngineWith(args, "", input, true, 0, environment, prepare);
+  return runEngineWith(args, "", input, true, 0, {}, environment, prepare);
 }
 
 class ParallelRun : public ::testing::TestWithParam<Input> {};
@@ -101,6 +102,7 @@ void expectSameRun(const EngineRun& serial, const EngineRun& run, const std::str
   EXPECT_TRUE(run.console == serial.console) << how << ": console differs";
   EXPECT_TRUE(run.report == serial.report) << how << ": OUTPUT.OUT differs";
   EXPECT_TRUE(run.lambda == serial.lambda) << how << ": LAMBDA.OUT differs";
+  EXPECT_TRUE(run.results == serial.results) << how << ": OUTPUT.json differs";
   EXPECT_EQ(run.errors, serial.errors) << how;
   EXPECT_EQ(run.files, serial.files) << how;
 }
@@ -113,6 +115,9 @@ TEST_P(ParallelRun, SameOutputsWithEveryThreadCount) {
   expectSameRun(serial, runWith(in.text, "-j 3"), "-j 3");
   expectSameRun(serial, runWith(in.text, ""), "all processors");
   expectSameRun(serial, runWith(in.text, "", "DRAVOLIMETRY_THREADS=5"), "variable 5");
+  // The progress lines on standard error too.
+  expectSameRun(runWith(in.text, "-j 1 --progress"), runWith(in.text, "--progress"),
+                "--progress, all processors");
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, ParallelRun, ::testing::ValuesIn(inputs()),

@@ -24,6 +24,7 @@ struct OptionEntry {
 
 void chooseCheck(Invocation& inv, const std::string&) { inv.mode = Invocation::Mode::Check; }
 void chooseHelp(Invocation& inv, const std::string&) { inv.mode = Invocation::Mode::Help; }
+void askProgress(Invocation& inv, const std::string&) { inv.progress = true; }
 void chooseThreads(Invocation& inv, const std::string& value) {
   inv.threadsGiven = true;
   inv.threads = value;
@@ -35,6 +36,10 @@ const OptionEntry OPTIONS[] = {
      "              standard output says whether every record passes",
      chooseCheck},
     {"--help", nullptr, "print this text", chooseHelp},
+    {"--progress", nullptr,
+     "run as usual and also write a line @progress {json} on standard error when an\n"
+     "              element starts, at each region and when it ends",
+     askProgress},
     {"-j", "N",
      "explore the elements of a record with N threads (1: one after the other); without\n"
      "              it, the environment variable DRAVOLIMETRY_THREADS, else every processor\n"
@@ -53,13 +58,17 @@ int usageError(const Streams& io, const std::string& what) {
   return exit_status::USAGE;
 }
 
-// The plain run: INPUT.IN of the working directory, OUTPUT.OUT and LAMBDA.OUT beside it, the
-// elements of a record explored by the threads that -j or the environment choose.
+// The plain run: INPUT.IN of the working directory, OUTPUT.OUT, OUTPUT.json and LAMBDA.OUT
+// beside it, the elements of a record explored by the threads that -j or the environment
+// choose.
 int runMode(const Streams& io, const Invocation& inv) {
+  RunOptions options;
+  options.progress = inv.progress;
   const parallel::ThreadChoice choice = parallel::chooseThreadCount(
       inv.threadsGiven ? inv.threads.c_str() : nullptr, std::getenv(parallel::THREADS_VARIABLE));
   if (!choice.error.empty()) return usageError(io, choice.error);
-  return runEngine(io.out, io.err, choice.threads);
+  options.threads = choice.threads;
+  return runEngine(io.out, io.err, options);
 }
 
 int helpMode(const Streams& io) {
@@ -75,7 +84,8 @@ std::string usageText() {
       "       dravolimetry --cif FILE [CIF OPTION]...\n"
       "\n"
       "Without an option, reads INPUT.IN in the working directory, writes the progress to\n"
-      "standard output and the report to OUTPUT.OUT (LAMBDA.OUT is its scratch file).\n"
+      "standard output, the report to OUTPUT.OUT and the results as data to OUTPUT.json\n"
+      "(LAMBDA.OUT is its scratch file).\n"
       "\n"
       "Options:\n";
   for (const OptionEntry& o : OPTIONS) {

@@ -20,6 +20,7 @@ struct Invocation {
   enum class Mode { Run, Check, Help };
   Mode mode = Mode::Run;
   std::string modeOption;  // the option that chose the mode ("" for the plain run)
+  bool progress = false;   // --progress: progress lines on standard error during the run
   bool threadsGiven = false;  // -j N
   std::string threads;        // its N, as written
 };

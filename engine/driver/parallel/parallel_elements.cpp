@@ -1,26 +1,26 @@
-// Elements explored side by side. Each worker explores an element on its own copy of the state,
-// its console and report lines going into the element's journal and its LAMBDA.OUT kept in
-// memory (the element reads it back from there); this thread writes the journals in element
-// order: the first unfinished element as it goes, the others when their turn comes.
+// Elements explored side by side. A worker explores an element on working records of its own
+// (exploreElement builds them); the regions it starts and the operations on its scratch file go
+// into the element's journal, its result into the element's place of the ring; this thread
+// takes them in element order and does what the serial loop does, so the console, the report,
+// the progress lines and OUTPUT.json come out the same.
 //
 // LAMBDA.OUT: every element of the serial loop removes the file, creates it anew and writes its
-// blocks, so the file it leaves is the last element's. Here the steps of the elements are
-// repeated on the real file in order, with their console and report lines between them, until
-// one element has created, written and closed it: a file that cannot be created or written
-// (a directory of that name, a directory without write permission, a full device) stops the run
-// where the serial loop stops. After that the steps of each element are kept until the next
-// element with steps replaces them, and the steps kept are repeated at the end of the loop or
-// at a stop: the file then ends as the serial loop leaves it, without the creation and removal
-// of one file per element on this thread, which would make it the bottleneck of the run.
+// blocks, so the file it leaves is the last element's. Here the first element explored writes
+// the real file itself, as the serial loop does: a file that cannot be created or written (a
+// directory of that name, a directory without write permission, a full device) stops the run
+// at that element with the same result. The other elements keep their file in memory and hand
+// its operations on; those of the last element that made any are repeated on the real file at
+// the end of the loop or at a stop, so the file ends as the serial loop leaves it, without one
+// creation and removal of the file per element on this thread (which would make it the
+// bottleneck of the run). No two threads write the file: the first element has ended before
+// anything is repeated.
 #include "driver/parallel/parallel_elements.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <string>
 
-#include "driver/exploration.h"
-#include "driver/parallel/journal_stream.h"
+#include "driver/exploration/exploration.h"
 #include "driver/parallel/ordered_runner.h"
 
 namespace dravo {
@@ -28,137 +28,118 @@ namespace dravo {
 namespace {
 
 // Journal channels of an element.
-enum Channel : int { CONSOLE, REPORT, LAMBDA_CREATE, LAMBDA_WRITE, LAMBDA_CLOSE };
+enum Channel : int { REGION, LAMBDA_CREATE, LAMBDA_WRITE, LAMBDA_CLOSE };
 
-bool isLambdaStep(int channel) { return channel >= LAMBDA_CREATE; }
+// The regions of an element in flight, into its journal (urgent: they are the live progress).
+class JournalObserver : public ExplorationObserver {
+ public:
+  explicit JournalObserver(parallel::Journal& journal) : journal_(journal) {}
+  void regionStarted(const ElementToExplore&, int nlambda) override {
+    journal_.append(REGION, std::to_string(nlambda), true);
+  }
 
-// What one worker keeps from element to element: its copy of the state, its output (written
-// into the journal of the element at hand) and the element's scratch file.
-struct Worker {
-  explicit Worker(const EngineState& st) : st(st), out(console, &report) {}
-  EngineState st;
-  parallel::JournalStream console{CONSOLE, true};  // urgent: the region banners are progress
-  parallel::JournalStream report{REPORT, false};
-  Output out;
-  LambdaMemory lambda;
+ private:
+  parallel::Journal& journal_;
 };
 
-// The journals written on this thread, in element order.
+// The journals and results, taken on this thread in element order.
 class ElementOutput : public parallel::Sink {
  public:
-  ElementOutput(const Output& out, const std::string& lambdaPath, std::size_t count)
-      : out_(out), lambdaPath_(lambdaPath), count_(count) {}
+  ElementOutput(const std::vector<ElementTask>& tasks,
+                std::vector<std::optional<ElementResult>>& ring, const std::string& lambdaPath,
+                ElementSteps& steps)
+      : tasks_(tasks), ring_(ring), lambdaPath_(lambdaPath), steps_(steps) {}
 
-  void apply(std::size_t, const std::vector<parallel::Entry>& batch) override {
-    // Consecutive lines of one stream are written at once: the same bytes in fewer writes.
-    std::string run;
-    int runChannel = CONSOLE;
-    auto flush = [&] {
-      if (run.empty()) return;
-      (runChannel == CONSOLE ? out_.con : out_.rep).writeText(run);
-      run.clear();
-    };
+  void apply(std::size_t k, const std::vector<parallel::Entry>& batch) override {
+    start(k);
     for (const parallel::Entry& e : batch) {
-      if (isLambdaStep(e.channel)) {
-        flush();
-        if (lambdaProven_) {
-          current_.push_back(e);
-        } else {
-          step(e);
-        }
-        continue;
-      }
-      if (e.channel != runChannel) flush();
-      runChannel = e.channel;
-      run += e.text;
+      if (e.channel == REGION)
+        steps_.regions.regionStarted(tasks_[k].element, std::stoi(e.text));
+      else
+        current_.push_back(e);
     }
-    flush();
   }
 
   void end(std::size_t k, bool stopped) override {
+    start(k);
     if (!current_.empty()) {
       kept_.swap(current_);
       current_.clear();
     }
-    if (stopped || k + 1 == count_) {
-      for (const parallel::Entry& e : kept_) step(e);
-      kept_.clear();
-    }
+    std::optional<ElementResult>& r = ring_[k % ring_.size()];
+    const bool last = stopped || k + 1 == tasks_.size() || (r && (r->error || r->stop));
+    if (last) repeatKeptSteps();
+    if (!stopped) steps_.finished(tasks_[k], *r);
+    r.reset();
   }
 
  private:
-  const Output& out_;
+  const std::vector<ElementTask>& tasks_;
+  std::vector<std::optional<ElementResult>>& ring_;
   const std::string& lambdaPath_;
-  const std::size_t count_;
-  std::optional<LambdaWriter> lambda_;  // the real LAMBDA.OUT
-  bool lambdaProven_ = false;           // created, written and closed once
-  std::vector<parallel::Entry> current_;  // steps of the element being written
-  std::vector<parallel::Entry> kept_;     // steps of the last element that made any
+  ElementSteps& steps_;
+  std::size_t nextStart_ = 0;
+  std::vector<parallel::Entry> current_;  // scratch-file steps of the element being taken
+  std::vector<parallel::Entry> kept_;     // those of the last element that made any
 
-  void step(const parallel::Entry& e) {
-    switch (e.channel) {
-      case LAMBDA_CREATE:
-        lambda_.reset();
-        lambda_.emplace(lambdaPath_, out_.cache);
-        break;
-      case LAMBDA_WRITE:
-        lambda_->writeText(e.text);
-        break;
-      case LAMBDA_CLOSE:
-        lambda_->close();
-        lambdaProven_ = true;
-        break;
-      default:
-        break;
+  void start(std::size_t k) {
+    if (k < nextStart_) return;
+    nextStart_ = k + 1;
+    steps_.started(tasks_[k]);
+  }
+
+  void repeatKeptSteps() {
+    std::vector<RegionStep> steps;  // not needed again: the element has its own
+    std::optional<LambdaWriter> file;
+    for (const parallel::Entry& e : kept_) {
+      switch (e.channel) {
+        case LAMBDA_CREATE:
+          file.reset();
+          file.emplace(lambdaPath_, steps);
+          break;
+        case LAMBDA_WRITE:
+          file->writeText(e.text);
+          break;
+        case LAMBDA_CLOSE:
+          file->close();
+          break;
+        default:
+          break;
+      }
     }
+    kept_.clear();
   }
 };
 
-// The state of the record as the element loop hands it to every element. The pair table, the
-// node table and the explored list are the element's scratch: the exploration empties them
-// before it reads them (the pair table when the element's exploration starts, the nodes and the
-// explored list in every region), so the worker's own are not copied again for every element.
-void startFrom(const EngineState& record, EngineState& st) {
-  st.run = record.run;
-  st.cell = record.cell;
-  st.cand = record.cand;
-  st.inplane = record.inplane;
-  st.twcell = record.twcell;
-  st.lambdaPath = record.lambdaPath;
-}
-
 }  // namespace
 
-void exploreInParallel(EngineState& st, const std::vector<Triple>& elements, const Output& out,
-                       int threads, const AnalyseElement& analyse) {
-  st.search.record = EnumerationRecord{};  // a cache only: not copied into every worker
-  threads = static_cast<int>(std::min(elements.size(), static_cast<std::size_t>(threads)));
-  // Each worker makes its own on its first element: the copies are made side by side.
-  std::vector<std::unique_ptr<Worker>> workers(static_cast<std::size_t>(threads));
+void exploreInParallel(const RunParams& run, const CellMetrics& cell,
+                       const std::vector<ElementTask>& tasks, int threads,
+                       const std::string& lambdaPath, ElementSteps& steps) {
+  threads = static_cast<int>(std::min(tasks.size(), static_cast<std::size_t>(threads)));
+  // Finished elements wait at most this many places behind the one being taken.
+  const std::size_t window = 8 * static_cast<std::size_t>(threads);
+  std::vector<std::optional<ElementResult>> ring(window);
+  const auto firstExplored = std::find_if(tasks.begin(), tasks.end(), [](const ElementTask& t) {
+    return t.skipped == SkipReason::None;
+  });
+  const std::size_t first = static_cast<std::size_t>(firstExplored - tasks.begin());
 
-  const parallel::Task task = [&](int w, std::size_t k, parallel::Journal& journal) {
-    std::unique_ptr<Worker>& mine = workers[static_cast<std::size_t>(w)];
-    if (mine)
-      startFrom(st, mine->st);
-    else
-      mine = std::make_unique<Worker>(st);
-    Worker& wk = *mine;
-    wk.console.attach(&journal);
-    wk.report.attach(&journal);
-    wk.lambda.forward = [&journal](LambdaStep step, const std::string& text) {
+  const parallel::Task task = [&](int, std::size_t k, parallel::Journal& journal) {
+    JournalObserver observer(journal);
+    LambdaMemory memory;
+    memory.forward = [&journal](LambdaStep step, const std::string& text) {
       const int channel = step == LambdaStep::Create  ? LAMBDA_CREATE
                           : step == LambdaStep::Write ? LAMBDA_WRITE
                                                       : LAMBDA_CLOSE;
       journal.append(channel, text, false);
     };
-    wk.st.lambdaMemory = &wk.lambda;
-    analyse(wk.st, elements[k], wk.out);
+    ring[k % window] =
+        exploreElement(run, cell, tasks[k], observer, lambdaPath, k == first ? nullptr : &memory);
   };
 
-  ElementOutput sink(out, st.lambdaPath, elements.size());
-  // Finished elements wait at most this many places behind the one being written.
-  const std::size_t window = 8 * static_cast<std::size_t>(threads);
-  parallel::runOrdered(elements.size(), threads, window, task, sink);
+  ElementOutput sink(tasks, ring, lambdaPath, steps);
+  parallel::runOrdered(tasks.size(), threads, window, task, sink);
 }
 
 }  // namespace dravo

@@ -2,22 +2,29 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "driver/result_model.h"
 #include "dravolimetry.h"
 
 namespace dravo {
 
-// Explores one element taken up by the element loop (its steps 5 to 14) on `st`, writing to
-// `out`.
-using AnalyseElement = std::function<void(EngineState& st, const Triple& elem, const Output& out)>;
+// What the element loop does on its own thread with each element, in element order: before
+// its regions, at each region as it starts, and with its result (which may throw to end the
+// run, as the serial loop does after the element).
+struct ElementSteps {
+  std::function<void(const ElementTask& task)> started;
+  ExplorationObserver& regions;
+  std::function<void(const ElementTask& task, const ElementResult& result)> finished;
+};
 
-// The elements explored by `threads` worker threads, each worker on its own copy of `st` (the
-// record's part of it copied again for every element); the console, the report and LAMBDA.OUT
-// end exactly as after analyse(st, e, out) for every element in turn, and a stop (EngineStop or
-// any other exception) in an element ends the run there, as it would have ended the serial
-// loop.
-void exploreInParallel(EngineState& st, const std::vector<Triple>& elements, const Output& out,
-                       int threads, const AnalyseElement& analyse);
+// Explores the tasks with `threads` worker threads and hands every element to `steps` on this
+// thread in element order: the first unfinished element region by region as it goes, the
+// others when their turn comes. LAMBDA.OUT (at `lambdaPath`) ends as the serial loop leaves it;
+// a stop in an element (its result's failure, or an exception) ends the run there.
+void exploreInParallel(const RunParams& run, const CellMetrics& cell,
+                       const std::vector<ElementTask>& tasks, int threads,
+                       const std::string& lambdaPath, ElementSteps& steps);
 
 }  // namespace dravo

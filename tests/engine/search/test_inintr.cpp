@@ -139,7 +139,7 @@ TEST(Inintr, ExploresTheRefinedVectorAndItsSubmultiples) {
   // (1, 2, 3) x 1, 0.75, 0.519, 0.316. The search must leave exactly what these four
   // enumerations leave, in this order.
   const test::TestCell cell = test::makeCell(1, 1, 1, 90, 90, 90);
-  RunParams run;
+  SearchLimits run;
   run.ikind = 0;
   run.latt = 1;
   run.nlambda = 20;
@@ -153,7 +153,7 @@ TEST(Inintr, ExploresTheRefinedVectorAndItsSubmultiples) {
   Vec3 y{1.f, 2.f, 3.f};
   int calls = 0;
   do {
-    NEARINT(cell.metrics, run, y, e, expected, expectedSearch, o.out);
+    NEARINT(cell.metrics, run, y, e, expected, expectedSearch);
     ++calls;
   } while (nextSubmultiple(y, 2));
   ASSERT_EQ(calls, 4);
@@ -161,7 +161,7 @@ TEST(Inintr, ExploresTheRefinedVectorAndItsSubmultiples) {
   CandidateTable cand;
   SearchState search;
   search.explored.push_back({7, 7, 7});  // left by an earlier search: cleared first
-  ININTR(cell.metrics, run, x, e, cand, search, o.out);
+  ININTR(cell.metrics, run, x, e, cand, search);
   EXPECT_EQ(search.explored, expectedSearch.explored);
   ASSERT_EQ(cand.ncand, expected.ncand);
   ASSERT_GT(cand.ncand, 0);
@@ -180,7 +180,7 @@ TEST(Inintr, ExploresTheRefinedVectorAndItsSubmultiples) {
 
 TEST(Inintr, NormalThatIsNoNumberEndsWithoutCandidates) {
   const test::TestCell cell = test::makeCell(1, 1, 1, 90, 90, 90);
-  RunParams run;
+  SearchLimits run;
   run.ikind = 1;
   run.latt = 1;
   run.nlambda = 5;
@@ -189,19 +189,19 @@ TEST(Inintr, NormalThatIsNoNumberEndsWithoutCandidates) {
   CandidateTable cand;
   SearchState search;
   test::CapturedOutput o;
-  ININTR(cell.metrics, run, {nan, nan, nan}, {1, 0, 0}, cand, search, o.out);
+  ININTR(cell.metrics, run, {nan, nan, nan}, {1, 0, 0}, cand, search);
   EXPECT_EQ(cand.ncand, 0);
 }
 
 // The search call by call through NEARINT, each call with the explored list alone (the seen
 // list of one call, the explored list of the search), as the steps describe it.
-void searchByCalls(const CellMetrics& m, const RunParams& run, const Vec3& x, const Triple& e,
-                   CandidateTable& cand, SearchState& search, const Output& out) {
+void searchByCalls(const CellMetrics& m, const SearchLimits& run, const Vec3& x, const Triple& e,
+                   CandidateTable& cand, SearchState& search) {
   Vec3 y = scaleNormal(x);
   refineByMultipliers(y, e, run.ikind, run.nlambda);
   const int j = leadingComponent(x);
   do {
-    NEARINT(m, run, y, e, cand, search, out);
+    NEARINT(m, run, y, e, cand, search);
   } while (nextSubmultiple(y, j));
 }
 
@@ -224,16 +224,15 @@ TEST(Inintr, RegionsOfOneElementAgreeWithSearchesFromNothing) {
   for (const Case& c : cases) {
     SearchState kept;
     for (int n = 4; n <= 20; ++n) {
-      RunParams run;
+      SearchLimits run;
       run.ikind = c.ikind;
       run.latt = 1;
       run.nlambda = n;
       run.omega2 = 6.f;
-      test::CapturedOutput o;
       CandidateTable expected, cand;
       SearchState fresh;
-      searchByCalls(c.cell.metrics, run, c.x, c.e, expected, fresh, o.out);
-      ININTR(c.cell.metrics, run, c.x, c.e, cand, kept, o.out);
+      searchByCalls(c.cell.metrics, run, c.x, c.e, expected, fresh);
+      ININTR(c.cell.metrics, run, c.x, c.e, cand, kept);
       ASSERT_EQ(kept.explored, fresh.explored) << "n = " << n;
       ASSERT_EQ(cand.ncand, expected.ncand) << "n = " << n;
       for (int i = 0; i < cand.ncand; ++i) {
