@@ -2,6 +2,8 @@
 // length of pair 1), the pruning of pairs and the block of the step in LAMBDA.OUT; at the end
 // of the exploration the retained-pair rule and the reload of the step to report.
 
+#include <limits>
+
 #include "driver/exploration/exploration.h"
 #include "search/search.h"
 
@@ -93,8 +95,13 @@ void endExploration(ExplorationState& st, Progression& pg, LambdaWriter& lambda)
 
 void reloadPairs(ExplorationState& st, Progression& pg) {
   int indkeep = pg.lastl;  // for the stop of the ratio test: the previous step
-  int bestl = 1000;
-  float besteti = 100.0f;
+  // "No best step yet" must lie beyond every step the file can hold. The customary 100.0 and
+  // region 1000 do not: a step of ETI 100 or more (an i-TLS region of twin index 805 gives
+  // 100.62) would never become the best, and the second pass would then look for region 1000
+  // and run off the end of the file. With these the first step of smallest ETI always wins;
+  // wherever a step below 100 exists the choice is the one the customary values give.
+  int bestl = std::numeric_limits<int>::max();
+  float besteti = std::numeric_limits<float>::infinity();
   bool first = true;
   auto unreadable = [&](const std::string& why) {
     return EngineStop{exit_status::FAILURE, "cannot read " + st.lambdaPath + ": " + why};
