@@ -2,6 +2,7 @@
 // obliquity (ORDCAN), the extremes and the removal of dominated candidates (MININOB) and the
 // compaction of the table after removals (ELIMIN).
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -91,7 +92,11 @@ MinObl MININOB(CandidateTable& cand, float omegaDeg, int nlim, int& count, bool 
 
   // Step 4: the twin index bound set by the smallest obliquity, and the best obliquity among
   // the smallest twin index.
-  int maxind = 1000;
+  // MAXIND starts above every twin index: the customary 1000 would remove every candidate
+  // above 1000, the one of smallest obliquity with them, and regions run up to 9999 (an i-TLS
+  // region of 1605 would end with an empty candidate table and a pair of twin index 0). Below
+  // 1000 the result is the one the customary start gives.
+  int maxind = std::numeric_limits<int>::max();
   for (int i = 0; i < ncand; ++i) {
     if (!live(i)) continue;
     if (cand.obl[i] == r.oblmin && cand.ind[i][1] < maxind) maxind = cand.ind[i][1];
