@@ -2,6 +2,7 @@
 // Expected lines are written out by hand from the message layouts (72 characters each).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,67 @@ TEST(RecordLoop, TwoRecordsWriteTwoHeadersIntoOneReport) {
   size_t headers = 0;
   for (const auto& line : splitLines(run.report)) headers += line == "  TWIN PLANE analyzed: (   0   3   1)";
   EXPECT_EQ(headers, 2u);
+}
+
+// Planes (h 1 -40) of a cubic P crystal are their own normals (i-TLS), so each element's one
+// region is fixed to its own twin index: (3 1 -40) has N = 9 + 1 + 1600 = 1610, twin index 805,
+// and (2 1 -40) has N = 1605 (odd), twin index 1605. The pairs below were worked out by hand:
+// [3 1 -40+k] has N = 1610 - 40k, twin index 805 - 20k, and its angle to [3 1 -40] is within
+// the 1 degree of OMEGA2 up to k = 7. Both are valid records that must end normally: an ETI
+// above 100 (1610 over 16 nodes = 100.625) once made the reload run off the end of LAMBDA.OUT
+// (exit 1), and a region above 1000 once lost every candidate and reported a pair of twin index 0.
+TEST(RecordLoop, RegionsOfSeveralHundredAndAboveAThousandEndNormally) {
+  const struct {
+    int h;
+    const char* fixedLine;
+    Lines pairLines;      // from the pairs heading on
+    const char* lambda;   // a stretch of LAMBDA.OUT: the step's header or pair 1
+  } cases[] = {
+      {3, "  EXPLORATION REGION FIXED TO LAMBDA (805,  1.0)",
+       {"  Pairs of twin elements located",
+        "   No.   1 (hkl) =    3   1 -40", "           [uvw] =    3   1 -40",
+        "           Twin index: 805 Obliquity:  0.00",
+        "   No.   2 (hkl) =    3   1 -40", "           [uvw] =    3   1 -39",
+        "           Twin index: 785 Obliquity:  0.12",
+        "   No.   3 (hkl) =    3   1 -40", "           [uvw] =    3   1 -38",
+        "           Twin index: 765 Obliquity:  0.24",
+        "   No.   4 (hkl) =    3   1 -40", "           [uvw] =    3   1 -37",
+        "           Twin index: 745 Obliquity:  0.36",
+        "   No.   5 (hkl) =    3   1 -40", "           [uvw] =    3   1 -36",
+        "           Twin index: 725 Obliquity:  0.50",
+        "   No.   6 (hkl) =    3   1 -40", "           [uvw] =    3   1 -35",
+        "           Twin index: 705 Obliquity:  0.64",
+        "   No.   7 (hkl) =    3   1 -40", "           [uvw] =    3   1 -34",
+        "           Twin index: 685 Obliquity:  0.79",
+        "   No.   8 (hkl) =    3   1 -40", "           [uvw] =    3   1 -33",
+        "           Twin index: 665 Obliquity:  0.95", "",
+        "  Effective Twin Index: 100.6"},
+       " 805   8   100.62\n   3   1 -40      3   1 -40   1610    805\n"},
+      {2, "  EXPLORATION REGION FIXED TO LAMBDA (***,  1.0)",  // I3 holds no 1605
+       {"  Pairs of twin elements located",
+        "   No.   1 (hkl) =    2   1 -40", "           [uvw] =    2   1 -40",
+        "           Twin index: *** Obliquity:  0.00"},
+       "\n   2   1 -40      2   1 -40   1605   1605\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string h = std::to_string(c.h);
+    const EngineRun run = runEngine("cubic P\n53 1 0 4.05 4.05 4.05 90 90 90 " + h + " " + h +
+                                    " 1 1 -40 -40 4 0. 1. 0.1\n");
+    EXPECT_EQ(run.exitStatus, 0) << c.h << ": " << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(contains(run.console, "CALCULATION TERMINATED"));
+    EXPECT_FALSE(contains(run.console, "ONLY THIS PAIR IS RETAINED"));
+    const Lines report = splitLines(run.report);
+    const auto fixed = std::find(report.begin(), report.end(), c.fixedLine);
+    ASSERT_NE(fixed, report.end()) << c.h;
+    const auto heading = std::find(fixed, report.end(), c.pairLines.front());
+    ASSERT_NE(heading, report.end()) << c.h;
+    const Lines pairs(heading, heading + std::min<std::ptrdiff_t>(report.end() - heading,
+                                                                   c.pairLines.size()));
+    EXPECT_EQ(pairs, c.pairLines) << c.h;
+    EXPECT_FALSE(contains(run.report, "Twin index:   0")) << c.h;
+    EXPECT_TRUE(contains(run.lambda, c.lambda)) << c.h << ":\n" << run.lambda;
+  }
 }
 
 TEST(RecordLoop, CarriageReturnLineEndsAreAccepted) {

@@ -164,6 +164,8 @@ TEST_P(HostileInput, EndsAsItsRowSaysWithinItsTime) {
 //   [99 98 0] of a cubic lattice has 99^2 + 98^2 = 19405, which the I4 of a LAMBDA.OUT block
 //   header cannot hold: error 8 (so are the cubic I and F boundary records, whose elements are
 //   all their own normals);
+// - the planes (1..4 1 -40) of a cubic P crystal fix their regions to 801, 1605, 805 and 1617:
+//   effective twin indices above 100 and twin indices above 1000, each a complete result;
 // - error 8 refuses index bounds beyond +-999, more than a million index triples and NMAX
 //   above 9999 before the header is written;
 // - error 7 refuses, after the cell, OMEGA1 (its sign dropped) above OMEGA2, OMEGA2 above 90,
@@ -219,6 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
                 Ending::Error, 8},
         Hostile{"itls_region_past_four_digits",
                 file("53 1 0 5 5 5 90 90 90 99 99 98 98 0 0 20 0 6 0.5"), Ending::Error, 8},
+        Hostile{"itls_regions_from_801_to_1617",
+                file("53 1 0 4.05 4.05 4.05 90 90 90 1 4 1 1 -40 -40 4 0. 1. 0.1"),
+                Ending::Complete},
         Hostile{"itls_cubic_F_999_998_997",
                 file("53 4 0 5 5 5 90 90 90 999 999 998 998 997 997 30 0 6 0.5"), Ending::Error, 8},
         // boundary records of the centred lattices at +-999 (64-bit index products)

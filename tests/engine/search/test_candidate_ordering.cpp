@@ -113,6 +113,28 @@ TEST(Mininob, ObliquityAboveTheBestOfTheSmallestIndexIsRemoved) {
   EXPECT_EQ(t.ind[3][1], 0);  // index 2 = bound, 0.6 > 0.3
 }
 
+TEST(Mininob, TwinIndicesAboveAThousandKeepTheCandidatesTheBoundKeeps) {
+  // The worked example with 1600 added to every twin index, in a region of 1605 (an i-TLS
+  // region may be fixed that high): the bound is the index 1604 of the smallest obliquity, so
+  // the first three stay and only the index 1605 goes. The smallest obliquity is never removed.
+  CandidateTable t = table(
+      {{1602, deg(1.0f), 1}, {1604, deg(0.2f), 2}, {1603, deg(0.5f), 3}, {1605, deg(0.8f), 4}});
+  int count = t.ncand;
+  const MinObl m = MININOB(t, 6.f, 1605, count, false);
+  EXPECT_EQ(m.imin, 1);
+  EXPECT_EQ(m.iobl, 2);
+  EXPECT_EQ(m.indmin, 1602);
+  EXPECT_EQ(count, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(t.ind[i][1], 1602 + (i == 0 ? 0 : i == 1 ? 2 : 1));
+  EXPECT_EQ(t.ind[3][1], 0);
+  // A single candidate far above a thousand stays.
+  CandidateTable one = table({{1605, 0.f, 1}});
+  int left = 1;
+  MININOB(one, 1.f, 1605, left, false);
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(one.ind[0][1], 1605);
+}
+
 TEST(Mininob, TiesKeepTheEarlierCandidate) {
   CandidateTable t = table({{3, deg(0.5f), 1}, {2, deg(0.5f), 2}, {2, deg(0.5f), 3}});
   int count = t.ncand;

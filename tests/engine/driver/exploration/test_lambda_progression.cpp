@@ -419,6 +419,12 @@ TEST(LambdaProgression, ReloadKeepsTheStepOfSmallestEti) {
       {{4.0f, 3.5f, 3.0f}, 6, 6, 1, 3.0f},
       {{2.0f, 3.0f, 3.0f}, 6, 4, 1, 2.0f},
       {{4.0f, 3.0f, 2.0f}, 5, 5, 2, 3.0f},  // stopped by the ratio test: step n = 5 is kept
+      // ETI of 100 or more (regions of several hundred): the first step of smallest ETI
+      // still wins, and a single step is read back instead of running off the end of the file.
+      {{100.62f}, 4, 4, 1, 100.62f},
+      {{150.0f, 120.0f, 130.0f}, 6, 5, 2, 120.0f},
+      {{150.0f, 120.0f, 120.0f}, 6, 6, 1, 120.0f},
+      {{150.0f, 99.0f, 130.0f}, 6, 5, 2, 99.0f},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
