@@ -1,6 +1,16 @@
-// Program entry of the console engine: works in the current directory, no arguments.
+// Program entry of the console engine: works in the current directory without arguments;
+// `dravolimetry survey ...` surveys many structure files.
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "driver/driver.h"
+#include "driver/survey/survey_command.h"
+#include "driver/survey/survey_services.h"
 
-int main() { return dravo::runEngine(std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "survey")
+    return dravo::survey::runSurveyCommand(std::vector<std::string>(argv + 2, argv + argc),
+                                           dravo::survey::engineServices(), std::cout, std::cerr);
+  return dravo::runEngine(std::cout, std::cerr);
+}

@@ -1,0 +1,144 @@
+// The engine as a child process: posix_spawn with the child's working directory set to a
+// fresh directory made by mkdtemp, removed again whatever happens.
+#include "driver/survey/engine_process.h"
+
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace dravo::survey {
+
+namespace {
+
+std::string realText(float v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A directory of its own, removed with everything in it when the run of the record ends.
+class PrivateDirectory {
+ public:
+  PrivateDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "dravo-survey-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error(std::string("cannot make a temporary directory: ") +
+                               std::strerror(errno));
+    path_ = pattern;
+  }
+  ~PrivateDirectory() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  PrivateDirectory(const PrivateDirectory&) = delete;
+  PrivateDirectory& operator=(const PrivateDirectory&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The environment of the child: ours, with one thread for the engine (the survey's own pool
+// already keeps every processor busy with other files).
+std::vector<std::string> childEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "DRAVOLIMETRY_THREADS=", 21) != 0) env.emplace_back(*e);
+  env.emplace_back("DRAVOLIMETRY_THREADS=1");
+  return env;
+}
+
+// Runs `program` in `dir` with standard input from /dev/null and standard output and error
+// into files of `dir`; returns its exit status (128 + signal when killed).
+int runIn(const std::string& program, const fs::path& dir) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string console = (dir / "console.txt").string(), errors = (dir / "errors.txt").string();
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+
+  std::vector<std::string> env = childEnvironment();
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string arg0 = program;
+  char* argv[] = {arg0.data(), nullptr};
+
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0)
+    throw std::runtime_error("cannot start the engine " + program + ": " + std::strerror(spawned));
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0)
+    if (errno != EINTR) throw std::runtime_error("lost the engine process");
+  return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+}  // namespace
+
+std::string inputText(const std::string& title, const InputRecord& r) {
+  std::string line = title.substr(0, 80);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  std::string text = line + "\n";
+  text += std::to_string(r.igroup) + " " + std::to_string(r.latt) + " " + std::to_string(r.ikind);
+  for (float v : {r.a, r.b, r.c, r.alpha, r.beta, r.gamma}) text += " " + realText(v);
+  for (int v : r.idx) text += " " + std::to_string(v);
+  text += " " + std::to_string(r.nmax);
+  for (float v : {r.omega1, r.omega2, r.tollin}) text += " " + realText(v);
+  return text + "\n";
+}
+
+ExploreRecord engineProcessExplorer(std::string enginePath) {
+  return [enginePath](const std::string& title, const InputRecord& record) -> Json {
+    const PrivateDirectory dir;
+    {
+      std::ofstream input(dir.path() / "INPUT.IN", std::ios::binary);
+      input << inputText(title, record);
+      if (!input.flush()) throw std::runtime_error("cannot write the record for the engine");
+    }
+    const int exitStatus = runIn(enginePath, dir.path());
+    const fs::path results = dir.path() / "OUTPUT.json";
+    if (fs::exists(results)) {
+      const Json run = Json::parse(readAll(results), nullptr, false);
+      if (run.is_object() && run.contains("records") && run["records"].is_array() &&
+          run["records"].size() == 1)
+        return run["records"][0];
+    }
+    std::string message = readAll(dir.path() / "errors.txt");
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    throw std::runtime_error("the engine ended with status " + std::to_string(exitStatus) +
+                             " without results" + (message.empty() ? "" : ": " + message));
+  };
+}
+
+std::string runningProgram() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.string();
+}
+
+}  // namespace dravo::survey

@@ -1,0 +1,17 @@
+// The survey's services in the engine program.
+#include "driver/survey/survey_services.h"
+
+#include "driver/survey/engine_process.h"
+
+namespace dravo::survey {
+
+SurveyServices engineServices() {
+  SurveyServices services;
+  services.importFile = [](const std::string& path) -> std::vector<BlockImport> {
+    return {BlockImport{std::nullopt, std::nullopt, "cannot import " + path + ": no CIF reader"}};
+  };
+  services.exploreRecord = engineProcessExplorer(runningProgram());
+  return services;
+}
+
+}  // namespace dravo::survey
