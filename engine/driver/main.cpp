@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/survey/engine_process.h"
 #include "driver/survey/survey_command.h"
 #include "driver/survey/survey_services.h"
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "survey")
     return dravo::survey::runSurveyCommand(std::vector<std::string>(argv + 2, argv + argc),
-                                           dravo::survey::engineServices(), std::cout, std::cerr);
+                                           dravo::survey::engineServices(dravo::survey::runningProgram()), std::cout, std::cerr);
   return dravo::runEngine(std::cout, std::cerr);
 }

@@ -5,12 +5,12 @@
 
 namespace dravo::survey {
 
-SurveyServices engineServices() {
+SurveyServices engineServices(const std::string& enginePath) {
   SurveyServices services;
   services.importFile = [](const std::string& path) -> std::vector<BlockImport> {
     return {BlockImport{std::nullopt, std::nullopt, "cannot import " + path + ": no CIF reader"}};
   };
-  services.exploreRecord = engineProcessExplorer(runningProgram());
+  services.exploreRecord = engineProcessExplorer(enginePath);
   return services;
 }
 

@@ -1,0 +1,99 @@
+// The survey of the built program over the test structure files: one line per data block in
+// file order, error lines for the broken files, shards, resuming, and nothing left behind in
+// the working directory or the temporary directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "stand_ins.h"
+#include "survey_runner_e2e.h"
+
+namespace dravo::survey {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readText;
+using test::runSurvey;
+using test::writeText;
+
+const std::string kData = DRAVO_TEST_DATA;
+
+std::vector<Json> parsedLines(const std::string& text) {
+  std::vector<Json> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(Json::parse(line));
+  return lines;
+}
+
+// The test files in their survey order.
+std::vector<std::string> testFiles() {
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(kData))
+    if (e.path().extension() == ".cif") files.push_back(e.path().generic_string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(SurveyEngine, EveryFileInOrderAndNothingLeftBehind) {
+  const test::SurveyRun run = runSurvey({"--range", "0:1,0:1,0:1", kData});
+  EXPECT_EQ(run.exitStatus, 4) << run.messages;  // the broken files
+  const std::vector<Json> lines = parsedLines(run.lines);
+  std::vector<std::string> files;
+  for (const Json& line : lines)
+    if (files.empty() || files.back() != line["file"]) files.push_back(line["file"]);
+  EXPECT_EQ(files, testFiles());
+  for (const Json& line : lines) {
+    if (line["file"] == kData + "/broken.cif" || line["file"] == kData + "/no_cell.cif")
+      EXPECT_TRUE(line.contains("error")) << line.dump();
+  }
+  EXPECT_TRUE(run.leftInWorkingDirectory.empty());
+  EXPECT_TRUE(run.leftInTemporaryDirectory.empty());
+  EXPECT_NE(run.messages.find("files done"), std::string::npos) << run.messages;
+}
+
+TEST(SurveyEngine, ShardsResumeAndOutputFileOfTheProgram) {
+  const fs::path work = fs::temp_directory_path() / ("dravo-survey-e2e-" + std::to_string(getpid()));
+  fs::create_directories(work);
+  const std::vector<std::string> common = {"--range", "0:1,0:1,0:1", kData};
+  auto with = [&](std::vector<std::string> first) {
+    first.insert(first.end(), common.begin(), common.end());
+    return first;
+  };
+  const test::SurveyRun whole = runSurvey(with({"--out", "whole.jsonl"}), work);
+  EXPECT_EQ(whole.leftInWorkingDirectory, std::vector<std::string>{"whole.jsonl"});
+  const std::string wholeText = readText(work / "whole.jsonl");
+  EXPECT_EQ(wholeText, runSurvey(with({"-j", "1"})).lines);
+
+  std::multiset<std::string> joined;
+  for (const char* shard : {"1/3", "2/3", "3/3"}) {
+    std::istringstream in(runSurvey(with({"--shard", shard})).lines);
+    for (std::string line; std::getline(in, line);) joined.insert(line);
+  }
+  std::multiset<std::string> all;
+  std::istringstream in(wholeText);
+  for (std::string line; std::getline(in, line);) all.insert(line);
+  EXPECT_EQ(joined, all);
+
+  // Interrupted in the middle of a line, then resumed.
+  const std::size_t secondLineEnd = wholeText.find('\n', wholeText.find('\n') + 1);
+  ASSERT_NE(secondLineEnd, std::string::npos);
+  writeText(work / "resumed.jsonl", wholeText.substr(0, secondLineEnd - 7));
+  const test::SurveyRun resumed = runSurvey(with({"--resume", "--out", "resumed.jsonl"}), work);
+  EXPECT_EQ(resumed.exitStatus, whole.exitStatus) << resumed.messages;
+  EXPECT_EQ(readText(work / "resumed.jsonl"), wholeText);
+  EXPECT_EQ(resumed.leftInWorkingDirectory,
+            (std::vector<std::string>{"resumed.jsonl", "whole.jsonl"}));
+  EXPECT_TRUE(resumed.leftInTemporaryDirectory.empty());
+  fs::remove_all(work);
+}
+
+TEST(SurveyEngine, CommandLineErrorsAndUnwritableOutput) {
+  EXPECT_EQ(runSurvey({"--shard", "4/3", kData}).exitStatus, 64);
+  EXPECT_EQ(runSurvey({}).exitStatus, 64);
+  EXPECT_EQ(runSurvey({"--out", "/nonexistent-dir/out.jsonl", kData}).exitStatus, 1);
+}
+
+}  // namespace
+}  // namespace dravo::survey
