@@ -45,8 +45,8 @@ TEST(SurveyEngine, EveryFileInOrderAndNothingLeftBehind) {
     if (files.empty() || files.back() != line["file"]) files.push_back(line["file"]);
   EXPECT_EQ(files, testFiles());
   for (const Json& line : lines) {
-    if (line["file"] == kData + "/broken.cif" || line["file"] == kData + "/no_cell.cif")
-      EXPECT_TRUE(line.contains("error")) << line.dump();
+    const bool broken = line["file"] == kData + "/broken.cif" || line["file"] == kData + "/no_cell.cif";
+    EXPECT_TRUE(!broken || line.contains("error")) << line.dump();
   }
   EXPECT_TRUE(run.leftInWorkingDirectory.empty());
   EXPECT_TRUE(run.leftInTemporaryDirectory.empty());
