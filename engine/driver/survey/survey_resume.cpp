@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -40,14 +40,11 @@ EarlierOutput readEarlierOutput(const std::string& path) {
     earlier.failure = "cannot read " + path + ": " + std::strerror(errno);
     return earlier;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string all = text.str();
-
-  std::size_t start = 0, end;
-  while ((end = all.find('\n', start)) != std::string::npos) {
-    const Json line = Json::parse(all.begin() + static_cast<std::ptrdiff_t>(start),
-                                  all.begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
+  // Line by line, so that a large output is never held whole.
+  std::string text;
+  while (std::getline(in, text)) {
+    if (in.eof()) break;  // the last piece has no line end: cut short, dropped
+    const Json line = Json::parse(text, nullptr, false);
     const bool surveyLine = line.is_object() && line.contains("file") &&
                             line["file"].is_string() && line.contains("block") &&
                             (line["block"].is_string() || line["block"].is_null());
@@ -62,9 +59,9 @@ EarlierOutput readEarlierOutput(const std::string& path) {
                              : std::optional<std::string>(line["block"].get<std::string>())});
     ++earlier.lines;
     if (isErrorLine(line)) ++earlier.errorLines;
-    start = end + 1;
-    earlier.keptBytes = start;
+    earlier.keptBytes += text.size() + 1;
   }
+  if (in.bad()) earlier.failure = "cannot read " + path;
   return earlier;
 }
 

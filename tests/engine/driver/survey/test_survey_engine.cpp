@@ -37,7 +37,7 @@ std::vector<std::string> testFiles() {
 }
 
 TEST(SurveyEngine, EveryFileInOrderAndNothingLeftBehind) {
-  const test::SurveyRun run = runSurvey({"--range", "0:1,0:1,0:1", kData});
+  const test::SurveyRun run = runSurvey({"-j", "4", "--range", "0:1,0:1,0:1", kData});
   EXPECT_EQ(run.exitStatus, 4) << run.messages;  // the broken files
   const std::vector<Json> lines = parsedLines(run.lines);
   std::vector<std::string> files;
@@ -56,7 +56,7 @@ TEST(SurveyEngine, EveryFileInOrderAndNothingLeftBehind) {
 TEST(SurveyEngine, ShardsResumeAndOutputFileOfTheProgram) {
   const fs::path work = fs::temp_directory_path() / ("dravo-survey-e2e-" + std::to_string(getpid()));
   fs::create_directories(work);
-  const std::vector<std::string> common = {"--range", "0:1,0:1,0:1", kData};
+  const std::vector<std::string> common = {"-j", "4", "--range", "0:1,0:1,0:1", kData};
   auto with = [&](std::vector<std::string> first) {
     first.insert(first.end(), common.begin(), common.end());
     return first;
