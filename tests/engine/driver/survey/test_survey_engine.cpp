@@ -56,10 +56,12 @@ TEST(SurveyEngine, EveryFileInOrderAndNothingLeftBehind) {
 TEST(SurveyEngine, ShardsResumeAndOutputFileOfTheProgram) {
   const fs::path work = fs::temp_directory_path() / ("dravo-survey-e2e-" + std::to_string(getpid()));
   fs::create_directories(work);
-  const std::vector<std::string> common = {"-j", "4", "--range", "0:1,0:1,0:1", kData};
-  auto with = [&](std::vector<std::string> first) {
-    first.insert(first.end(), common.begin(), common.end());
-    return first;
+  const std::vector<std::string> common = {"--range", "0:1,0:1,0:1", kData};
+  auto with = [&](const std::vector<std::string>& first) {  // four threads unless `first` says
+    std::vector<std::string> args = {"-j", "4"};
+    args.insert(args.end(), first.begin(), first.end());
+    args.insert(args.end(), common.begin(), common.end());
+    return args;
   };
   const test::SurveyRun whole = runSurvey(with({"--out", "whole.jsonl"}), work);
   EXPECT_EQ(whole.leftInWorkingDirectory, std::vector<std::string>{"whole.jsonl"});
