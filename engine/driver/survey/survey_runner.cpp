@@ -10,6 +10,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <ostream>
 #include <thread>
 
@@ -122,7 +123,11 @@ SurveyTally exploreFiles(const std::vector<std::string>& files, const SurveyOpti
     }
   };
   std::vector<std::thread> pool;
-  for (std::size_t k = 0; k < nworkers && total > 0; ++k) pool.emplace_back(work);
+  try {
+    for (std::size_t k = 0; k < nworkers && total > 0; ++k) pool.emplace_back(work);
+  } catch (const std::system_error&) {  // fewer threads than asked for: go on with those
+    if (pool.empty()) throw;
+  }
 
   SurveyTally tally;
   const auto started = Clock::now();
