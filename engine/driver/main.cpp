@@ -1,24 +1,21 @@
-// Program entry of the console engine: works in the current directory without arguments;
-// `dravolimetry survey ...` surveys many structure files.
+// Program entry of the console engine: the command line chooses the mode (none: the run in the
+// working directory).
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
-#include "driver/survey/engine_process.h"
-#include "driver/survey/survey_command.h"
-#include "driver/survey/survey_services.h"
+#include "driver/cli/command_line.h"
+#include "dravolimetry.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "survey") {
-    try {
-      return dravo::survey::runSurveyCommand(
-          std::vector<std::string>(argv + 2, argv + argc),
-          dravo::survey::engineServices(dravo::survey::runningProgram()), std::cout, std::cerr);
-    } catch (const std::exception& e) {  // no thread, no memory: the survey itself failed
-      std::cerr << "survey: " << e.what() << '\n';
-      return 1;
-    }
+  try {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return dravo::cli::runCommandLine(args, {std::cin, std::cout, std::cerr});
+  } catch (const std::exception& e) {
+    std::cerr << "dravolimetry: internal failure: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "dravolimetry: internal failure (an unknown exception)\n";
   }
-  return dravo::runEngine(std::cout, std::cerr);
+  return dravo::exit_status::FAILURE;
 }

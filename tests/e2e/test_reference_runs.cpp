@@ -161,7 +161,8 @@ class ReferenceRun : public ::testing::TestWithParam<std::string> {};
 TEST_P(ReferenceRun, AgreesLineByLine) {
   const std::string dir = kReferenceDir + GetParam() + "/";
   const EngineRun run = runEngine(readFile(dir + "INPUT.IN"));
-  EXPECT_EQ(run.exitStatus, 0);
+  // multi-err ends in a refused record (exit status 2), the others are complete runs.
+  EXPECT_EQ(run.exitStatus, GetParam() == "multi-err" ? 2 : 0);
   const auto known = knownDifferences().find(GetParam());
   const auto blocks = knownBlocks().find(GetParam());
   expectSameLines(readFile(dir + "OUTPUT.OUT"), run.report, true, "OUTPUT.OUT",

@@ -34,7 +34,14 @@ TEST(SurveyEngineInput, TheRecordReadsBackBitForBit) {
   ASSERT_TRUE(reader.readTitle(title));
   EXPECT_EQ(title, "Ab c" + std::string(76, 'T'));  // control characters as blanks
   ASSERT_TRUE(reader.readRecord(back));
-  EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0);
+  const int ints[][2] = {{back.igroup, r.igroup}, {back.latt, r.latt}, {back.ikind, r.ikind},
+                         {back.nmax, r.nmax}};
+  for (const auto& pair : ints) EXPECT_EQ(pair[0], pair[1]);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(back.idx[k], r.idx[k]);
+  const float reals[][2] = {{back.a, r.a},         {back.b, r.b},           {back.c, r.c},
+                            {back.alpha, r.alpha}, {back.beta, r.beta},     {back.gamma, r.gamma},
+                            {back.omega1, r.omega1}, {back.omega2, r.omega2}, {back.tollin, r.tollin}};
+  for (const auto& pair : reals) EXPECT_EQ(std::memcmp(&pair[0], &pair[1], sizeof(float)), 0);
   EXPECT_FALSE(reader.readRecord(back));
 }
 

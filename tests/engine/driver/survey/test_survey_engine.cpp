@@ -95,6 +95,9 @@ TEST(SurveyEngine, CommandLineErrorsAndUnwritableOutput) {
   EXPECT_EQ(runSurvey({"--shard", "4/3", kData}).exitStatus, 64);
   EXPECT_EQ(runSurvey({}).exitStatus, 64);
   EXPECT_EQ(runSurvey({"--out", "/nonexistent-dir/out.jsonl", kData}).exitStatus, 1);
+  const test::SurveyRun help = runSurvey({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_NE(help.lines.find("--shard K/N"), std::string::npos) << help.lines;
 }
 
 }  // namespace
