@@ -68,14 +68,15 @@ std::vector<std::string> childEnvironment() {
   return env;
 }
 
-// Runs `program` in `dir` with standard input from /dev/null and standard output and error
-// into files of `dir`; returns its exit status (128 + signal when killed).
+// Runs `program` in `dir` with standard input and output on /dev/null (the results are in
+// OUTPUT.json) and standard error into a file of `dir`; returns its exit status (128 + signal
+// when killed).
 int runIn(const std::string& program, const fs::path& dir) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  const std::string console = (dir / "console.txt").string(), errors = (dir / "errors.txt").string();
+  const std::string errors = (dir / "errors.txt").string();
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
 
