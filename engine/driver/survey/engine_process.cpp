@@ -2,18 +2,19 @@
 // fresh directory made by mkdtemp, removed again whatever happens.
 #include "driver/survey/engine_process.h"
 
-#include <spawn.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "driver/cif/cif_import.h"  // for inputText
 
 extern char** environ;
 
@@ -22,12 +23,6 @@ namespace fs = std::filesystem;
 namespace dravo::survey {
 
 namespace {
-
-std::string realText(float v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-  return std::string(text, end);
-}
 
 std::string readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -100,17 +95,11 @@ int runIn(const std::string& program, const fs::path& dir) {
 
 }  // namespace
 
-std::string inputText(const std::string& title, const InputRecord& r) {
-  std::string line = title.substr(0, 80);
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  std::string text = line + "\n";
-  text += std::to_string(r.igroup) + " " + std::to_string(r.latt) + " " + std::to_string(r.ikind);
-  for (float v : {r.a, r.b, r.c, r.alpha, r.beta, r.gamma}) text += " " + realText(v);
-  for (int v : r.idx) text += " " + std::to_string(v);
-  text += " " + std::to_string(r.nmax);
-  for (float v : {r.omega1, r.omega2, r.tollin}) text += " " + realText(v);
-  return text + "\n";
+std::string inputText(const std::string& title, const InputRecord& record) {
+  cif::CifImport crystal;
+  crystal.title = title;
+  crystal.record = record;
+  return cif::inputText(crystal);
 }
 
 ExploreRecord engineProcessExplorer(std::string enginePath) {

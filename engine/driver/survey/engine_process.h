@@ -9,8 +9,8 @@
 
 namespace dravo::survey {
 
-// The INPUT.IN text of one record: the title line and the 19 values, reals written as the
-// shortest decimals that read back to the same floats.
+// The INPUT.IN text of one record, as the CIF import writes it: the title line (one line of
+// at most 80 characters) and the 19 values, reals that read back to the same floats.
 std::string inputText(const std::string& title, const InputRecord& record);
 
 // An ExploreRecord that runs the engine at `enginePath` (serially: one thread) on the record

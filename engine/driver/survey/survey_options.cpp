@@ -14,6 +14,13 @@ namespace {
 // The bounds the record checks accept (larger values would fail every record).
 constexpr long MAXINDEX = 999;
 constexpr long MAXNMAX = 9999;
+constexpr long long MAXTRIPLES = 1000000;
+
+long long triples(const std::array<int, 6>& range) {
+  long long n = 1;
+  for (int k = 0; k < 3; ++k) n *= std::abs(range[2 * k + 1] - range[2 * k]) + 1;
+  return n;
+}
 
 std::optional<long> wholeNumber(const std::string& text) {
   if (text.empty()) return std::nullopt;
@@ -54,6 +61,7 @@ std::optional<std::array<int, 6>> indexRange(const std::string& text) {
     range[2 * k + 1] = static_cast<int>(*hi);
     start = comma + 1;
   }
+  if (triples(range) > MAXTRIPLES) return std::nullopt;
   return range;
 }
 
@@ -122,7 +130,8 @@ std::variant<SurveyOptions, UsageError> parseSurveyArguments(const std::vector<s
 
     if (name == "--range") {
       const auto range = indexRange(value);
-      if (!range) return badValue(name, value, "H1:H2,K1:K2,L1:L2, integers within +-999");
+      if (!range) return badValue(name, value,
+                        "H1:H2,K1:K2,L1:L2, integers within +-999, at most a million triples");
       opt.range = *range;
     } else if (name == "--nmax") {
       const auto n = wholeNumber(value);

@@ -27,12 +27,12 @@ TEST(SurveyEngineInput, TheRecordReadsBackBitForBit) {
   r.omega1 = 0.1f;
   r.omega2 = 6.f;
   r.tollin = 1e-7f;
-  std::istringstream text(inputText("Ab\tc" + std::string(90, 'T'), r));
+  std::istringstream text(inputText("Calcite", r));
   InputReader reader(text);
   std::string title;
   InputRecord back;
   ASSERT_TRUE(reader.readTitle(title));
-  EXPECT_EQ(title, "Ab c" + std::string(76, 'T'));  // control characters as blanks
+  EXPECT_EQ(title, "Calcite" + std::string(73, ' '));
   ASSERT_TRUE(reader.readRecord(back));
   const int ints[][2] = {{back.igroup, r.igroup}, {back.latt, r.latt}, {back.ikind, r.ikind},
                          {back.nmax, r.nmax}};

@@ -17,7 +17,8 @@ using test::readText;
 using test::runSurvey;
 using test::writeText;
 
-const std::string kData = DRAVO_TEST_DATA;
+// The CIF import's test files, broken ones among them (in broken/).
+const std::string kData = DRAVO_SOURCE_DIR "/tests/engine/driver/cif/data";
 
 std::vector<Json> parsedLines(const std::string& text) {
   std::vector<Json> lines;
@@ -45,7 +46,7 @@ TEST(SurveyEngine, EveryFileInOrderAndNothingLeftBehind) {
     if (files.empty() || files.back() != line["file"]) files.push_back(line["file"]);
   EXPECT_EQ(files, testFiles());
   for (const Json& line : lines) {
-    const bool broken = line["file"] == kData + "/broken.cif" || line["file"] == kData + "/no_cell.cif";
+    const bool broken = line["file"].get<std::string>().rfind(kData + "/broken/", 0) == 0;
     EXPECT_TRUE(!broken || line.contains("error")) << line.dump();
   }
   EXPECT_TRUE(run.leftInWorkingDirectory.empty());

@@ -65,6 +65,7 @@ TEST(SurveyOptions, RefusalsNameTheValue) {
       {{"--range", "0:1,0:1", "a"}, "'0:1,0:1' of --range"},
       {{"--range", "0:1,0:1,0:1000", "a"}, "'0:1,0:1,0:1000' of --range"},
       {{"--range", "0:1,0::1,0:1", "a"}, "'0:1,0::1,0:1' of --range"},
+      {{"--range", "-50:50,-50:50,-50:50", "a"}, "'-50:50,-50:50,-50:50' of --range"},
       {{"--omega", "6:0", "a"}, "'6:0' of --omega"},
       {{"--omega", "nan:1", "a"}, "'nan:1' of --omega"},
       {{"--omega", "-1:1", "a"}, "'-1:1' of --omega"},
