@@ -103,8 +103,17 @@ Json bestPairs(const Json& records, std::size_t limit) {
     if (tx != ty) return tx < ty;
     return number(x["obliquity"]) < number(y["obliquity"]);
   });
-  if (sorted.size() > limit) sorted.resize(limit);
-  return Json(sorted);
+  // A pair that both records locate (a plane and a direction each the other's element) is one
+  // twin law: it counts once, as the first record found it.
+  Json best = Json::array();
+  for (const Json& entry : sorted) {
+    if (best.size() == limit) break;
+    bool seen = false;
+    for (const Json& kept : best)
+      seen = seen || (kept["plane"] == entry["plane"] && kept["direction"] == entry["direction"]);
+    if (!seen) best.push_back(entry);
+  }
+  return best;
 }
 
 bool recordFailed(const Json& record) {

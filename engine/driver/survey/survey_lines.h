@@ -27,7 +27,8 @@ Json lineInput(const ImportedBlock& crystal, const SurveyOptions& options);
 
 // Up to `limit` located pairs (twin index above 0) of all records, sorted by twin index, then
 // obliquity (records, elements and pairs in their order among equals), each with its record
-// kind, element, plane, direction, twin index, obliquity and twinning type.
+// kind, element, plane, direction, twin index, obliquity and twinning type. A pair located by
+// both records (the same plane and direction) is listed once, as the first record has it.
 Json bestPairs(const Json& records, std::size_t limit = 5);
 
 // True when a record carries an error.

@@ -70,14 +70,15 @@ inline Json standInExplore(const std::string& title, const InputRecord& r) {
     record["error"] = {{"number", 5}, {"message", "stand-in check"}};
     return record;
   }
-  // One element with two pairs whose twin indices depend on the cell and the kind.
+  // One element with two pairs whose twin indices and directions depend on the cell and the
+  // kind (so that the two records never locate the same pair).
   const int n = static_cast<int>(r.a) + r.ikind;
   record["elements"].push_back(
       {{"element", {r.idx[0], r.idx[2], r.idx[4]}},
        {"pairs",
-        {{{"plane", {1, 0, 0}}, {"direction", {1, 0, 0}}, {"twin_index", n}, {"obliquity", 0.5},
-          {"twinning", "RETICULAR MEROHEDRY"}},
-         {{"plane", {0, 0, 1}}, {"direction", {0, 0, 1}}, {"twin_index", n + 1},
+        {{{"plane", {1, 0, 0}}, {"direction", {1, 0, r.ikind}}, {"twin_index", n},
+          {"obliquity", 0.5}, {"twinning", "RETICULAR MEROHEDRY"}},
+         {{"plane", {0, 0, 1}}, {"direction", {0, r.ikind, 1}}, {"twin_index", n + 1},
           {"obliquity", r.b / 10}, {"twinning", nullptr}}}}});
   return record;
 }

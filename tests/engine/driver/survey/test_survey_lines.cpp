@@ -43,6 +43,22 @@ TEST(SurveyBest, FiveLocatedPairsOfBothRecordsByTwinIndexThenObliquity) {
     EXPECT_TRUE(best[0].contains(key)) << key;
 }
 
+TEST(SurveyBest, APairOfBothRecordsCountsOnce) {
+  // (0 1 0) / [0 1 0] found as a plane and as an axis: the planes record's entry is kept, and
+  // the next pair takes the freed place.
+  const Json records = {
+      {{"input", {{"kind", "plane"}}},
+       {"elements", {{{"element", {0, 1, 0}}, {"pairs", {pair(1, 4.0, 1), pair(2, 1.0, 2)}}}}}},
+      {{"input", {{"kind", "axis"}}},
+       {"elements", {{{"element", {0, 1, 0}}, {"pairs", {pair(1, 4.0, 1), pair(3, 1.0, 3)}}}}}}};
+  const Json best = bestPairs(records, 2);
+  ASSERT_EQ(best.size(), 2u);
+  EXPECT_EQ(best[0]["record"], "plane");
+  EXPECT_EQ(best[0]["plane"][0], 1);
+  EXPECT_EQ(best[1]["plane"][0], 2);
+  EXPECT_EQ(bestPairs(records).size(), 3u);
+}
+
 TEST(SurveyBest, RecordsWithoutPairsOrWithErrorsGiveNone) {
   const Json records = {{{"input", nullptr}, {"error", {{"number", 7}, {"message", "m"}}}},
                         {{"input", {{"kind", "axis"}}}, {"error", nullptr}, {"elements", Json::array()}}};
