@@ -47,11 +47,40 @@ TEST(SurveyEngine, EveryFileInOrderAndNothingLeftBehind) {
   EXPECT_EQ(files, testFiles());
   for (const Json& line : lines) {
     const bool broken = line["file"].get<std::string>().rfind(kData + "/broken/", 0) == 0;
-    EXPECT_TRUE(!broken || line.contains("error")) << line.dump();
+    EXPECT_EQ(line.contains("error"), broken) << line.dump();  // an error line, or a result line
   }
   EXPECT_TRUE(run.leftInWorkingDirectory.empty());
   EXPECT_TRUE(run.leftInTemporaryDirectory.empty());
   EXPECT_NE(run.messages.find("files done"), std::string::npos) << run.messages;
+}
+
+// The survey's records are the records of single runs: `dravolimetry --cif` writes the INPUT.IN
+// of the block with the same ranges and limits, the engine runs it, and its OUTPUT.json holds
+// the same record.
+TEST(SurveyEngine, EveryRecordEqualsASingleRunOfTheSameFile) {
+  const std::vector<std::string> limits = {"--range", "0:1,0:1,0:1", "--nmax", "12",
+                                           "--omega", "0:6", "--tolerance", "0.5"};
+  std::vector<std::string> args = {"-j", "4"};
+  args.insert(args.end(), limits.begin(), limits.end());
+  args.push_back(kData);
+  const test::SurveyRun run = runSurvey(args);
+  std::size_t results = 0;
+  for (const Json& line : parsedLines(run.lines)) {
+    if (line.contains("error")) continue;
+    ++results;
+    for (const bool axes : {false, true}) {
+      std::vector<std::string> cif = {"--cif", line["file"], "--block", line["block"],
+                                      axes ? "--axes" : "--planes"};
+      cif.insert(cif.end(), limits.begin(), limits.end());
+      int status = -1;
+      const std::string input = test::runEngineCommand(cif, status);
+      ASSERT_EQ(status, 0) << line["file"];
+      const Json single = Json::parse(test::resultsOfSingleRun(input, status), nullptr, false);
+      ASSERT_TRUE(single.is_object() && single["records"].size() == 1) << line["file"];
+      EXPECT_EQ(line["records"][axes ? 1 : 0], single["records"][0]) << line["file"] << axes;
+    }
+  }
+  EXPECT_GE(results, 50u);  // every file outside broken/, one of them with two structures
 }
 
 TEST(SurveyEngine, ShardsResumeAndOutputFileOfTheProgram) {
