@@ -4,14 +4,15 @@
 // for another task: a file's records are explored one after the other inside its task.
 #include "driver/survey/survey_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <map>
 #include <mutex>
-#include <system_error>
 #include <ostream>
+#include <system_error>
 #include <thread>
 
 #include "driver/survey/survey_lines.h"
