@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/parallel/thread_count.h"
 #include "driver/survey/survey_command.h"
 #include "driver/survey/survey_files.h"
 #include "driver/survey/survey_services.h"
@@ -33,7 +34,7 @@ void survey(benchmark::State& state, int jobs) {
 }
 
 const bool registered = [] {
-  const int all = dravo::survey::availableProcessors();
+  const int all = dravo::parallel::allowedProcessors();
   benchmark::RegisterBenchmark(("survey/j" + std::to_string(all) + "-all-cores").c_str(), survey, all)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "driver/cif/cif_import.h"  // for inputText
+#include "driver/parallel/thread_count.h"  // for THREADS_VARIABLE
 
 extern char** environ;
 
@@ -56,10 +57,11 @@ class PrivateDirectory {
 // The environment of the child: ours, with one thread for the engine (the survey's own pool
 // already keeps every processor busy with other files).
 std::vector<std::string> childEnvironment() {
+  const std::string prefix = std::string(parallel::THREADS_VARIABLE) + "=";
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "DRAVOLIMETRY_THREADS=", 21) != 0) env.emplace_back(*e);
-  env.emplace_back("DRAVOLIMETRY_THREADS=1");
+    if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0) env.emplace_back(*e);
+  env.push_back(prefix + "1");
   return env;
 }
 

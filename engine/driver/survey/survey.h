@@ -52,7 +52,8 @@ struct SurveyOptions {
   int nmax = 12;
   float omegaMin = 0.f, omegaMax = 6.f;  // degrees
   float tolerance = 0.5f;                // Angstrom
-  int jobs = 0;                          // worker threads; 0: the processors this process may use
+  int jobs = 0;  // files explored at once; 0: DRAVOLIMETRY_THREADS, else the processors this
+                 // process may use
   std::optional<std::string> out;        // output file; standard output when empty
   bool resume = false;
   int shardIndex = 1, shardCount = 1;    // --shard K/N, K counted from 1

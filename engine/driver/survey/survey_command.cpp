@@ -2,15 +2,15 @@
 // or the complete lines of an earlier run kept for --resume), the pool and the exit status.
 #include "driver/survey/survey_command.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "driver/parallel/thread_count.h"
 #include "driver/survey/survey_files.h"
 #include "driver/survey/survey_options.h"
 #include "driver/survey/survey_resume.h"
@@ -23,13 +23,6 @@ namespace {
 int status(SurveyStatus s) { return static_cast<int>(s); }
 
 }  // namespace
-
-int availableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return 1;
-}
 
 int runSurveyCommand(const std::vector<std::string>& args, const SurveyServices& services,
                      std::ostream& lines, std::ostream& messages) {
@@ -46,6 +39,14 @@ int runSurveyCommand(const std::vector<std::string>& args, const SurveyServices&
     return status(SurveyStatus::BadCommandLine);
   }
   const SurveyOptions& options = std::get<SurveyOptions>(parsed);
+  // Files at once: -j, else DRAVOLIMETRY_THREADS, else the processors of the affinity mask.
+  const std::string jobs = options.jobs > 0 ? std::to_string(options.jobs) : std::string();
+  const parallel::ThreadChoice threads = parallel::chooseThreadCount(
+      options.jobs > 0 ? jobs.c_str() : nullptr, std::getenv(parallel::THREADS_VARIABLE));
+  if (!threads.error.empty()) {
+    messages << "survey: " << threads.error << '\n';
+    return status(SurveyStatus::BadCommandLine);
+  }
   const std::vector<std::string> files =
       shardOf(collectSurveyFiles(options.paths), options.shardIndex, options.shardCount);
 
@@ -85,7 +86,7 @@ int runSurveyCommand(const std::vector<std::string>& args, const SurveyServices&
     return static_cast<bool>(out);
   };
 
-  const int workers = options.jobs > 0 ? options.jobs : availableProcessors();
+  const int workers = threads.threads;
   messages << "survey: " << files.size() << " files";
   if (options.shardCount > 1) messages << " in shard " << options.shardIndex << "/" << options.shardCount;
   messages << ", " << workers << (workers == 1 ? " thread\n" : " threads\n") << std::flush;

@@ -15,7 +15,4 @@ namespace dravo::survey {
 int runSurveyCommand(const std::vector<std::string>& args, const SurveyServices& services,
                      std::ostream& lines, std::ostream& messages);
 
-// The processors this process may use (its affinity mask), at least 1.
-int availableProcessors();
-
 }  // namespace dravo::survey

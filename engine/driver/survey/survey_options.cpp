@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "driver/parallel/thread_count.h"  // for parseThreadCount
+
 namespace dravo::survey {
 
 namespace {
@@ -81,7 +83,8 @@ const char* surveyUsage() {
          "  --nmax N          twin-index limit, 1..9999 (default 12)\n"
          "  --omega W1:W2     obliquity bounds in degrees (default 0:6)\n"
          "  --tolerance T     tolerance on the cell lengths in Angstrom (default 0.5)\n"
-         "  -j N              files explored at once (default: the processors this process may use)\n"
+         "  -j N              files explored at once (default: DRAVOLIMETRY_THREADS, else the\n"
+         "                    processors this process may use)\n"
          "  --out FILE        write the lines to FILE instead of standard output\n"
          "  --resume          keep the complete lines of FILE and explore only what it lacks\n"
          "  --shard K/N       take every N-th file starting at the K-th (1 <= K <= N)\n"
@@ -150,9 +153,9 @@ std::variant<SurveyOptions, UsageError> parseSurveyArguments(const std::vector<s
       if (!t || *t < 0.f) return badValue(name, value, "a length in Angstrom, 0 or more");
       opt.tolerance = *t;
     } else if (name == "-j") {
-      const auto n = wholeNumber(value);
-      if (!n || *n < 1 || *n > 4096) return badValue(name, value, "a positive integer");
-      opt.jobs = static_cast<int>(*n);
+      const auto n = parallel::parseThreadCount(value);
+      if (!n) return badValue(name, value, "a positive integer");
+      opt.jobs = *n;
     } else if (name == "--out") {
       if (value.empty()) return badValue(name, value, "a file name");
       opt.out = value;
