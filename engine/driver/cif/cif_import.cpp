@@ -127,20 +127,30 @@ std::string recordFault(InputRecord& r) {
   return colon == std::string::npos ? f.detail : f.detail.substr(colon + 2);
 }
 
-}  // namespace
-
-ImportResult importCif(const std::string& text, const std::string& sourceName,
-                       const ImportRequest& request) {
-  gemmi::cif::Document doc;
+std::variant<gemmi::cif::Document, CifFailure> parseCif(const std::string& text,
+                                                       const std::string& sourceName) {
   try {
-    doc = gemmi::cif::read_memory(text.data(), text.size(), sourceName.c_str());
+    return gemmi::cif::read_memory(text.data(), text.size(), sourceName.c_str());
   } catch (const std::exception& e) {
     // PEGTL and gemmi name the place: "file:line:column: message" or "file:line in block".
     return CifFailure{std::string("cannot parse the CIF: ") + e.what()};
   }
-  auto chosen = chooseBlock(doc, request.block);
-  if (auto* f = std::get_if<CifFailure>(&chosen)) return *f;
-  gemmi::cif::Block& block = *std::get<gemmi::cif::Block*>(chosen);
+}
+
+std::variant<std::string, CifFailure> readCifText(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    return CifFailure{"cannot read " + path + ": it is a directory"};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return CifFailure{"cannot open " + path + ": " + std::strerror(errno)};
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return CifFailure{"cannot read " + path + ": " + std::strerror(errno)};
+  return text.str();
+}
+
+// The import of one block of a parsed file.
+ImportResult importBlock(gemmi::cif::Block& block, const ImportRequest& request) {
   const std::string where = "data block '" + block.name + "': ";
 
   auto cell = readCell(block);
@@ -188,16 +198,39 @@ ImportResult importCif(const std::string& text, const std::string& sourceName,
   return imp;
 }
 
+}  // namespace
+
+ImportResult importCif(const std::string& text, const std::string& sourceName,
+                       const ImportRequest& request) {
+  auto doc = parseCif(text, sourceName);
+  if (auto* f = std::get_if<CifFailure>(&doc)) return *f;
+  auto chosen = chooseBlock(std::get<gemmi::cif::Document>(doc), request.block);
+  if (auto* f = std::get_if<CifFailure>(&chosen)) return *f;
+  return importBlock(*std::get<gemmi::cif::Block*>(chosen), request);
+}
+
 ImportResult importCifFile(const std::string& path, const ImportRequest& request) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    return CifFailure{"cannot read " + path + ": it is a directory"};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return CifFailure{"cannot open " + path + ": " + std::strerror(errno)};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return CifFailure{"cannot read " + path + ": " + std::strerror(errno)};
-  return importCif(text.str(), path, request);
+  auto text = readCifText(path);
+  if (auto* f = std::get_if<CifFailure>(&text)) return *f;
+  return importCif(std::get<std::string>(text), path, request);
+}
+
+std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(const std::string& path,
+                                                                   const RecordChoices& choices) {
+  auto text = readCifText(path);
+  if (auto* f = std::get_if<CifFailure>(&text)) return *f;
+  auto parsed = parseCif(std::get<std::string>(text), path);
+  if (auto* f = std::get_if<CifFailure>(&parsed)) return *f;
+  gemmi::cif::Document& doc = std::get<gemmi::cif::Document>(parsed);
+  if (doc.blocks.empty()) return CifFailure{"no data block"};
+  ImportRequest request;
+  request.choices = choices;
+  std::vector<CifBlock> blocks;
+  for (gemmi::cif::Block& b : doc.blocks)
+    if (holdsCell(b)) blocks.push_back({b.name, importBlock(b, request)});
+  // No block with a cell: the first block says what it lacks.
+  if (blocks.empty()) blocks.push_back({doc.blocks.front().name, importBlock(doc.blocks.front(), request)});
+  return blocks;
 }
 
 std::string inputText(const CifImport& imp) {

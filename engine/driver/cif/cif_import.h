@@ -53,6 +53,18 @@ ImportResult importCif(const std::string& text, const std::string& sourceName,
 // The same for a file; a file that cannot be read is a failure naming the system's reason.
 ImportResult importCifFile(const std::string& path, const ImportRequest& request);
 
+// One data block of a file and its import.
+struct CifBlock {
+  std::string name;
+  ImportResult result;
+};
+
+// Every data block of the CIF at `path` that holds a cell (or the first block, when none does),
+// in file order, each imported with `choices` (a survey of many files). A file that cannot be
+// read or parsed, or holds no block, is one failure.
+std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(const std::string& path,
+                                                                   const RecordChoices& choices);
+
 // The INPUT.IN text of an import: the title line and the 19 values on one line, written so
 // that the engine's reader reads back exactly the record's values.
 std::string inputText(const CifImport& imported);

@@ -7,6 +7,9 @@
 
 #include "driver/cif/cif_command.h"
 #include "driver/driver.h"
+#include "driver/survey/engine_process.h"
+#include "driver/survey/survey_command.h"
+#include "driver/survey/survey_services.h"
 #include "driver/twincif/twin_cif.h"
 #include "driver/parallel/thread_count.h"
 
@@ -84,6 +87,13 @@ int runMode(const Streams& io, const Invocation& inv) {
   return runEngine(io.out, io.err, options);
 }
 
+// `dravolimetry survey ...`: a command with options of its own; its records are explored by
+// this very program, one child process each.
+int surveyMode(const std::vector<std::string>& args, const Streams& io) {
+  return survey::runSurveyCommand(args, survey::engineServices(survey::runningProgram()), io.out,
+                                  io.err);
+}
+
 int helpMode(const Streams& io) {
   io.out << usageText();
   return exit_status::DONE;
@@ -95,6 +105,7 @@ std::string usageText() {
   std::string text =
       "Usage: dravolimetry [OPTION] [-j N]\n"
       "       dravolimetry --cif FILE [CIF OPTION]...\n"
+      "       dravolimetry survey [SURVEY OPTION]... PATH...\n"
       "\n"
       "Without an option, reads INPUT.IN in the working directory, writes the progress to\n"
       "standard output, the report to OUTPUT.OUT and the results as data to OUTPUT.json\n"
@@ -123,11 +134,20 @@ std::string usageText() {
       "   3  the search capacity was exceeded (error 2)\n"
       "  64  a bad command line\n"
       "With --cif: 0 the text was written; 1 the file cannot be read or lacks what the record\n"
-      "needs; 64 a bad command line.\n";
+      "needs; 64 a bad command line.\n"
+      "\n"
+      "dravolimetry survey explores every .cif file given or found under a directory given, one\n"
+      "JSON line per data block; dravolimetry survey --help lists its options. Its exit status:\n"
+      "   0  every line a result\n"
+      "   4  the survey completed, but some lines are errors\n"
+      "   1  the survey failed (its output cannot be written)\n"
+      "  64  a bad command line\n";
   return text;
 }
 
 int runCommandLine(const std::vector<std::string>& args, const Streams& io) {
+  if (!args.empty() && args.front() == "survey")
+    return surveyMode(std::vector<std::string>(args.begin() + 1, args.end()), io);
   // --cif has options of its own (driver/cif/cif_command.cpp): the whole command line is its,
   // unless another mode is asked for as well.
   const auto isCif = [](const std::string& a) { return a == "--cif" || a.rfind("--cif=", 0) == 0; };

@@ -1,0 +1,71 @@
+// Survey mode: many structure files, one JSON line per data block. The survey meets the CIF
+// import and the record exploration only through the two services below, so that it can be
+// run and tested with any implementation of them.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "driver/driver.h"  // for InputRecord
+
+namespace dravo::survey {
+
+// JSON values that keep their keys in the order written, so that a line reads "file" first.
+using Json = nlohmann::ordered_json;
+
+// One data block imported from a structure file.
+struct ImportedBlock {
+  std::string title;    // one line, as the record's title
+  InputRecord record;   // cell, point-group row and lattice code; the survey sets the rest
+  Json facts = Json::object();  // what the import read (space group, ...)
+};
+
+// The outcome of one data block, or of a whole file that cannot be imported (block empty).
+struct BlockImport {
+  std::optional<std::string> block;    // the data block's name; empty when the file failed
+  std::optional<ImportedBlock> crystal;  // empty when this block (or file) failed
+  std::string error;                   // why it failed
+};
+
+// Imports every data block of the file at `path` (a file that cannot be read gives one
+// BlockImport without a block name).
+using ImportFile = std::function<std::vector<BlockImport>(const std::string& path)>;
+
+// Explores one record (the run title and the record's 19 values) and returns its record of the
+// results file: {"input": ..., "error": ..., "elements": [...]}.
+using ExploreRecord =
+    std::function<Json(const std::string& title, const InputRecord& record)>;
+
+struct SurveyServices {
+  ImportFile importFile;
+  ExploreRecord exploreRecord;
+};
+
+// The survey's own command-line values.
+struct SurveyOptions {
+  std::array<int, 6> range{-2, 2, -2, 2, -2, 2};  // H1, H2, K1, K2, L1, L2
+  int nmax = 12;
+  float omegaMin = 0.f, omegaMax = 6.f;  // degrees
+  float tolerance = 0.5f;                // Angstrom
+  int jobs = 0;  // files explored at once; 0: DRAVOLIMETRY_THREADS, else the processors this
+                 // process may use
+  std::optional<std::string> out;        // output file; standard output when empty
+  bool resume = false;
+  int shardIndex = 1, shardCount = 1;    // --shard K/N, K counted from 1
+  std::vector<std::string> paths;        // files and directories as given
+};
+
+// Exit statuses of a survey.
+enum class SurveyStatus : int {
+  AllResults = 0,     // every line holds a result
+  SomeErrors = 4,     // the survey completed, but some lines (or records) are errors
+  Failed = 1,         // the survey itself failed (output not writable, not resumable)
+  BadCommandLine = 64,
+};
+
+}  // namespace dravo::survey

@@ -1,0 +1,41 @@
+// The survey's services in the engine program: the CIF import of every block of a file, and
+// the engine run on each record in a child process.
+#include "driver/survey/survey_services.h"
+
+#include "driver/cif/cif_import.h"
+#include "driver/survey/engine_process.h"
+
+namespace dravo::survey {
+
+namespace {
+
+std::vector<BlockImport> importCifBlocks(const std::string& path) {
+  // The import checks the record with its default choices; the survey's ranges and limits,
+  // checked on its command line, replace them afterwards.
+  const auto file = cif::importCifFileBlocks(path, cif::RecordChoices{});
+  if (const auto* failure = std::get_if<cif::CifFailure>(&file))
+    return {BlockImport{std::nullopt, std::nullopt, failure->message}};
+  std::vector<BlockImport> blocks;
+  for (const cif::CifBlock& b : std::get<std::vector<cif::CifBlock>>(file)) {
+    if (const auto* failure = std::get_if<cif::CifFailure>(&b.result)) {
+      blocks.push_back({b.name, std::nullopt, failure->message});
+      continue;
+    }
+    const auto& imported = std::get<cif::CifImport>(b.result);
+    ImportedBlock crystal;
+    crystal.title = imported.title;
+    crystal.record = imported.record;
+    crystal.facts["space_group"] = imported.spaceGroup;
+    crystal.facts["notes"] = imported.notes;
+    blocks.push_back({b.name, std::move(crystal), ""});
+  }
+  return blocks;
+}
+
+}  // namespace
+
+SurveyServices engineServices(const std::string& enginePath) {
+  return {importCifBlocks, engineProcessExplorer(enginePath)};
+}
+
+}  // namespace dravo::survey
