@@ -120,8 +120,7 @@ NiggliCell NIGGLI(TwinCell& cell, float tolang, float tollin) {
   g = {ra * ra, g12, g13, g12, rb * rb, g23, g13, g23, rc * rc};
 
   // Step 6: metric symmetry of the reduced cell, lengths within TOLLIN, no hexagonal flag.
-  float dev = 0.0f;
-  CELLSYM(ra, rb, rc, alphaDeg, betaDeg, gammaDeg, reduced.code, tolang, tollin, dev, false);
+  reduced.code = CELLSYM(ra, rb, rc, alphaDeg, betaDeg, gammaDeg, tolang, tollin, false).code;
   return reduced;
 }
 

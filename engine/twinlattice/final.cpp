@@ -224,9 +224,9 @@ Next uniqueAxisA(Cascade& s) {
 // or by that of the idealised twin lattice (HOLOT).
 Next monoclinic(Cascade& s, int holot, bool rhomb) {
   TwinCell& t = s.tw();
-  float dev = 0.0f;  // scratch
-  CELLSYM(t.a, t.b, t.c, t.alpha * RADDEG, t.beta * RADDEG, t.gamma * RADDEG, t.holotw, EPS,
-          s.ctx.run.tollin, dev, rhomb);
+  t.holotw = CELLSYM(t.a, t.b, t.c, t.alpha * RADDEG, t.beta * RADDEG, t.gamma * RADDEG, EPS,
+                     s.ctx.run.tollin, rhomb)
+                 .code;
   if (t.holotw == MET_MONOCLINIC_B || holot == MET_MONOCLINIC_B) return uniqueAxisB(s);
   if (t.holotw == MET_MONOCLINIC_C || holot == MET_MONOCLINIC_C) return uniqueAxisC(s);
   if (t.holotw == MET_MONOCLINIC_A || holot == MET_MONOCLINIC_A) return uniqueAxisA(s);
@@ -372,8 +372,7 @@ FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int h
   tw.alpha = tw.alpha * RADDEG;
   tw.beta = tw.beta * RADDEG;
   tw.gamma = tw.gamma * RADDEG;
-  float dev = 0.0f;  // scratch
-  CELLSYM(tw.a, tw.b, tw.c, tw.alpha, tw.beta, tw.gamma, tw.holotw, EPS, run.tollin, dev, rhomb);
+  tw.holotw = CELLSYM(tw.a, tw.b, tw.c, tw.alpha, tw.beta, tw.gamma, EPS, run.tollin, rhomb).code;
 
   // Step 10: metric tensor and volume.
   found.conventionalMetric = flag;
@@ -386,7 +385,7 @@ FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int h
 
   // Step 12: a primitive twin lattice with a triclinic or monoclinic metric may hide a higher
   // symmetry that the Niggli-reduced cell shows; the obliquity is the angular tolerance.
-  if (letter == 'P' && tw.holotw <= 15) {
+  if (letter == 'P' && isTriclinicOrMonoclinic(tw.holotw)) {
     found.niggli = NIGGLI(tw, oblDeg, run.tollin);
     holot = std::max(holot, found.niggli->code);  // code 0 (none) raises nothing
     if (holot == MET_MONOCLINIC_C || holot == MET_MONOCLINIC_A) holot = MET_MONOCLINIC_B;

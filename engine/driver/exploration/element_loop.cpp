@@ -27,8 +27,7 @@ ElementTask taskFor(const RunParams& run, const Triple& visited, const Triple& e
   ElementToExplore& el = task.element;
   el.elem = elem;
   const bool axes = run.ikind != 0;
-  // Group 3 (H) on a rhombohedral lattice is looked up as 3 (R), the setting of that lattice.
-  const int group = (run.igroup == 25 && run.rhomb) ? 26 : run.igroup;
+  const int group = symmetryLookupGroup(run.igroup, run.rhomb);
   if (SYMELEM(group, elem, axes ? ElementKind::Axis : ElementKind::Plane)) {
     task.skipped = SkipReason::SymmetryElement;
     return task;

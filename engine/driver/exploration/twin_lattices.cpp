@@ -17,10 +17,7 @@ namespace {
 // exactly normal to the mesh, mesh vector 2) with lengths p1, c, p2 and the mesh angle `ang`
 // (radians).
 int idealisedHolot(float p1, float c, float p2, float ang, const RunParams& run) {
-  int holot = 0;
-  float dev = 0.f;  // scratch
-  CELLSYM(p1, c, p2, 90.f, ang * RADDEG, 90.f, holot, EPS, run.tollin, dev, run.rhomb);
-  return holot;
+  return CELLSYM(p1, c, p2, 90.f, ang * RADDEG, 90.f, EPS, run.tollin, run.rhomb).code;
 }
 
 // Step 5 of the result report: a single pair of twin index 1 is named by its obliquity and,
@@ -62,8 +59,7 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
   if (DET3(basis) < 0.f) std::swap(st.inplane.dir[0], st.inplane.dir[1]);
 
   // 6.5 group 3 is looked up in the setting of the lattice.
-  // (Group 3 (R) always has a rhombohedral lattice: its checks admit no other.)
-  const int g = run.igroup == 25 && run.rhomb ? 26 : run.igroup;
+  const int g = symmetryLookupGroup(run.igroup, run.rhomb);
 
   block.group = g;
 

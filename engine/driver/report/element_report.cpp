@@ -218,7 +218,7 @@ void writeElementLines(const RunParams& run, const ElementResult& r, const Outpu
   const bool axes = run.ikind != 0;
   if (task.skipped == SkipReason::Repeat || task.skipped == SkipReason::Multiple) return;
   if (task.skipped == SkipReason::SymmetryElement) {
-    const int group = (run.igroup == 25 && run.rhomb) ? 26 : run.igroup;
+    const int group = symmetryLookupGroup(run.igroup, run.rhomb);
     writeSymmetryElement(group, task.element.elem, axes ? ElementKind::Axis : ElementKind::Plane,
                          out);
     return;
