@@ -170,6 +170,13 @@ std::string errorText(int n);
 // ---------------------------------------------------------------------------------------------
 // Shared state records
 
+// Kinds of lattice element: a direction [uvw] (an axis) or a plane (hkl).
+enum class ElementKind { Axis = 1, Plane = 2 };
+// The kind the third value of a record names: 0 planes, any other value axes.
+constexpr ElementKind elementKindOf(int thirdValue) {
+  return thirdValue != 0 ? ElementKind::Axis : ElementKind::Plane;
+}
+
 // Run parameters of a record, as read from INPUT.IN and adjusted by the run set-up; fixed from
 // then on (every stage takes them by const reference).
 struct RunParams {
@@ -178,7 +185,9 @@ struct RunParams {
   int inputLatt = 0;  // lattice code 1..8 as read: P I R(obv) F A B C R(rev) (header, checks)
   int latt = 0;       // lattice code of the analysis: inputLatt, or 1 for a group given in
                       // rhombohedral axes (such a cell is already primitive)
-  int ikind = 0;      // 0: planes (hkl) analysed; non-zero: axes [uvw]
+  ElementKind kind = ElementKind::Plane;  // the elements analysed: third value 0 planes (hkl),
+                                          // any other axes [uvw]
+  bool listing = false;  // a negative third value: the reference tables are listed instead
   float a = 0, b = 0, c = 0;              // Angstrom
   float alpha = 0, beta = 0, gamma = 0;   // degrees
   Triple idxmin{}, idxmax{};

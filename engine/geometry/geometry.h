@@ -181,8 +181,6 @@ Triple VECADD(const Triple& a, const Triple& b, bool& odd);  // never clears odd
 // Rational normal of a symmetry element of holohedry `hc`: `o` is written only where a rule
 // applies. `isPlane` tells whether (i1 i2 i3) is a plane or a direction.
 void SYMNORM(int hc, const Triple& i, Triple& o, bool isPlane);
-// Kinds of lattice element: a direction [uvw] (an axis) or a plane (hkl).
-enum class ElementKind { Axis = 1, Plane = 2 };
 // Whether t is listed among the symmetry axes or planes of point group g (signs included).
 bool SYMELEM(int g, const Triple& t, ElementKind kind);
 void MESHNODES(NodeRow& row, int j, const InPlane& inplane);  // j counted from 1

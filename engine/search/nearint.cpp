@@ -33,7 +33,7 @@ bool isZero(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
 float obliquity(const CellMetrics& cell, const SearchLimits& run, const Triple& p, const Triple& d,
                 Vec3 nv) {
   const Vec3 dr = toReal(d);
-  if (run.ikind == 0) {
+  if (run.kind == ElementKind::Plane) {
     // The analysed element is the plane: the angle of the candidate direction with its normal.
     float phi = ANGCAL(cell.gprim, dr, nv);
     if (phi > PI * 0.5f) {
@@ -76,8 +76,8 @@ bool CHECKELEM(const CellMetrics& cell, const SearchLimits& run, const Triple& c
   // Step 1.
   if (isZero(c)) return false;
   // Step 2: plane first, direction second.
-  const Triple& p = run.ikind != 0 ? c : e;
-  const Triple& d = run.ikind != 0 ? e : c;
+  const Triple& p = run.kind == ElementKind::Axis ? c : e;
+  const Triple& d = run.kind == ElementKind::Axis ? e : c;
   const TwinIndex ti = TWINDEX(p, d);
   // Steps 3 and 4.
   const Vec3 nv = NORMALS(cell.gprim, cell.grprim, p, false);
@@ -114,7 +114,7 @@ void NEARINT(const CellMetrics& cell, const SearchLimits& run, const Vec3& y, co
   auto examine = [&](Triple t) {
     REDUCTION(t);
     if (!known.insert(t)) return;  // already seen or explored; otherwise now seen
-    const int n = pairTwinIndex(t, e, run.ikind).idx;
+    const int n = pairTwinIndex(t, e, run.kind).idx;
     if (n == 0 || n > run.nlambda) return;
     if (static_cast<int>(expl.size()) >= MAXEXPLORED)
       capacityExceeded(run, "met more than 10000 lattice elements");
@@ -183,7 +183,7 @@ void NEARINT(const CellMetrics& cell, const SearchLimits& run, const Vec3& y, co
   // Step 13: conventional indices of every entry; planes are reduced, directions keep the
   // factor 2 or 3 of the centring.
   for (int j = 0; j < cand.ncand; ++j) {
-    if (run.ikind != 0) {
+    if (run.kind == ElementKind::Axis) {
       TRANSIDX(cand.candp[j], cand.candc[j], run.latt, PLANE_PRIM_TO_CONV);
       REDUCTION(cand.candc[j]);
     } else {

@@ -350,7 +350,7 @@ FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int h
       std::fmod(static_cast<float>(pu[1]), inv) == 0.0f &&
       std::fmod(static_cast<float>(pu[2]), inv) == 0.0f)
     for (int& x : pu) x = static_cast<int>(static_cast<float>(x) * f);  // truncation
-  if (run.ikind == 0 && run.latt >= 2) REDUCTION(pu);
+  if (run.kind == ElementKind::Plane && run.latt >= 2) REDUCTION(pu);
 
   // Step 5.
   found.plane = hkl;
@@ -401,7 +401,7 @@ FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int h
       k = 3;
     } else {
       k = 2;
-      const Triple& elem = run.ikind == 0 ? hkl : uvw;
+      const Triple& elem = run.kind == ElementKind::Plane ? hkl : uvw;
       if (holg >= 1 && holg <= 53) {
         const PointGroup& pg = pointGroup(holg);
         for (int i = 0; i < pg.nplanes; ++i)

@@ -26,9 +26,9 @@ ElementTask taskFor(const RunParams& run, const Triple& visited, const Triple& e
   task.visited = visited;
   ElementToExplore& el = task.element;
   el.elem = elem;
-  const bool axes = run.ikind != 0;
+  const bool axes = run.kind == ElementKind::Axis;
   const int group = symmetryLookupGroup(run.igroup, run.rhomb);
-  if (SYMELEM(group, elem, axes ? ElementKind::Axis : ElementKind::Plane)) {
+  if (SYMELEM(group, elem, run.kind)) {
     task.skipped = SkipReason::SymmetryElement;
     return task;
   }
@@ -56,8 +56,8 @@ std::vector<ReportedPair> reportedPairs(const RunParams& run, const ElementResul
     ReportedPair q;
     q.plane = p.plane;
     q.direction = p.direction;
-    if (run.ikind == 0) REDUCTION(q.direction);
-    q.kind = run.ikind != 0 ? ElementKind::Axis : ElementKind::Plane;
+    if (run.kind == ElementKind::Plane) REDUCTION(q.direction);
+    q.kind = run.kind;
     q.n = p.n;
     q.twinIndex = p.twinIndex;
     q.obliquity = p.obliquity;

@@ -34,7 +34,7 @@ void addSublatticeRows(ExplorationState& st, int p, int& inodes) {
   if (mult == 0) mult = 1;
   NodeTable& nodes = st.nodes;
 
-  if (st.run.ikind == 0) {
+  if (st.run.kind == ElementKind::Plane) {
     // Planes: V = [uvw](p) in the mesh of the analysed plane. Every row is a row of its own:
     // for each k the plain row k V and, for a centred sublattice, the centred row k C.
     const Triple v = pair.directionP;

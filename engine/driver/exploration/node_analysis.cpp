@@ -36,7 +36,7 @@ TwinPair pairFromCandidate(const ExplorationState& st, const TwinPair& base, int
   const CellMetrics& m = st.cell;
   TwinPair pr = base;
   // Axes analysed: the candidate is the plane (hkl); planes analysed: the direction [uvw].
-  const bool plane = st.run.ikind != 0;
+  const bool plane = st.run.kind == ElementKind::Axis;
   (plane ? pr.planeP : pr.directionP) = c.candp[k];
   (plane ? pr.plane : pr.direction) = c.candc[k];
   (plane ? pr.planeNormalP : pr.directionNormalP) = NORMALS(m.gprim, m.grprim, c.candp[k], !plane);
@@ -171,7 +171,7 @@ int removeRepeatedCandidates(ExplorationState& st) {
 }
 
 float pairLength(const ExplorationState& st, const TwinPair& pair) {
-  if (st.run.ikind != 0) {
+  if (st.run.kind == ElementKind::Axis) {
     const Vec3 hkl = toReal(pair.planeP);
     return std::sqrt(SCALPR(st.cell.grprim, hkl, hkl));
   }
@@ -190,7 +190,7 @@ float pairLength(const ExplorationState& st, const TwinPair& pair) {
 int formPairs(ExplorationState& st, bool itls) {
   CandidateTable& c = st.cand;
   PairTable& pt = st.pairs;
-  const bool axes = st.run.ikind != 0;
+  const bool axes = st.run.kind == ElementKind::Axis;
 
   // Steps 1 to 3: nodes, node analysis, compaction of the candidate table.
   buildCandidateNodes(st);

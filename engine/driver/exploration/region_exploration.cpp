@@ -21,7 +21,7 @@ void startPairTable(ExplorationState& st, const ElementToExplore& el) {
   pt.npairs = 0;
   pt.pair.fill(TwinPair{});
   TwinPair& first = pt.pair[0];
-  if (st.run.ikind != 0) {  // axes: the element is the direction
+  if (st.run.kind == ElementKind::Axis) {  // axes: the element is the direction
     first.direction = el.elem;
     first.directionP = el.pelem;
   } else {
@@ -32,7 +32,7 @@ void startPairTable(ExplorationState& st, const ElementToExplore& el) {
 
 // Steps 4 to 12 of one region; false when the region has no candidate.
 bool searchRegion(ExplorationState& st, const ElementToExplore& el) {
-  const bool axes = st.run.ikind != 0;
+  const bool axes = st.run.kind == ElementKind::Axis;
   // Step 4: every node row a region may read, and the indices and obliquities of pairs 1..10.
   clearNodeRows(st.nodes);
   st.nodes.rows.resize(MAXCAND);
@@ -57,7 +57,7 @@ bool searchRegion(ExplorationState& st, const ElementToExplore& el) {
 
   // Steps 8 and 9: the quasi-normal search (its capacity stops propagate as EngineStop).
   st.cand.ncand = 0;
-  const SearchLimits limits{st.run.ikind, st.run.latt, st.nlambda, st.run.omega2};
+  const SearchLimits limits{st.run.kind, st.run.latt, st.nlambda, st.run.omega2};
   ININTR(st.cell, limits, normp, el.pelem, st.cand, st.search);
   if (st.cand.ncand == 0) return false;
 

@@ -24,7 +24,7 @@ int idealisedHolot(float p1, float c, float p2, float ang, const RunParams& run)
 // at zero obliquity, by whether its element is a listed symmetry plane of the holohedry.
 int indexOneTwinType(const RunParams& run, const TwinPair& pair) {
   if (!(pair.obliquity < 0.01f)) return 3;  // pseudo-merohedry
-  const Triple element = run.ikind == 0 ? pair.plane : pair.direction;
+  const Triple element = run.kind == ElementKind::Plane ? pair.plane : pair.direction;
   const PointGroup& hol = pointGroup(run.holo);
   for (int i = 0; i < hol.nplanes; ++i)
     if (hol.planes[i] == element) return 1;  // syngonic merohedry
@@ -71,7 +71,7 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
 
   // 6.8 the element of the other kind.
   block.otherElement = pair.plane;
-  if (run.ikind == 0) {
+  if (run.kind == ElementKind::Plane) {
     block.otherElement = pair.direction;
     REDUCTION(block.otherElement);
   }

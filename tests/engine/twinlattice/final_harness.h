@@ -68,7 +68,7 @@ inline Mat3 cellMetric(const Crystal& x) {
 inline FinalResult runFinal(const Crystal& x, const PairInput& p, const Mat3* metric = nullptr) {
   RunParams run;
   run.latt = x.latt;
-  run.ikind = x.ikind;
+  run.kind = elementKindOf(x.ikind);
   run.tollin = x.tollin;
   run.rhomb = x.rhomb;
   CellMetrics cell;

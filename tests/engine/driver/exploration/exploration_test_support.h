@@ -35,7 +35,7 @@ inline ExplorationState unitCubeState(int ikind) {
   st.cell.tprim = IDENTITY3;
   st.run.igroup = 53;
   st.run.latt = 1;
-  st.run.ikind = ikind;
+  st.run.kind = elementKindOf(ikind);
   st.run.nmax = 20;
   st.nlambda = 4;
   st.run.omega1 = 0.f;

@@ -132,7 +132,7 @@ TEST_P(ReferenceExploration, ConsolePairsAndLambdaFileAsTheReferenceRun) {
   st.lambdaPath = dir.lambda();
   st.run.igroup = r.igroup;
   st.run.latt = r.latt;
-  st.run.ikind = r.ikind;
+  st.run.kind = elementKindOf(r.ikind);
   st.run.a = r.a, st.run.b = r.b, st.run.c = r.c;
   st.run.alpha = r.alpha, st.run.beta = r.beta, st.run.gamma = r.gamma;
   st.run.nmax = r.nmax;
@@ -230,7 +230,7 @@ TEST(RegionExploration, ITlsElementReportsTheFixAndExploresOneRegion) {
   st.lambdaPath = dir.lambda();
   st.run.igroup = 53;
   st.run.latt = 4;
-  st.run.ikind = 0;
+  st.run.kind = ElementKind::Plane;
   st.run.nmax = 10;
   st.run.omega2 = 4.0f;
   st.run.holo = 53;
