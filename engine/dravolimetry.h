@@ -1,5 +1,5 @@
 // Shared declarations of the engine: constants, index and matrix types, the run parameters and
-// cell metrics (values fixed once a record is set up), the working records of one element's
+// cell metrics (values fixed once a record is set up), the tables of one element's
 // exploration, and the report-line writer through which every line of the console, OUTPUT.OUT
 // and LAMBDA.OUT goes.
 //
@@ -251,7 +251,7 @@ struct PairTable {
 // clearing the table clears only the rows written since it was last cleared.
 using NodeRow = std::array<Triple, 26>;
 struct NodeTable {
-  std::vector<NodeRow> rows = std::vector<NodeRow>(MAXCAND);
+  std::vector<NodeRow> rows;
   int used = 0;
 };
 
@@ -266,23 +266,6 @@ struct TwinCell {
   float a = 0, b = 0, c = 0;             // Angstrom
   float alpha = 0, beta = 0, gamma = 0;  // radians as LATANAL writes them (degrees late in FINAL)
   int holotw = 0;                        // HOLOTW: its last CELLSYM code
-};
-
-// The working records of the exploration of one element. Each exploration builds its own from
-// the run parameters and the cell metrics (copies, never changed), so that explorations share
-// nothing mutable.
-struct ExplorationState {
-  RunParams run;
-  CellMetrics cell;
-  int nmax = 0;     // twin-index limit of this element: NMAX, or the region an i-TLS element fixes
-  int nlambda = 0;  // twin-index limit n of the region being explored
-  CandidateTable cand;
-  SearchState search;
-  PairTable pairs;
-  NodeTable nodes;
-  InPlane inplane;
-  TwinCell twcell;
-  std::string lambdaPath = "LAMBDA.OUT";  // the per-element scratch file
 };
 
 }  // namespace dravo

@@ -3,7 +3,6 @@
 // element, from its primitive-cell indices to the analysis of its twin lattices.
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 #include "driver/exploration/exploration.h"
 #include "driver/result_model.h"
@@ -111,38 +110,23 @@ ElementResult exploreElement(const RunParams& run, const CellMetrics& cell,
   const ElementToExplore& el = task.element;
   result.itls = el.itlsNormal != Triple{0, 0, 0};
 
-  // Step 14, on working records of this exploration alone.
-  auto st = std::make_unique<ExplorationState>();
-  st->run = run;
-  st->cell = cell;
-  st->lambdaPath = lambdaPath;
-  st->nmax = run.nmax;
-  ExplorationOutcome outcome;
-  auto takeOutcome = [&]() {
-    result.fixedRegion = outcome.fixedRegion;
-    result.nmax = st->nmax;
-    result.stoppedBelowOmega1 = outcome.stoppedBelowOmega1;
-    result.retained = outcome.retained;
-    result.nsteps = outcome.nsteps;
-    result.eti = outcome.eti;
-    result.steps = std::move(outcome.steps);
-  };
-  try {
-    exploreRegions(*st, el, observer, outcome);
-    takeOutcome();
-    if (result.nsteps == 0) return result;
-    result.pairs.assign(st->pairs.pair.begin(), st->pairs.pair.begin() + st->pairs.npairs);
-    analyseTwinLattices(*st, result);
-    result.reported = reportedPairs(run, result);
-  } catch (const EngineError& e) {
-    takeOutcome();
-    result.nsteps = 0;
-    result.error = e;
-  } catch (const EngineStop& s) {
-    takeOutcome();
-    result.nsteps = 0;
-    result.stop = s;
-  }
+  // Step 14: the regions, on working records of this exploration alone.
+  ExplorationOutcome outcome = exploreRegions(run, cell, el, observer, lambdaPath);
+  result.fixedRegion = outcome.fixedRegion;
+  result.nmax = outcome.nmax;
+  result.stoppedBelowOmega1 = outcome.stoppedBelowOmega1;
+  result.retained = outcome.retained;
+  result.eti = outcome.eti;
+  result.steps = std::move(outcome.steps);
+  result.error = outcome.error;
+  result.stop = outcome.stop;
+  result.nsteps = result.error || result.stop ? 0 : outcome.nsteps;
+  if (result.nsteps == 0) return result;
+  result.pairs = std::move(outcome.pairs);
+  TwinLatticeAnalysis analysis = analyseTwinLattices(run, cell, result.pairs);
+  result.indexOneType = analysis.indexOneType;
+  result.twinLattices = std::move(analysis.blocks);
+  result.reported = reportedPairs(run, result);
   return result;
 }
 
