@@ -3,6 +3,8 @@
 // family of the twin lattice and the name of the twin type.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 
 #include "geometry/geometry.h"
 #include "twinlattice/centring.h"
@@ -142,82 +144,58 @@ bool orthogonal(Cascade& s, int& holot) {
   return true;
 }
 
-// Step 7.6: unique axis b.
-Next uniqueAxisB(Cascade& s) {
-  const char l = s.letter;
-  const bool acute = s.tw().beta < H;
-  if ((l == 'C' || l == 'P' || l == 'I') && acute) return Next::Obtuse;
-  switch (l) {
-    case 'B':
-      s.apply(TR_HALVE_B);
-      s.setLetter('P');
-      return Next::Obtuse;
-    case 'A':
-      s.select(acute ? TR_C_B_NA : TR_NC_NB_NA, 'C');
-      return Next::Select;
-    case 'F':
-      s.apply(TR_HALVE_B);
-      s.setLetter('I');
-      return Next::Obtuse;
-    default:
-      return Next::Obtuse;
-  }
-}
+// One rule of a monoclinic setting for the letters in `letters`: either a centred face halved
+// by `halve` (the cell then goes on to the obtuse-beta step, named `letter`) or the single
+// change of step 7.7 selected by the setting's unique angle, `obtuse` or `acute`, with the
+// letter the rule names for it (`letter`, 0 for none: the carried letter holds).
+struct SettingRule {
+  const char* letters;
+  int halve;          // TRMAT code halving a centred face; 0: a selection
+  int obtuse, acute;  // the selected TRMAT code
+  char letter;
+};
 
-// Step 7.5, unique axis c.
-Next uniqueAxisC(Cascade& s) {
-  const bool obtuse = s.tw().gamma >= H;
-  switch (s.letter) {
-    case 'P':
-    case 'I':
-      s.select(obtuse ? TR_B_C_A : TR_A_C_NB);
-      return Next::Select;
-    case 'C':
-      s.apply(TR_HALVE_C_TO_B);
-      s.setLetter('P');
-      return Next::Obtuse;
-    case 'A':
-    case 'B':
-      // The carried letter is C for A with matrix 6 and B with matrix 2, but A for B with
-      // matrix 6 and for A with matrix 2.
-      s.select(obtuse ? TR_B_C_A : TR_A_C_NB, 'C');
-      return Next::Select;
-    case 'F':
-      s.apply(TR_HALVE_C_TO_B);
-      s.setLetter('I');
-      return Next::Obtuse;
-    default:
-      return Next::Obtuse;
-  }
-}
+// Step 7.6: unique axis b. (P, C and I go on to the obtuse-beta step as they are.)
+constexpr SettingRule UNIQUE_AXIS_B[] = {
+    {"B", TR_HALVE_B, 0, 0, 'P'},
+    {"A", 0, TR_NC_NB_NA, TR_C_B_NA, 'C'},
+    {"F", TR_HALVE_B, 0, 0, 'I'},
+};
 
-// Step 7.5, unique axis a.
-Next uniqueAxisA(Cascade& s) {
-  const bool obtuse = s.tw().alpha >= H;
-  switch (s.letter) {
-    case 'P':
-      s.select(obtuse ? TR_C_A_B : TR_NB_A_C);
-      return Next::Select;
-    case 'A':
-      s.apply(TR_HALVE_A_TO_B);
-      s.setLetter('P');
+// Step 7.5, unique axis c. For A and B the carried letter is C for A with matrix 6 and B with
+// matrix 2, but A for B with matrix 6 and for A with matrix 2.
+constexpr SettingRule UNIQUE_AXIS_C[] = {
+    {"PI", 0, TR_B_C_A, TR_A_C_NB, 0},
+    {"C", TR_HALVE_C_TO_B, 0, 0, 'P'},
+    {"AB", 0, TR_B_C_A, TR_A_C_NB, 'C'},
+    {"F", TR_HALVE_C_TO_B, 0, 0, 'I'},
+};
+
+// Step 7.5, unique axis a. For B: C with matrix 3; matrix 4 would make the cell A, but an
+// acute alpha never gets here (the acute-angle step reverses it).
+constexpr SettingRule UNIQUE_AXIS_A[] = {
+    {"P", 0, TR_C_A_B, TR_NB_A_C, 0},
+    {"A", TR_HALVE_A_TO_B, 0, 0, 'P'},
+    {"B", 0, TR_C_A_B, TR_NB_A_C, 'C'},
+    {"CI", 0, TR_B_NA_C, TR_NB_A_C, 0},
+    {"F", TR_HALVE_A_TO_B, 0, 0, 'I'},
+};
+
+// The first rule of a setting for the cell's letter; a letter without a rule goes on to the
+// obtuse-beta step as it is.
+template <std::size_t N>
+Next applySetting(Cascade& s, const SettingRule (&rules)[N], bool obtuse) {
+  for (const SettingRule& r : rules) {
+    if (std::string_view(r.letters).find(s.letter) == std::string_view::npos) continue;
+    if (r.halve != 0) {
+      s.apply(r.halve);
+      s.setLetter(r.letter);
       return Next::Obtuse;
-    case 'B':
-      // C with matrix 3; matrix 4 would make the cell A, but an acute alpha never gets here
-      // (the acute-angle step reverses it).
-      s.select(obtuse ? TR_C_A_B : TR_NB_A_C, 'C');
-      return Next::Select;
-    case 'C':
-    case 'I':
-      s.select(obtuse ? TR_B_NA_C : TR_NB_A_C);
-      return Next::Select;
-    case 'F':
-      s.apply(TR_HALVE_A_TO_B);
-      s.setLetter('I');
-      return Next::Obtuse;
-    default:
-      return Next::Obtuse;
+    }
+    s.select(obtuse ? r.obtuse : r.acute, r.letter);
+    return Next::Select;
   }
+  return Next::Obtuse;
 }
 
 // Step 7.5: the monoclinic settings, chosen by the metric of the cell as it stands (HOLOTW)
@@ -227,9 +205,13 @@ Next monoclinic(Cascade& s, int holot, bool rhomb) {
   t.holotw = CELLSYM(t.a, t.b, t.c, t.alpha * RADDEG, t.beta * RADDEG, t.gamma * RADDEG, EPS,
                      s.ctx.run.tollin, rhomb)
                  .code;
-  if (t.holotw == MET_MONOCLINIC_B || holot == MET_MONOCLINIC_B) return uniqueAxisB(s);
-  if (t.holotw == MET_MONOCLINIC_C || holot == MET_MONOCLINIC_C) return uniqueAxisC(s);
-  if (t.holotw == MET_MONOCLINIC_A || holot == MET_MONOCLINIC_A) return uniqueAxisA(s);
+  // The unique angle decides the selected change: beta not acute, gamma or alpha obtuse.
+  if (t.holotw == MET_MONOCLINIC_B || holot == MET_MONOCLINIC_B)
+    return applySetting(s, UNIQUE_AXIS_B, !(t.beta < H));
+  if (t.holotw == MET_MONOCLINIC_C || holot == MET_MONOCLINIC_C)
+    return applySetting(s, UNIQUE_AXIS_C, t.gamma >= H);
+  if (t.holotw == MET_MONOCLINIC_A || holot == MET_MONOCLINIC_A)
+    return applySetting(s, UNIQUE_AXIS_A, t.alpha >= H);
   return Next::Final;
 }
 
