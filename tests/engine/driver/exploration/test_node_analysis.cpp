@@ -200,6 +200,24 @@ TEST(TwinPairs, FirstCandidateOfLargerObliquityThanTheSecondIsDropped) {
   EXPECT_EQ(st.pairs.pair[1].directionP[0], -4);  // the index-1 candidate; (5 5 3) was dropped
 }
 
+// Pair formation returns its pairs and the twin index of candidate 1 as the node analysis and
+// step 4 leave it, without changing the candidates it was given.
+TEST(TwinPairs, FormationReturnsThePairsAndTheLeadingCandidateTwinIndex) {
+  ExplorationState st = plane001();
+  setCandidate(st, 1, {5, 5, 3}, 3, 3, 4.0f);  // dropped by step 4: candidate 1 becomes (9 9 3)
+  setCandidate(st, 2, {9, 9, 3}, 6, 3, 2.0f);
+  setCandidate(st, 3, {-4, 4, 1}, 1, 1, 3.0f);
+  const CandidateTable given = st.cand;
+  const FormedPairs f = formPairs(st.run, st.cell, st.nlambda, RegionCandidates{st.cand, st.inplane},
+                                  st.pairs.pair[0], false);
+  ASSERT_EQ(f.pairs.size(), 2u);
+  EXPECT_EQ(f.pairs[0].direction, (Triple{9, 9, 3}));
+  EXPECT_EQ(f.pairs[1].direction, (Triple{-4, 4, 1}));
+  EXPECT_EQ(f.leadingCandidateTwinIndex, 3);
+  EXPECT_EQ(st.cand.ncand, given.ncand);
+  EXPECT_EQ(st.cand.candp, given.candp);
+}
+
 TEST(TwinPairs, PairLengthForAxesIsThePlaneNormalLength) {
   ExplorationState st = unitCubeState(1);
   st.cell.grprim = {0.25f, 0, 0, 0, 1.0f, 0, 0, 0, 4.0f};

@@ -266,6 +266,24 @@ int bannerCount(const std::string& console) {
   return n;
 }
 
+// A failure of the exploration comes back in its outcome, with nothing found.
+TEST(RegionExploration, AFileFailureIsReturnedInTheOutcome) {
+  ExplorationState st = chrysoberyl("/nonexistent-dravo-dir/LAMBDA.OUT", 4);
+  CapturedOutput cap;
+  testing::BannerWriter banners(st.run, cap.out);
+  const ExplorationOutcome o = exploreRegions(st.run, st.cell,
+                                              ElementToExplore{{0, 3, 1}, {0, 3, 1}, 3, {}}, banners,
+                                              st.lambdaPath);
+  ASSERT_TRUE(o.stop.has_value());
+  EXPECT_EQ(o.stop->exitStatus, exit_status::FAILURE);
+  EXPECT_NE(o.stop->message.find("cannot create /nonexistent-dravo-dir/LAMBDA.OUT"),
+            std::string::npos);
+  EXPECT_FALSE(o.error.has_value());
+  EXPECT_EQ(o.nsteps, 0);
+  EXPECT_TRUE(o.pairs.empty());
+  EXPECT_EQ(o.nmax, 4);
+}
+
 TEST(RegionExploration, NmaxUpToFourGivesASingleRegion) {
   for (int nmax : {4, 3, 1, 0, -2}) {
     SCOPED_TRACE(nmax);
