@@ -1,5 +1,5 @@
 // Shared declarations of the engine: constants, index and matrix types, the run parameters and
-// cell metrics (values fixed once a record is set up), the working records of one element's
+// cell metrics (values fixed once a record is set up), the tables of one element's
 // exploration, and the report-line writer through which every line of the console, OUTPUT.OUT
 // and LAMBDA.OUT goes.
 //
@@ -172,6 +172,13 @@ std::string errorText(int n);
 // ---------------------------------------------------------------------------------------------
 // Shared state records
 
+// Kinds of lattice element: a direction [uvw] (an axis) or a plane (hkl).
+enum class ElementKind { Axis = 1, Plane = 2 };
+// The kind the third value of a record names: 0 planes, any other value axes.
+constexpr ElementKind elementKindOf(int thirdValue) {
+  return thirdValue != 0 ? ElementKind::Axis : ElementKind::Plane;
+}
+
 // Run parameters of a record, as read from INPUT.IN and adjusted by the run set-up; fixed from
 // then on (every stage takes them by const reference).
 struct RunParams {
@@ -180,7 +187,9 @@ struct RunParams {
   int inputLatt = 0;  // lattice code 1..8 as read: P I R(obv) F A B C R(rev) (header, checks)
   int latt = 0;       // lattice code of the analysis: inputLatt, or 1 for a group given in
                       // rhombohedral axes (such a cell is already primitive)
-  int ikind = 0;      // 0: planes (hkl) analysed; non-zero: axes [uvw]
+  ElementKind kind = ElementKind::Plane;  // the elements analysed: third value 0 planes (hkl),
+                                          // any other axes [uvw]
+  bool listing = false;  // a negative third value: the reference tables are listed instead
   float a = 0, b = 0, c = 0;              // Angstrom
   float alpha = 0, beta = 0, gamma = 0;   // degrees
   Triple idxmin{}, idxmax{};
@@ -229,7 +238,7 @@ struct EnumerationRecord {
   Vec3 y{};               // its starting vector (after the refinement)
   int leading = 0;        // its leading component
   Triple e{};             // its element
-  int ikind = 0;
+  ElementKind kind = ElementKind::Plane;  // the kind of the analysed element
   std::vector<MetTriple> met;
   std::vector<std::size_t> callEnd;  // end of each NEARINT call's entries in `met`
 };
@@ -265,7 +274,7 @@ struct PairTable {
 // clearing the table clears only the rows written since it was last cleared.
 using NodeRow = std::array<Triple, 26>;
 struct NodeTable {
-  std::vector<NodeRow> rows = std::vector<NodeRow>(MAXCAND);
+  std::vector<NodeRow> rows;
   int used = 0;
 };
 
@@ -280,26 +289,6 @@ struct TwinCell {
   float a = 0, b = 0, c = 0;             // Angstrom
   float alpha = 0, beta = 0, gamma = 0;  // radians as LATANAL writes them (degrees late in FINAL)
   int holotw = 0;                        // HOLOTW: its last CELLSYM code
-};
-
-struct LambdaMemory;  // the scratch file of an element explored beside others (exploration.h)
-
-// The working records of the exploration of one element. Each exploration builds its own from
-// the run parameters and the cell metrics (copies, never changed), so that explorations share
-// nothing mutable.
-struct ExplorationState {
-  RunParams run;
-  CellMetrics cell;
-  int nmax = 0;     // twin-index limit of this element: NMAX, or the region an i-TLS element fixes
-  int nlambda = 0;  // twin-index limit n of the region being explored
-  CandidateTable cand;
-  SearchState search;
-  PairTable pairs;
-  NodeTable nodes;
-  InPlane inplane;
-  TwinCell twcell;
-  std::string lambdaPath = "LAMBDA.OUT";  // the per-element scratch file
-  LambdaMemory* lambdaMemory = nullptr;   // set: the scratch file is kept there instead
 };
 
 }  // namespace dravo

@@ -92,7 +92,7 @@ std::string boundedInput(const std::string& bytes) {
     RunParams run;
     setUpRecord(rec, run);
     const int number = static_cast<int>(kept.size()) + 1;
-    const bool stops = run.ikind < 0 || checkRecord(rec, run, number).error != 0;
+    const bool stops = run.listing || checkRecord(rec, run, number).error != 0;
     if (!stops) {
       if (runs == MAXFUZZRUNS) {
         cut = true;

@@ -102,6 +102,8 @@ std::vector<ReportedPair> reportedPairs(const RunParams& run, const ElementResul
 // The elements of the record's ranges in visiting order, each with the reason it is set aside.
 std::vector<ElementTask> listElements(const RunParams& run);
 
+struct LambdaMemory;  // a scratch file kept in memory (exploration/exploration.h)
+
 // The exploration of one element: a function of the run, the cell and the element alone (its
 // working records are its own), so that elements can be explored side by side. `lambdaPath`
 // is the scratch file of this exploration.

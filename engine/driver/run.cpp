@@ -105,7 +105,7 @@ RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSin
   setUpRecord(rec, run);  // fixed from here on
   sinks.results.beginRecord(run);
 
-  if (run.ikind < 0) {  // the table listing, whatever the other values are
+  if (run.listing) {  // the table listing, whatever the other values are
     sinks.results.tableListing();
     writeTableListing(out);
     return RecordEnd::Listing;

@@ -9,7 +9,7 @@ namespace dravo {
 TwinLawElement twinLawElementOf(int record, const RunParams& run, const ElementResult& r) {
   TwinLawElement el;
   el.record = record;
-  el.planes = run.ikind == 0;
+  el.planes = run.kind == ElementKind::Plane;
   el.element = r.task.element.elem;
   for (const ReportedPair& p : r.reported) {
     TwinLawPair law;

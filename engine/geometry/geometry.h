@@ -3,6 +3,8 @@
 // No routine here keeps state between calls; all real arithmetic is single precision.
 #pragma once
 
+#include <optional>
+
 #include "dravolimetry.h"
 
 namespace dravo {
@@ -35,6 +37,8 @@ enum MetricCode : int {
   MET_HEXAGONAL = 46,
   MET_CUBIC = 51,
 };
+// Triclinic and monoclinic codes: every code below the orthorhombic one.
+inline bool isTriclinicOrMonoclinic(int code) { return code < MET_ORTHORHOMBIC; }
 
 // The changes of cell of the twin-lattice standardisation (TRMAT codes), named by the new basis
 // in terms of the old one (a, b, c).
@@ -112,12 +116,17 @@ struct PointGroup {
   CellSetting setting;           // the cell the group is given in
   LatticeRule lattice;           // the lattice codes it admits
   bool rhombohedralLattice;      // the group itself describes a rhombohedral lattice (RHOMB)
+  int rhombohedralSetting;       // on a rhombohedral lattice, the group whose listed elements
+                                 // are looked up instead (0: the group's own)
 };
 
 const LatticeType& latticeType(int latt);  // latt 1..8
 const PointGroup& pointGroup(int group);    // group 1..53
 const char* TWTYPE(int k);                  // 1..7, 42 characters
 const char* FAMNAME(int k);                 // 1..6, 12 characters
+// The point group whose listed symmetry elements are looked up for group `group` (1..53): its
+// rhombohedral setting on a rhombohedral lattice where the table names one, else itself.
+int symmetryLookupGroup(int group, bool rhomb);
 
 
 // ---- Index triple normalisation (index_normalisation.cpp) ----------------------------------
@@ -132,8 +141,14 @@ float ANGCAL(const Mat3& g, const Vec3& x, const Vec3& y);        // radians, 0.
 float DET3(const Mat3& m);
 Mat3 INVMAT(Mat3& m);  // exchanges columns 1 and 3 of m in place when det(m) < 0
 Vec3 NORMALS(const Mat3& m1, const Mat3& m2, const Triple& i, bool useM1);
-void CELLSYM(float a, float b, float c, float alpha, float beta, float gamma, int& code,
-             float atol, float ltol, float& dev, bool hexr);
+// Metric symmetry of a cell: its code and, for the rules that compare two lengths, DEV, how far
+// the two lengths are apart.
+struct CellSymmetry {
+  int code = 0;                    // a MetricCode
+  std::optional<float> deviation;  // DEV, Angstrom; none for the rules without a length pair
+};
+CellSymmetry CELLSYM(float a, float b, float c, float alpha, float beta, float gamma, float atol,
+                     float ltol, bool hexr);
 Mat3 TRMAT(int k);
 void TRANSIDX(const Triple& x, Triple& y, int latt, int mode);  // y untouched for mode not 1..4
 
@@ -166,8 +181,6 @@ Triple VECADD(const Triple& a, const Triple& b, bool& odd);  // never clears odd
 // Rational normal of a symmetry element of holohedry `hc`: `o` is written only where a rule
 // applies. `isPlane` tells whether (i1 i2 i3) is a plane or a direction.
 void SYMNORM(int hc, const Triple& i, Triple& o, bool isPlane);
-// Kinds of lattice element: a direction [uvw] (an axis) or a plane (hkl).
-enum class ElementKind { Axis = 1, Plane = 2 };
 // Whether t is listed among the symmetry axes or planes of point group g (signs included).
 bool SYMELEM(int g, const Triple& t, ElementKind kind);
 void MESHNODES(NodeRow& row, int j, const InPlane& inplane);  // j counted from 1

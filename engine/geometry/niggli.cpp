@@ -24,6 +24,19 @@ struct KG {
   float A, B, C, xi, eta, zeta;
 };
 
+// Step A5, A6 or A7 for the doubled scalar product x against the length L: applies it and
+// returns true when its condition holds (the products in this order for the printed digits).
+bool reduceProduct(float& x, float L, float& M, float& y, float z) {
+  if (!(std::abs(x) - L > EPSN || (std::abs(x - L) < EPSN && 2.0f * y < z) ||
+        (std::abs(x + L) < EPSN && z < 0.0f)))
+    return false;
+  const float s = sign(x);
+  M = (M + L) - s * x;
+  y = y - s * z;
+  x = x - 2.0f * s * L;
+  return true;
+}
+
 // Steps A1 to A8 once, from A1. Returns true when a step changed the cell and the reduction
 // goes back to A1, false when A8 found nothing to do.
 bool reductionPass(KG& p) {
@@ -49,33 +62,12 @@ bool reductionPass(KG& p) {
     eta = -std::abs(eta);
     zeta = -std::abs(zeta);
   }
-  // A5.
-  if (std::abs(xi) - B > EPSN || (std::abs(xi - B) < EPSN && 2.0f * eta < zeta) ||
-      (std::abs(xi + B) < EPSN && zeta < 0.0f)) {
-    const float s = sign(xi);
-    C = (C + B) - s * xi;
-    eta = eta - s * zeta;
-    xi = xi - 2.0f * s * B;
-    return true;
-  }
-  // A6.
-  if (std::abs(eta) - A > EPSN || (std::abs(eta - A) < EPSN && 2.0f * xi < zeta) ||
-      (std::abs(eta + A) < EPSN && zeta < 0.0f)) {
-    const float s = sign(eta);
-    C = (C + A) - s * eta;
-    xi = xi - s * zeta;
-    eta = eta - 2.0f * s * A;
-    return true;
-  }
-  // A7.
-  if (std::abs(zeta) - A > EPSN || (std::abs(zeta - A) < EPSN && 2.0f * xi < eta) ||
-      (std::abs(zeta + A) < EPSN && eta < 0.0f)) {
-    const float s = sign(zeta);
-    B = (B + A) - s * zeta;
-    xi = xi - s * eta;
-    zeta = zeta - 2.0f * s * A;
-    return true;
-  }
+  // A5 to A7: a doubled scalar product x larger than the squared length L of one of its two
+  // axes (or on that boundary, where the products y and z decide) is brought within L, which
+  // corrects the squared length M of its other axis and the product y.
+  if (reduceProduct(xi, B, C, eta, zeta)) return true;   // A5
+  if (reduceProduct(eta, A, C, xi, zeta)) return true;   // A6
+  if (reduceProduct(zeta, A, B, xi, eta)) return true;   // A7
   // A8.
   const float S = ((B + A) + zeta) + (xi + eta);
   if (S < 0.0f || (S < EPSN && 2.0f * (eta + A) + zeta > 0.0f)) {
@@ -120,8 +112,7 @@ NiggliCell NIGGLI(TwinCell& cell, float tolang, float tollin) {
   g = {ra * ra, g12, g13, g12, rb * rb, g23, g13, g23, rc * rc};
 
   // Step 6: metric symmetry of the reduced cell, lengths within TOLLIN, no hexagonal flag.
-  float dev = 0.0f;
-  CELLSYM(ra, rb, rc, alphaDeg, betaDeg, gammaDeg, reduced.code, tolang, tollin, dev, false);
+  reduced.code = CELLSYM(ra, rb, rc, alphaDeg, betaDeg, gammaDeg, tolang, tollin, false).code;
   return reduced;
 }
 

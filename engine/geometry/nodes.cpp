@@ -16,6 +16,14 @@ void put(NodeRow& row, int s, const Triple& t) {
   if (s >= 1 && s <= static_cast<int>(row.size())) row[s - 1] = t;
 }
 
+// p + b + c, p + b - c, p - b + c, p - b - c from slot s on.
+void putAcrossB(NodeRow& row, int s, const Triple& p, const Triple& b, const Triple& c) {
+  put(row, s, add(add(p, b), c));
+  put(row, s + 1, sub(add(p, b), c));
+  put(row, s + 2, add(sub(p, b), c));
+  put(row, s + 3, sub(sub(p, b), c));
+}
+
 }  // namespace
 
 void MESHNODES(NodeRow& row, int j, const InPlane& inplane) {
@@ -42,10 +50,7 @@ void CELLNODES(NodeRow& row, int m, const Triple& c, const InPlane& inplane) {
   put(row, 3, sub(p, c));
   put(row, 4, add(p, b));
   put(row, 5, sub(p, b));
-  put(row, 6, add(add(p, b), c));
-  put(row, 7, sub(add(p, b), c));
-  put(row, 8, add(sub(p, b), c));
-  put(row, 9, sub(sub(p, b), c));
+  putAcrossB(row, 6, p, b, c);
   put(row, 10, mb);
   put(row, 11, add(mb, c));
   put(row, 12, sub(mb, c));
@@ -62,10 +67,7 @@ void CELLNODES2(NodeRow& row, int m, const Triple& c, const InPlane& inplane) {
   put(row, 16, times(m, c));
   put(row, 17, add(p, c));
   put(row, 18, sub(p, c));
-  put(row, 19, add(add(p, b), c));
-  put(row, 20, sub(add(p, b), c));
-  put(row, 21, add(sub(p, b), c));
-  put(row, 22, sub(sub(p, b), c));
+  putAcrossB(row, 19, p, b, c);
   put(row, 23, add(q, c));
   put(row, 24, sub(q, c));
   put(row, 25, sub(add(q, c), a));

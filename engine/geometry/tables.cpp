@@ -53,11 +53,13 @@ using S = CellSetting;
 using L = LatticeRule;
 
 // A point-group setting: symbol, holohedry, listed axes and planes, the cell it is given in, the
-// lattice codes it admits, whether it describes a rhombohedral lattice itself.
+// lattice codes it admits, whether it describes a rhombohedral lattice itself, and the group
+// looked up instead on a rhombohedral lattice, if any.
 constexpr PointGroup pg(const char* sym, int holo, int naxes, int nplanes, Slots axes,
                         Slots planes, CellSetting setting, LatticeRule lattice,
-                        bool rhombohedralLattice) {
-  return {sym, holo, naxes, nplanes, axes, planes, setting, lattice, rhombohedralLattice};
+                        bool rhombohedralLattice, int rhombohedralSetting = 0) {
+  return {sym,     holo,    naxes,   nplanes, axes, planes, setting, lattice, rhombohedralLattice,
+          rhombohedralSetting};
 }
 
 // Frequently repeated element lists.
@@ -91,7 +93,8 @@ constexpr std::array<PointGroup, 53> PGTAB = {{
     pg("-42m ", 24, 3, 2, {Z, X, Y}, {XY, XmY}, S::Tetragonal, L::NotRAB, false),
     pg("-4m2 ", 24, 3, 2, {Z, XY, XmY}, {X, Y}, S::Tetragonal, L::NotRAB, false),
     pg("4/mmm", 24, 5, 5, {Z, X, Y, XY, XmY}, {Z, X, Y, XY, XmY}, S::Tetragonal, L::NotRAB, false),
-    pg("3 (H)", 48, 1, 0, {Z}, NONE, S::HexagonalAxes, L::PorR, false),
+    // 3 (H) on a rhombohedral lattice is looked up as 3 (R), the setting of that lattice.
+    pg("3 (H)", 48, 1, 0, {Z}, NONE, S::HexagonalAxes, L::PorR, false, 26),
     pg("3 (R)", 38, 1, 0, {R111}, NONE, S::RhombohedralAxes, L::R, false),
     pg("-3(H)", 48, 1, 0, {Z}, NONE, S::HexagonalAxes, L::PorR, false),
     pg("-3(R)", 38, 1, 0, {R111}, NONE, S::RhombohedralAxes, L::R, false),
@@ -166,5 +169,11 @@ const LatticeType& latticeType(int latt) { return LATTYPE[latt - 1]; }
 const PointGroup& pointGroup(int group) { return PGTAB[group - 1]; }
 const char* TWTYPE(int k) { return TWTYPES[k - 1]; }
 const char* FAMNAME(int k) { return FAMNAMES[k - 1]; }
+
+int symmetryLookupGroup(int group, bool rhomb) {
+  if (!rhomb || group < 1 || group > static_cast<int>(PGTAB.size())) return group;
+  const int setting = PGTAB[group - 1].rhombohedralSetting;
+  return setting != 0 ? setting : group;
+}
 
 }  // namespace dravo

@@ -30,7 +30,7 @@ namespace {
 
 // Twin index of the rounding R_k = trunc(y_k + 0.9) with e; a vector whose components cannot
 // be indices counts as over every limit.
-int estimateIndex(const Vec3& y, const Triple& e, int ikind, bool reduce) {
+int estimateIndex(const Vec3& y, const Triple& e, ElementKind kind, bool reduce) {
   Triple r{};
   for (int k = 0; k < 3; ++k) {
     const float v = y[k] + 0.9f;
@@ -38,15 +38,15 @@ int estimateIndex(const Vec3& y, const Triple& e, int ikind, bool reduce) {
     r[k] = truncToInt(v);
   }
   if (reduce) REDUCTION(r);
-  return pairTwinIndex(r, e, ikind).idx;
+  return pairTwinIndex(r, e, kind).idx;
 }
 
 }  // namespace
 
-void refineByMultipliers(Vec3& y, const Triple& e, int ikind, int nlambda) {
+void refineByMultipliers(Vec3& y, const Triple& e, ElementKind kind, int nlambda) {
   const int limit = 6 * nlambda;
   // Steps 3 and 4: a first estimate already over the limit keeps the scaled vector.
-  if (estimateIndex(y, e, ikind, true) > limit) return;
+  if (estimateIndex(y, e, kind, true) > limit) return;
 
   // Step 5, bounded: after MAXREFINEPASSES passes the current vector is kept.
   for (int pass = 0; pass < MAXREFINEPASSES; ++pass) {
@@ -73,7 +73,7 @@ void refineByMultipliers(Vec3& y, const Triple& e, int ikind, int nlambda) {
     if (y[0] > 99.f || y[1] > 99.f || y[2] > 99.f)
       for (float& yk : y) yk = yk * 0.1f;
     // 5.6 and 5.7: no reduction here; over the limit, the previous vector is kept.
-    if (estimateIndex(y, e, ikind, false) > limit) {
+    if (estimateIndex(y, e, kind, false) > limit) {
       y = ys;
       return;
     }
@@ -107,7 +107,7 @@ void ININTR(const CellMetrics& cell, const SearchLimits& run, const Vec3& x, con
   search.explored.clear();
 
   Vec3 y = scaleNormal(x);
-  refineByMultipliers(y, e, run.ikind, run.nlambda);
+  refineByMultipliers(y, e, run.kind, run.nlambda);
   const int j = leadingComponent(x);  // from the caller's normal, not from y
 
   // The same vector, leading component and element give the same enumeration: filter the
@@ -115,7 +115,7 @@ void ININTR(const CellMetrics& cell, const SearchLimits& run, const Vec3& x, con
   // it is the exact sequence of vectors that must repeat.)
   EnumerationRecord& rec = search.record;
   const bool replay = rec.complete && std::memcmp(&rec.y, &y, sizeof y) == 0 &&
-                      rec.leading == j && rec.e == e && rec.ikind == run.ikind;
+                      rec.leading == j && rec.e == e && rec.kind == run.kind;
   if (replay) {
     NearintScratch scratch;
     std::size_t begin = 0;
@@ -129,7 +129,7 @@ void ININTR(const CellMetrics& cell, const SearchLimits& run, const Vec3& x, con
   rec.y = y;
   rec.leading = j;
   rec.e = e;
-  rec.ikind = run.ikind;
+  rec.kind = run.kind;
   rec.met.clear();
   rec.callEnd.clear();
 

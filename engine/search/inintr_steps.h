@@ -17,7 +17,7 @@ Vec3 scaleNormal(const Vec3& x);
 
 // Steps 3 to 5: pushes y towards nearly integral components by integer multipliers as long as
 // the twin index of its rounding with e stays within 6 x nlambda.
-void refineByMultipliers(Vec3& y, const Triple& e, int ikind, int nlambda);
+void refineByMultipliers(Vec3& y, const Triple& e, ElementKind kind, int nlambda);
 
 // Step 6: the leading component of the caller's normal x, 0-based.
 int leadingComponent(const Vec3& x);

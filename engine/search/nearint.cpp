@@ -34,7 +34,7 @@ bool isZero(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
 float obliquity(const CellMetrics& cell, const SearchLimits& run, const Triple& p, const Triple& d,
                 Vec3 nv) {
   const Vec3 dr = toReal(d);
-  if (run.ikind == 0) {
+  if (run.kind == ElementKind::Plane) {
     // The analysed element is the plane: the angle of the candidate direction with its normal.
     float phi = ANGCAL(cell.gprim, dr, nv);
     if (phi > PI * 0.5f) {
@@ -77,8 +77,8 @@ bool CHECKELEM(const CellMetrics& cell, const SearchLimits& run, const Triple& c
   // Step 1.
   if (isZero(c)) return false;
   // Step 2: plane first, direction second.
-  const Triple& p = run.ikind != 0 ? c : e;
-  const Triple& d = run.ikind != 0 ? e : c;
+  const Triple& p = run.kind == ElementKind::Axis ? c : e;
+  const Triple& d = run.kind == ElementKind::Axis ? e : c;
   const TwinIndex ti = TWINDEX(p, d);
   // Steps 3 and 4.
   const Vec3 nv = NORMALS(cell.gprim, cell.grprim, p, false);
@@ -144,7 +144,7 @@ void nearintWithScratch(const CellMetrics& cell, const SearchLimits& run, const 
     if (met.contains(t)) return;  // a reduced triple met before: its own reduction
     REDUCTION(t);
     if (!met.insert(t)) return;  // already seen or explored; otherwise now seen
-    const int n = pairTwinIndex(t, e, run.ikind).idx;
+    const int n = pairTwinIndex(t, e, run.kind).idx;
     if (record) record->push_back({t, n});
     keepIfWithinRegion(t, n, run, expl);
   };
@@ -220,7 +220,7 @@ void storeCandidates(const CellMetrics& cell, const SearchLimits& run, const Tri
   // factor 2 or 3 of the centring. The entries of earlier calls of this search hold theirs
   // already (the table only grows during a search).
   for (int j = std::min(scratch.converted, cand.ncand); j < cand.ncand; ++j) {
-    if (run.ikind != 0) {
+    if (run.kind == ElementKind::Axis) {
       TRANSIDX(cand.candp[j], cand.candc[j], run.latt, PLANE_PRIM_TO_CONV);
       REDUCTION(cand.candc[j]);
     } else {

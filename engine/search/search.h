@@ -8,7 +8,7 @@ namespace dravo {
 
 // What a quasi-normal search reads of the run and of the region being explored.
 struct SearchLimits {
-  int ikind = 0;       // 0: the analysed element is a plane; non-zero: a direction
+  ElementKind kind = ElementKind::Plane;  // of the analysed element
   int latt = 1;        // lattice code of the analysis (conventional indices of the candidates)
   int nlambda = 0;     // twin-index limit n of the region
   float omega2 = 0;    // upper obliquity bound, degrees

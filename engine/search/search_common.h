@@ -29,9 +29,9 @@ inline int truncToInt(float v) {
 inline int nearestInt(float v) { return truncToInt(std::round(v)); }
 
 // Twin index of a candidate c with the analysed element e: the candidate is the plane when the
-// analysed elements are axes (ikind non-zero), the direction when they are planes.
-inline TwinIndex pairTwinIndex(const Triple& c, const Triple& e, int ikind) {
-  return ikind != 0 ? TWINDEX(c, e) : TWINDEX(e, c);
+// analysed elements are axes, the direction when they are planes.
+inline TwinIndex pairTwinIndex(const Triple& c, const Triple& e, ElementKind kind) {
+  return kind == ElementKind::Axis ? TWINDEX(c, e) : TWINDEX(e, c);
 }
 
 }  // namespace search_detail

@@ -3,6 +3,8 @@
 // family of the twin lattice and the name of the twin type.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 
 #include "geometry/geometry.h"
 #include "twinlattice/centring.h"
@@ -142,94 +144,74 @@ bool orthogonal(Cascade& s, int& holot) {
   return true;
 }
 
-// Step 7.6: unique axis b.
-Next uniqueAxisB(Cascade& s) {
-  const char l = s.letter;
-  const bool acute = s.tw().beta < H;
-  if ((l == 'C' || l == 'P' || l == 'I') && acute) return Next::Obtuse;
-  switch (l) {
-    case 'B':
-      s.apply(TR_HALVE_B);
-      s.setLetter('P');
-      return Next::Obtuse;
-    case 'A':
-      s.select(acute ? TR_C_B_NA : TR_NC_NB_NA, 'C');
-      return Next::Select;
-    case 'F':
-      s.apply(TR_HALVE_B);
-      s.setLetter('I');
-      return Next::Obtuse;
-    default:
-      return Next::Obtuse;
-  }
-}
+// One rule of a monoclinic setting for the letters in `letters`: either a centred face halved
+// by `halve` (the cell then goes on to the obtuse-beta step, named `letter`) or the single
+// change of step 7.7 selected by the setting's unique angle, `obtuse` or `acute`, with the
+// letter the rule names for it (`letter`, 0 for none: the carried letter holds).
+struct SettingRule {
+  const char* letters;
+  int halve;          // TRMAT code halving a centred face; 0: a selection
+  int obtuse, acute;  // the selected TRMAT code
+  char letter;
+};
 
-// Step 7.5, unique axis c.
-Next uniqueAxisC(Cascade& s) {
-  const bool obtuse = s.tw().gamma >= H;
-  switch (s.letter) {
-    case 'P':
-    case 'I':
-      s.select(obtuse ? TR_B_C_A : TR_A_C_NB);
-      return Next::Select;
-    case 'C':
-      s.apply(TR_HALVE_C_TO_B);
-      s.setLetter('P');
-      return Next::Obtuse;
-    case 'A':
-    case 'B':
-      // The carried letter is C for A with matrix 6 and B with matrix 2, but A for B with
-      // matrix 6 and for A with matrix 2.
-      s.select(obtuse ? TR_B_C_A : TR_A_C_NB, 'C');
-      return Next::Select;
-    case 'F':
-      s.apply(TR_HALVE_C_TO_B);
-      s.setLetter('I');
-      return Next::Obtuse;
-    default:
-      return Next::Obtuse;
-  }
-}
+// Step 7.6: unique axis b. (P, C and I go on to the obtuse-beta step as they are.)
+constexpr SettingRule UNIQUE_AXIS_B[] = {
+    {"B", TR_HALVE_B, 0, 0, 'P'},
+    {"A", 0, TR_NC_NB_NA, TR_C_B_NA, 'C'},
+    {"F", TR_HALVE_B, 0, 0, 'I'},
+};
 
-// Step 7.5, unique axis a.
-Next uniqueAxisA(Cascade& s) {
-  const bool obtuse = s.tw().alpha >= H;
-  switch (s.letter) {
-    case 'P':
-      s.select(obtuse ? TR_C_A_B : TR_NB_A_C);
-      return Next::Select;
-    case 'A':
-      s.apply(TR_HALVE_A_TO_B);
-      s.setLetter('P');
+// Step 7.5, unique axis c. For A and B the carried letter is C for A with matrix 6 and B with
+// matrix 2, but A for B with matrix 6 and for A with matrix 2.
+constexpr SettingRule UNIQUE_AXIS_C[] = {
+    {"PI", 0, TR_B_C_A, TR_A_C_NB, 0},
+    {"C", TR_HALVE_C_TO_B, 0, 0, 'P'},
+    {"AB", 0, TR_B_C_A, TR_A_C_NB, 'C'},
+    {"F", TR_HALVE_C_TO_B, 0, 0, 'I'},
+};
+
+// Step 7.5, unique axis a. For B: C with matrix 3; matrix 4 would make the cell A, but an
+// acute alpha never gets here (the acute-angle step reverses it).
+constexpr SettingRule UNIQUE_AXIS_A[] = {
+    {"P", 0, TR_C_A_B, TR_NB_A_C, 0},
+    {"A", TR_HALVE_A_TO_B, 0, 0, 'P'},
+    {"B", 0, TR_C_A_B, TR_NB_A_C, 'C'},
+    {"CI", 0, TR_B_NA_C, TR_NB_A_C, 0},
+    {"F", TR_HALVE_A_TO_B, 0, 0, 'I'},
+};
+
+// The first rule of a setting for the cell's letter; a letter without a rule goes on to the
+// obtuse-beta step as it is.
+template <std::size_t N>
+Next applySetting(Cascade& s, const SettingRule (&rules)[N], bool obtuse) {
+  for (const SettingRule& r : rules) {
+    if (std::string_view(r.letters).find(s.letter) == std::string_view::npos) continue;
+    if (r.halve != 0) {
+      s.apply(r.halve);
+      s.setLetter(r.letter);
       return Next::Obtuse;
-    case 'B':
-      // C with matrix 3; matrix 4 would make the cell A, but an acute alpha never gets here
-      // (the acute-angle step reverses it).
-      s.select(obtuse ? TR_C_A_B : TR_NB_A_C, 'C');
-      return Next::Select;
-    case 'C':
-    case 'I':
-      s.select(obtuse ? TR_B_NA_C : TR_NB_A_C);
-      return Next::Select;
-    case 'F':
-      s.apply(TR_HALVE_A_TO_B);
-      s.setLetter('I');
-      return Next::Obtuse;
-    default:
-      return Next::Obtuse;
+    }
+    s.select(obtuse ? r.obtuse : r.acute, r.letter);
+    return Next::Select;
   }
+  return Next::Obtuse;
 }
 
 // Step 7.5: the monoclinic settings, chosen by the metric of the cell as it stands (HOLOTW)
 // or by that of the idealised twin lattice (HOLOT).
 Next monoclinic(Cascade& s, int holot, bool rhomb) {
   TwinCell& t = s.tw();
-  float dev = 0.0f;  // scratch
-  CELLSYM(t.a, t.b, t.c, t.alpha * RADDEG, t.beta * RADDEG, t.gamma * RADDEG, t.holotw, EPS,
-          s.ctx.run.tollin, dev, rhomb);
-  if (t.holotw == MET_MONOCLINIC_B || holot == MET_MONOCLINIC_B) return uniqueAxisB(s);
-  if (t.holotw == MET_MONOCLINIC_C || holot == MET_MONOCLINIC_C) return uniqueAxisC(s);
-  if (t.holotw == MET_MONOCLINIC_A || holot == MET_MONOCLINIC_A) return uniqueAxisA(s);
+  t.holotw = CELLSYM(t.a, t.b, t.c, t.alpha * RADDEG, t.beta * RADDEG, t.gamma * RADDEG, EPS,
+                     s.ctx.run.tollin, rhomb)
+                 .code;
+  // The unique angle decides the selected change: beta not acute, gamma or alpha obtuse.
+  if (t.holotw == MET_MONOCLINIC_B || holot == MET_MONOCLINIC_B)
+    return applySetting(s, UNIQUE_AXIS_B, !(t.beta < H));
+  if (t.holotw == MET_MONOCLINIC_C || holot == MET_MONOCLINIC_C)
+    return applySetting(s, UNIQUE_AXIS_C, t.gamma >= H);
+  if (t.holotw == MET_MONOCLINIC_A || holot == MET_MONOCLINIC_A)
+    return applySetting(s, UNIQUE_AXIS_A, t.alpha >= H);
   return Next::Final;
 }
 
@@ -350,7 +332,7 @@ FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int h
       std::fmod(static_cast<float>(pu[1]), inv) == 0.0f &&
       std::fmod(static_cast<float>(pu[2]), inv) == 0.0f)
     for (int& x : pu) x = static_cast<int>(static_cast<float>(x) * f);  // truncation
-  if (run.ikind == 0 && run.latt >= 2) REDUCTION(pu);
+  if (run.kind == ElementKind::Plane && run.latt >= 2) REDUCTION(pu);
 
   // Step 5.
   found.plane = hkl;
@@ -372,8 +354,7 @@ FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int h
   tw.alpha = tw.alpha * RADDEG;
   tw.beta = tw.beta * RADDEG;
   tw.gamma = tw.gamma * RADDEG;
-  float dev = 0.0f;  // scratch
-  CELLSYM(tw.a, tw.b, tw.c, tw.alpha, tw.beta, tw.gamma, tw.holotw, EPS, run.tollin, dev, rhomb);
+  tw.holotw = CELLSYM(tw.a, tw.b, tw.c, tw.alpha, tw.beta, tw.gamma, EPS, run.tollin, rhomb).code;
 
   // Step 10: metric tensor and volume.
   found.conventionalMetric = flag;
@@ -386,7 +367,7 @@ FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int h
 
   // Step 12: a primitive twin lattice with a triclinic or monoclinic metric may hide a higher
   // symmetry that the Niggli-reduced cell shows; the obliquity is the angular tolerance.
-  if (letter == 'P' && tw.holotw <= 15) {
+  if (letter == 'P' && isTriclinicOrMonoclinic(tw.holotw)) {
     found.niggli = NIGGLI(tw, oblDeg, run.tollin);
     holot = std::max(holot, found.niggli->code);  // code 0 (none) raises nothing
     if (holot == MET_MONOCLINIC_C || holot == MET_MONOCLINIC_A) holot = MET_MONOCLINIC_B;
@@ -402,7 +383,7 @@ FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int h
       k = 3;
     } else {
       k = 2;
-      const Triple& elem = run.ikind == 0 ? hkl : uvw;
+      const Triple& elem = run.kind == ElementKind::Plane ? hkl : uvw;
       if (holg >= 1 && holg <= 53) {
         const PointGroup& pg = pointGroup(holg);
         for (int i = 0; i < pg.nplanes; ++i)

@@ -8,8 +8,8 @@
 
 namespace dravo {
 
-TwinOperationType twinOperationTypeFor(int ikind) {
-  return ikind == 0 ? TwinOperationType::Reflection : TwinOperationType::TwofoldRotation;
+TwinOperationType twinOperationTypeFor(ElementKind explored) {
+  return explored == ElementKind::Plane ? TwinOperationType::Reflection : TwinOperationType::TwofoldRotation;
 }
 
 std::string_view twinOperationTypeName(TwinOperationType t) {
@@ -143,8 +143,9 @@ std::string_view cifLatticeType(int twtype, bool oppositeInGroup) {
   }
 }
 
-TwinLaw twinLawOf(int group, int ikind, const Triple& hkl, const Triple& uvw, int twtype) {
-  const TwinOperationType type = twinOperationTypeFor(ikind);
+TwinLaw twinLawOf(int group, ElementKind explored, const Triple& hkl, const Triple& uvw,
+                  int twtype) {
+  const TwinOperationType type = twinOperationTypeFor(explored);
   TwinLaw law;
   law.operation = twinOperation(hkl, uvw, type);
   law.cifLatticeType = cifLatticeType(twtype, oppositeIsGroupOperation(group, type, uvw));

@@ -17,7 +17,7 @@ namespace dravo {
 // reflection twin), the direction when axes are explored (a two-fold rotation twin).
 enum class TwinOperationType { Reflection, TwofoldRotation };
 
-TwinOperationType twinOperationTypeFor(int ikind);  // IKIND 0: planes explored
+TwinOperationType twinOperationTypeFor(ElementKind explored);  // the kind of element explored
 std::string_view twinOperationTypeName(TwinOperationType t);  // "reflection", "twofold rotation"
 
 // An integer 3x3 matrix by rows: rows[i][j] is row i + 1, column j + 1.
@@ -64,12 +64,13 @@ bool oppositeIsGroupOperation(int group, TwinOperationType type, const Triple& u
 std::string_view cifLatticeType(int twtype, bool oppositeInGroup);
 
 // The twin law of a located pair: its operation and its TwinCrys code. `group` is the crystal's
-// point group, `ikind` says which element of the pair is the twin element (IKIND), `twtype` is
+// point group, `explored` says which element of the pair is the twin element, `twtype` is
 // the twinning type the report names for the pair (0: none, and then no code).
 struct TwinLaw {
   std::optional<TwinOperation> operation;
   std::string_view cifLatticeType;  // empty when no twinning type is named
 };
-TwinLaw twinLawOf(int group, int ikind, const Triple& hkl, const Triple& uvw, int twtype);
+TwinLaw twinLawOf(int group, ElementKind explored, const Triple& hkl, const Triple& uvw,
+                  int twtype);
 
 }  // namespace dravo

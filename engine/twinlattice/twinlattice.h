@@ -47,7 +47,7 @@ void KEEP(Mat3& a, const Mat3& t);  // a := a x t
 
 // Everything FINAL reads besides its arguments.
 struct FinalContext {
-  const RunParams& run;      // latt, ikind, tollin
+  const RunParams& run;      // latt, kind, tollin
   const CellMetrics& cell;   // insym
   const InPlane& inplane;    // both directions already in TRANSIDX mode-4 form
 };

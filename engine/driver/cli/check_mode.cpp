@@ -66,7 +66,7 @@ int checkText(std::istream& in, std::ostream& out) {
     ++records;
     RunParams run;
     setUpRecord(rec, run);
-    if (run.ikind < 0) return reply(records, nullptr);  // the table listing ends the run there
+    if (run.listing) return reply(records, nullptr);  // the table listing ends the run there
     const InputFault fault = checkRecord(rec, run, records);
     if (fault.error != 0) return reply(records, &fault);
   }

@@ -3,7 +3,6 @@
 // element, from its primitive-cell indices to the analysis of its twin lattices.
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 #include "driver/exploration/exploration.h"
 #include "driver/result_model.h"
@@ -26,10 +25,9 @@ ElementTask taskFor(const RunParams& run, const Triple& visited, const Triple& e
   task.visited = visited;
   ElementToExplore& el = task.element;
   el.elem = elem;
-  const bool axes = run.ikind != 0;
-  // Group 3 (H) on a rhombohedral lattice is looked up as 3 (R), the setting of that lattice.
-  const int group = (run.igroup == 25 && run.rhomb) ? 26 : run.igroup;
-  if (SYMELEM(group, elem, axes ? ElementKind::Axis : ElementKind::Plane)) {
+  const bool axes = run.kind == ElementKind::Axis;
+  const int group = symmetryLookupGroup(run.igroup, run.rhomb);
+  if (SYMELEM(group, elem, run.kind)) {
     task.skipped = SkipReason::SymmetryElement;
     return task;
   }
@@ -57,8 +55,8 @@ std::vector<ReportedPair> reportedPairs(const RunParams& run, const ElementResul
     ReportedPair q;
     q.plane = p.plane;
     q.direction = p.direction;
-    if (run.ikind == 0) REDUCTION(q.direction);
-    q.kind = run.ikind != 0 ? ElementKind::Axis : ElementKind::Plane;
+    if (run.kind == ElementKind::Plane) REDUCTION(q.direction);
+    q.kind = run.kind;
     q.n = p.n;
     q.twinIndex = p.twinIndex;
     q.obliquity = p.obliquity;
@@ -66,7 +64,7 @@ std::vector<ReportedPair> reportedPairs(const RunParams& run, const ElementResul
     for (const TwinLatticeBlock& b : r.twinLattices)
       if (b.pair == static_cast<int>(k) + 1 && b.analysed) q.twinType = b.final.twinType;
     // -M is looked up in the crystal's point group as given: the setting of the indices.
-    q.law = twinLawOf(run.igroup, run.ikind, q.plane, q.direction, q.twinType);
+    q.law = twinLawOf(run.igroup, run.kind, q.plane, q.direction, q.twinType);
     out.push_back(q);
   }
   return out;
@@ -114,39 +112,23 @@ ElementResult exploreElement(const RunParams& run, const CellMetrics& cell,
   const ElementToExplore& el = task.element;
   result.itls = el.itlsNormal != Triple{0, 0, 0};
 
-  // Step 14, on working records of this exploration alone.
-  auto st = std::make_unique<ExplorationState>();
-  st->run = run;
-  st->cell = cell;
-  st->lambdaPath = lambdaPath;
-  st->lambdaMemory = lambdaMemory;
-  st->nmax = run.nmax;
-  ExplorationOutcome outcome;
-  auto takeOutcome = [&]() {
-    result.fixedRegion = outcome.fixedRegion;
-    result.nmax = st->nmax;
-    result.stoppedBelowOmega1 = outcome.stoppedBelowOmega1;
-    result.retained = outcome.retained;
-    result.nsteps = outcome.nsteps;
-    result.eti = outcome.eti;
-    result.steps = std::move(outcome.steps);
-  };
-  try {
-    exploreRegions(*st, el, observer, outcome);
-    takeOutcome();
-    if (result.nsteps == 0) return result;
-    result.pairs.assign(st->pairs.pair.begin(), st->pairs.pair.begin() + st->pairs.npairs);
-    analyseTwinLattices(*st, result);
-    result.reported = reportedPairs(run, result);
-  } catch (const EngineError& e) {
-    takeOutcome();
-    result.nsteps = 0;
-    result.error = e;
-  } catch (const EngineStop& s) {
-    takeOutcome();
-    result.nsteps = 0;
-    result.stop = s;
-  }
+  // Step 14: the regions, on working records of this exploration alone.
+  ExplorationOutcome outcome = exploreRegions(run, cell, el, observer, lambdaPath, lambdaMemory);
+  result.fixedRegion = outcome.fixedRegion;
+  result.nmax = outcome.nmax;
+  result.stoppedBelowOmega1 = outcome.stoppedBelowOmega1;
+  result.retained = outcome.retained;
+  result.eti = outcome.eti;
+  result.steps = std::move(outcome.steps);
+  result.error = outcome.error;
+  result.stop = outcome.stop;
+  result.nsteps = result.error || result.stop ? 0 : outcome.nsteps;
+  if (result.nsteps == 0) return result;
+  result.pairs = std::move(outcome.pairs);
+  TwinLatticeAnalysis analysis = analyseTwinLattices(run, cell, result.pairs);
+  result.indexOneType = analysis.indexOneType;
+  result.twinLattices = std::move(analysis.blocks);
+  result.reported = reportedPairs(run, result);
   return result;
 }
 

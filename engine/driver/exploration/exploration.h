@@ -1,7 +1,8 @@
-// Region exploration of one analysed element: the pieces shared by the region loop, the node
-// analysis and twin pairs, the hybrid-twin count and the lambda progression with its scratch
-// file LAMBDA.OUT. Private to the run driver; each piece works on the exploration's own
-// ExplorationState (hand-buildable in tests).
+// Region exploration of one analysed element: the region loop, the node analysis and twin
+// pairs, the hybrid-twin count and the lambda progression with its scratch file LAMBDA.OUT.
+// Private to the run driver. Each stage takes the run parameters and cell metrics by const
+// reference and what the previous stage returned, and returns what it computes; only the
+// region loop carries the pair table and the progression from region to region.
 #pragma once
 
 #include <fstream>
@@ -24,34 +25,63 @@ struct RegionLimits {
   int first = 0;  // start n: min(NMAX, 4), or the fixed i-TLS index
   int last = 0;   // LMAXR
   bool fixed = false;  // an i-TLS element fixed the one region (the report says so)
+  int nmax = 0;   // the twin-index limit of this element: NMAX, or the fixed index
 };
 
 // Region limits, with the i-TLS fix: when the element has an exactly normal rational element
-// whose twin index differs from NMAX, the one region is fixed to that index. Sets st.nmax, the
-// twin-index limit of this element.
-RegionLimits regionLimits(ExplorationState& st, const ElementToExplore& el);
+// whose twin index differs from NMAX, the one region is fixed to that index.
+RegionLimits regionLimits(const RunParams& run, const ElementToExplore& el);
 
-// What the exploration of one element leaves for the result report (besides the pair table).
+// Entry 1 of the pair table of an element (steps 5 to 7 of a region): the analysed element in
+// both cells with its real normals (primitive components reversed when none is above 0).
+TwinPair elementEntry(const RunParams& run, const CellMetrics& cell, const ElementToExplore& el);
+
+// What the search of one region found (SEARCH, steps 8 to 12): the candidates, ordered and
+// cleared of dominated ones, and the in-plane directions of the analysed element.
+struct RegionCandidates {
+  CandidateTable cand;
+  InPlane inplane;  // INPDIR of the element, for the nodes and the lengths of the pairs
+};
+
+// The quasi-normal search of region `nlambda` around `normalP` (the element's primitive normal);
+// none when it finds no candidate. A capacity overflow throws EngineError{2}. `search` is the
+// search scratch of the element, kept from region to region by the region loop: the next
+// region replays the enumeration the last one recorded there instead of enumerating again.
+std::optional<RegionCandidates> searchRegion(const RunParams& run, const CellMetrics& cell,
+                                             int nlambda, const ElementToExplore& el,
+                                             const Vec3& normalP, SearchState& search);
+
+// What the exploration of one element found, for the result report. A failure (EngineError,
+// EngineStop) is returned in `error` or `stop`, with what the report had already said.
 struct ExplorationOutcome {
+  int nmax = 0;     // the twin-index limit of the element
   int nsteps = 0;   // steps written to LAMBDA.OUT; 0: no rational element found
-  float eti = 0;    // effective twin index of the pairs left in the pair table
+  float eti = 0;    // effective twin index of the reported pairs
+  std::vector<TwinPair> pairs;          // the pairs of the step to report, in its order
   std::optional<int> fixedRegion;       // the region an i-TLS element fixed
   bool stoppedBelowOmega1 = false;
   std::optional<RetainedPair> retained;
   std::vector<RegionStep> steps;        // LAMBDA.OUT as it stands at the end
+  std::optional<EngineError> error;
+  std::optional<EngineStop> stop;
 };
 
 // Explores the regions of growing twin index for one element, forms its twin pairs, writes
-// LAMBDA.OUT and takes the step to report into st.pairs. The observer hears of every region
-// as it starts. `outcome` is filled as the exploration goes, so that a failure (EngineError,
-// EngineStop) leaves in it what the report had already said.
-void exploreRegions(ExplorationState& st, const ElementToExplore& el,
-                    ExplorationObserver& observer, ExplorationOutcome& outcome);
-ExplorationOutcome exploreRegions(ExplorationState& st, const ElementToExplore& el,
-                                  ExplorationObserver& observer);
+// LAMBDA.OUT (at `lambdaPath`, or through `lambdaMemory` for an element explored beside
+// others) and takes back the step to report. The observer hears of every region as it starts.
+ExplorationOutcome exploreRegions(const RunParams& run, const CellMetrics& cell,
+                                  const ElementToExplore& el, ExplorationObserver& observer,
+                                  const std::string& lambdaPath,
+                                  LambdaMemory* lambdaMemory = nullptr);
 
-// The twin-lattice analysis of every reported pair (result.pairs) of the element.
-void analyseTwinLattices(ExplorationState& st, ElementResult& result);
+// The twin-lattice analysis of the reported pairs of an element, or the twinning type of a
+// single pair of twin index 1, which has no twin lattice.
+struct TwinLatticeAnalysis {
+  int indexOneType = 0;                  // TWTYPE code 1..3 of a single pair of index 1
+  std::vector<TwinLatticeBlock> blocks;  // one per pair otherwise
+};
+TwinLatticeAnalysis analyseTwinLattices(const RunParams& run, const CellMetrics& cell,
+                                        std::vector<TwinPair> pairs);
 
 // ---- Node analysis and twin pairs (node_analysis.cpp) ---------------------------------------
 
@@ -69,20 +99,31 @@ bool nodesCollinear(const Triple& p, const Triple& q);
 // Empties every row of the table (those written since it was last cleared).
 void clearNodeRows(NodeTable& nodes);
 
-// Step 1: the node of every candidate (row k - 1 of st.nodes) with its eight mesh neighbours.
-void buildCandidateNodes(ExplorationState& st);
+// Step 1: the node of every candidate (row k - 1 of `nodes`) with its eight mesh neighbours.
+void buildCandidateNodes(const CandidateTable& cand, const InPlane& inplane, NodeTable& nodes);
 
 // Step 2: removes the candidates whose nodes repeat or are collinear with those of another
-// candidate; returns COUNT, the number of candidates left (entries stay in place).
-int removeRepeatedCandidates(ExplorationState& st);
+// candidate (entry and node row cleared, in place); returns COUNT, the candidates left.
+int removeRepeatedCandidates(CandidateTable& cand, NodeTable& nodes);
 
-// PAIRD of a pair: the length of its candidate lattice vector (needs st.inplane for planes).
-float pairLength(const ExplorationState& st, const TwinPair& pair);
+// PAIRD of a pair: the length of its candidate lattice vector (`inplane`: the in-plane
+// directions of the analysed plane, for the centred node of a direction).
+float pairLength(const RunParams& run, const CellMetrics& cell, const InPlane& inplane,
+                 const TwinPair& pair);
 
-// Steps 1 to 11 for the current region: leaves the pairs in st.pairs and returns NPAIRS.
-// `itls`: the element has an exactly normal rational element (pair 1 then has obliquity 0).
-// Entry 1 of the pair table must already hold the analysed element and its normals.
-int formPairs(ExplorationState& st, bool itls);
+// The twin pairs of one region (steps 1 to 11).
+struct FormedPairs {
+  std::vector<TwinPair> pairs;  // NPAIRS pairs, pair 1 (of smallest obliquity) first
+  // Twin index of candidate 1 once the node analysis is done (CAND IND(1,2)): the ratio test
+  // of the progression reads it.
+  int leadingCandidateTwinIndex = 0;
+};
+
+// Pairs the analysed element (`element`, entry 1 with its normals) with the candidates of
+// region `nlambda`, which it consumes (the node analysis removes candidates). `itls`: the
+// element has an exactly normal rational element (pair 1 then has obliquity 0).
+FormedPairs formPairs(const RunParams& run, const CellMetrics& cell, int nlambda,
+                      RegionCandidates&& found, const TwinPair& element, bool itls);
 
 // Step 11 for one pair: the normal of the direction (nc[0..2]) over its largest component; a
 // normal with no component above 0 is reversed first, a zero normal is left as it is.
@@ -93,9 +134,11 @@ void scaleByLargestComponent(Vec3& nc);
 // Fractional coordinates inside the cell of LT, with the EPS margin of the node count.
 bool insideLatticeCell(const Vec3& frac);
 
-// Effective twin index of the st.pairs.npairs pairs as a hybrid twin: N(1) over the number of
-// distinct sublattice nodes in the cell of LT. Rewrites st.nodes (and, for axes, st.inplane).
-float hybridTwinIndex(ExplorationState& st);
+// Effective twin index of the pairs as a hybrid twin: N(1) over the number of distinct
+// sublattice nodes in the cell of LT. `inplane`: the in-plane directions of the analysed plane
+// (for axes those of each pair's plane are found afresh).
+float hybridTwinIndex(const RunParams& run, const CellMetrics& cell, const PairTable& pairs,
+                      InPlane inplane);
 
 // Steps 3 and 5 of the count: 1 (the origin) plus the distinct nodes of rows 0..inodes-1 that
 // lie inside the cell whose inverse is `minv`. A node met before is cleared (not replaced by a
@@ -123,7 +166,7 @@ bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why);
 // One step as read back from the text of its block.
 RegionStep readStep(const std::string& blockText);
 
-// The scratch file of an element explored beside others (ExplorationState::lambdaMemory): each
+// The scratch file of an element explored beside others (exploreRegions' `lambdaMemory`): each
 // operation on the file is handed on, in order, to the thread that writes the real file, which
 // repeats it there (the element reads its steps back from memory in any case).
 enum class LambdaStep { Create, Write, Close };
@@ -156,8 +199,8 @@ class LambdaWriter {
 
 // ---- Lambda progression (lambda_progression.cpp) --------------------------------------------
 
-
-// Per-element state of the progression; fresh for every analysed element.
+// Per-element state of the progression, carried from region to region by the region loop;
+// fresh for every analysed element.
 struct Progression {
   float eti = 0;       // ETI of the current step
   std::vector<float> etibyn = std::vector<float>(MAXPAIRS + 1, 0.f);  // [q]: first ETI with q pairs
@@ -170,8 +213,17 @@ struct Progression {
   std::optional<RetainedPair> retained; // step 8 kept one pair
 };
 
+// What a progression step reads of the region whose pairs were just formed.
+struct RegionInProgress {
+  int nlambda = 0;  // the region's twin-index limit n
+  int nmax = 0;     // the element's last region
+  InPlane inplane;  // in-plane directions of the analysed element (for the hybrid count)
+  int leadingCandidateTwinIndex = 0;  // FormedPairs::leadingCandidateTwinIndex
+};
+
 // ETI of the pairs as they stand: the twin index of pair 1, or the hybrid count.
-float effectiveTwinIndex(ExplorationState& st);
+float effectiveTwinIndex(const RunParams& run, const CellMetrics& cell, const PairTable& pairs,
+                         const InPlane& inplane);
 
 // Step 5: drops the pairs of no smaller twin index and larger obliquity than the pair of
 // smallest obliquity.
@@ -180,16 +232,29 @@ void prunePairs(PairTable& pairs);
 // How the work of one region step ends.
 enum class StepEnd { NextRegion, EndOfExploration, Reload };
 
-// Steps 1 to 7 after the pairs of region st.nlambda were formed.
-StepEnd progressStep(ExplorationState& st, Progression& pg, LambdaWriter& lambda);
+// Steps 1 to 7 after the pairs of a region were formed: prunes and orders `pairs`, advances
+// the progression and writes the step's block.
+StepEnd progressStep(const RunParams& run, const CellMetrics& cell, const RegionInProgress& region,
+                     PairTable& pairs, Progression& pg, LambdaWriter& lambda);
 
 // Step 8: closes the file; with at least one step written, the retained-pair rule (a single
-// pair, the file rewritten with one block of n = st.nlambda - 1, pg.retained set).
-void endExploration(ExplorationState& st, Progression& pg, LambdaWriter& lambda);
+// pair left in `pairs`, the file at `lambdaPath` (or in `lambdaMemory`, as `lambda` writes it)
+// rewritten with one block of n = nlambda - 1, pg.retained set). `nlambda`: the region the
+// loop stopped at.
+void endExploration(const std::string& lambdaPath, LambdaMemory* lambdaMemory, int nlambda,
+                    PairTable& pairs, Progression& pg, LambdaWriter& lambda);
 
-// Step 10: takes the steps back as LAMBDA.OUT holds them (pg.steps) and leaves the pairs of
-// the step to report in st.pairs. Steps that end before the step to report, or one that could
-// not be read back, throw EngineStop.
-void reloadPairs(ExplorationState& st, Progression& pg);
+// Step 10: the step to report, taken back from the steps as LAMBDA.OUT holds them.
+struct ReloadedStep {
+  // The pairs of that step, in its order (entries of `standing` where no step matched). Only
+  // as many entries as the steps hold are taken from `standing`, not the whole table.
+  std::vector<TwinPair> pairs;
+  float eti = 0;
+};
+// `lastWritten`: the region of the last step written; `standing`: the pair table as the
+// exploration left it. Steps that end before the step to report, or one that could not be
+// read back, throw EngineStop (naming `lambdaPath`).
+ReloadedStep reloadPairs(const std::vector<RegionStep>& steps, int lastWritten,
+                         const PairTable& standing, const std::string& lambdaPath);
 
 }  // namespace dravo

@@ -25,29 +25,30 @@ NodeRow& newRow(NodeTable& nodes, int& inodes) {
   return nodes.rows[inodes - 1];
 }
 
-// Step 2 for one pair: the rows of its sublattice nodes, appended after row `inodes`.
-void addSublatticeRows(ExplorationState& st, int p, int& inodes) {
-  const TwinPair& pair = st.pairs.pair[p];
-  const TwinPair& first = st.pairs.pair[0];
+// Step 2 for one pair: the rows of its sublattice nodes, appended after row `inodes`. For axes,
+// `inplane` is left holding the in-plane directions of the pair's plane.
+void addSublatticeRows(const RunParams& run, const CellMetrics& cell, const PairTable& pairs,
+                       int p, InPlane& inplane, NodeTable& nodes, int& inodes) {
+  const TwinPair& pair = pairs.pair[p];
+  const TwinPair& first = pairs.pair[0];
   const bool lflag = pair.n > pair.twinIndex;  // N even: a centred sublattice
   int mult = pair.n != 0 ? first.n / pair.n : 0;
   if (mult == 0) mult = 1;
-  NodeTable& nodes = st.nodes;
 
-  if (st.run.ikind == 0) {
+  if (run.kind == ElementKind::Plane) {
     // Planes: V = [uvw](p) in the mesh of the analysed plane. Every row is a row of its own:
     // for each k the plain row k V and, for a centred sublattice, the centred row k C.
     const Triple v = pair.directionP;
     bool centred = false;
-    const Triple c = lflag ? halved(firstEvenSum(v, st.inplane, centred)) : Triple{};
+    const Triple c = lflag ? halved(firstEvenSum(v, inplane, centred)) : Triple{};
     for (int k = 1; k <= mult; ++k) {
       NodeRow& plain = newRow(nodes, inodes);
       plain[0] = times(k, v);
-      MESHNODES(plain, 1, st.inplane);
+      MESHNODES(plain, 1, inplane);
       if (centred) {
         NodeRow& cr = newRow(nodes, inodes);
         cr[0] = times(k, c);
-        MESHNODES(cr, 1, st.inplane);
+        MESHNODES(cr, 1, inplane);
       }
     }
     return;
@@ -56,16 +57,16 @@ void addSublatticeRows(ExplorationState& st, int p, int& inodes) {
   // Axes: V = [uvw](1), the analysed axis, with the in-plane directions of (hkl)(p).
   const Triple v = first.directionP;
   float ang = 0, per1 = 0, per2 = 0;
-  INPDIR(st.cell.gprim, ang, per1, per2, pair.planeP, true, st.inplane);
+  INPDIR(cell.gprim, ang, per1, per2, pair.planeP, true, inplane);
   bool centred = false;
-  const Triple s = lflag ? firstEvenSum(v, st.inplane, centred) : Triple{};
+  const Triple s = lflag ? firstEvenSum(v, inplane, centred) : Triple{};
   const Triple half = {s[0] / 2, s[1] / 2, s[2] / 2};  // integer division of an even sum
-  const Triple a = st.inplane.dir[0];
+  const Triple a = inplane.dir[0];
   for (int k = 1; k <= mult; ++k) {
     NodeRow& row = newRow(nodes, inodes);
     row[0] = times(k, a);
-    CELLNODES(row, k, v, st.inplane);
-    if (centred) CELLNODES2(row, k, half, st.inplane);
+    CELLNODES(row, k, v, inplane);
+    if (centred) CELLNODES2(row, k, half, inplane);
   }
 }
 
@@ -102,19 +103,20 @@ int countDistinctNodesInCell(NodeTable& nodes, int inodes, const Mat3& minv) {
   return count;
 }
 
-float hybridTwinIndex(ExplorationState& st) {
-  NodeTable& nodes = st.nodes;
+float hybridTwinIndex(const RunParams& run, const CellMetrics& cell, const PairTable& pairs,
+                      InPlane inplane) {
   // Step 1: a clean table; INODES counts the rows in use.
-  clearNodeRows(nodes);
+  NodeTable nodes;
   int inodes = 0;
 
   // Step 2: the nodes of every sublattice.
-  for (int p = 0; p < st.pairs.npairs; ++p) addSublatticeRows(st, p, inodes);
+  for (int p = 0; p < pairs.npairs; ++p)
+    addSublatticeRows(run, cell, pairs, p, inplane, nodes, inodes);
 
   // Step 4: the cell of LT, columns A, [uvw](1), B, with the in-plane directions now in place.
-  const TwinPair& first = st.pairs.pair[0];
-  const Triple& a = st.inplane.dir[0];
-  const Triple& b = st.inplane.dir[1];
+  const TwinPair& first = pairs.pair[0];
+  const Triple& a = inplane.dir[0];
+  const Triple& b = inplane.dir[1];
   const Vec3 u = toReal(first.directionP);
   Mat3 m = {static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]),
             u[0],                     u[1],                     u[2],

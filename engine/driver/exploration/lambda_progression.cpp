@@ -2,6 +2,8 @@
 // length of pair 1), the pruning of pairs and the block of the step in LAMBDA.OUT; at the end
 // of the exploration the retained-pair rule and the reload of the step to report.
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 
 #include "driver/exploration/exploration.h"
@@ -9,9 +11,10 @@
 
 namespace dravo {
 
-float effectiveTwinIndex(ExplorationState& st) {
-  if (st.pairs.npairs == 1) return static_cast<float>(st.pairs.pair[0].twinIndex);
-  return hybridTwinIndex(st);
+float effectiveTwinIndex(const RunParams& run, const CellMetrics& cell, const PairTable& pairs,
+                         const InPlane& inplane) {
+  if (pairs.npairs == 1) return static_cast<float>(pairs.pair[0].twinIndex);
+  return hybridTwinIndex(run, cell, pairs, inplane);
 }
 
 void prunePairs(PairTable& pairs) {
@@ -32,23 +35,23 @@ void prunePairs(PairTable& pairs) {
   }
 }
 
-StepEnd progressStep(ExplorationState& st, Progression& pg, LambdaWriter& lambda) {
-  PairTable& pt = st.pairs;
+StepEnd progressStep(const RunParams& run, const CellMetrics& cell, const RegionInProgress& region,
+                     PairTable& pt, Progression& pg, LambdaWriter& lambda) {
   // Step 1: a sublattice below the lower obliquity bound ends the exploration unwritten.
-  if (st.run.omega1 > pt.pair[0].obliquity) {
+  if (run.omega1 > pt.pair[0].obliquity) {
     pg.stoppedBelowOmega1 = true;
     return StepEnd::EndOfExploration;
   }
 
   // Step 2: the effective twin index of the step; a single pair always records its own.
-  pg.eti = effectiveTwinIndex(st);
+  pg.eti = effectiveTwinIndex(run, cell, pt, region.inplane);
   if (pt.npairs == 1 || pg.etibyn[pt.npairs] == 0.0f) pg.etibyn[pt.npairs] = pg.eti;
 
   // Steps 3 to 5: a better step (or the last region) passes the ratio test and is pruned.
-  if (pg.preveti > pg.eti || st.nlambda == st.nmax) {
+  if (pg.preveti > pg.eti || region.nlambda == region.nmax) {
     const float d = pt.pair[0].d;
     const float r = pg.prevd == 0.0f ? 1.0f : d / pg.prevd;
-    if (r > 1.5f && st.cand.ind[0][1] > 6) {
+    if (r > 1.5f && region.leadingCandidateTwinIndex > 6) {
       // Pair 1 jumped to a much longer vector: keep the previous step.
       if (pg.preveti < 100.0f) pg.eti = pg.preveti;
       return StepEnd::EndOfExploration;
@@ -60,12 +63,13 @@ StepEnd progressStep(ExplorationState& st, Progression& pg, LambdaWriter& lambda
 
   // Step 6: the step is written with the first ETI found for its number of pairs; a number
   // of pairs that no step had before (after pruning) gets its ETI from the pairs as they are.
-  if (pg.etibyn[pt.npairs] == 0.0f) pg.etibyn[pt.npairs] = effectiveTwinIndex(st);
+  if (pg.etibyn[pt.npairs] == 0.0f)
+    pg.etibyn[pt.npairs] = effectiveTwinIndex(run, cell, pt, region.inplane);
   pg.eti = pg.etibyn[pt.npairs];
   ++pg.nsteps;
-  pg.lastl = st.nlambda;
+  pg.lastl = region.nlambda;
   ORDER(pt, pt.npairs);
-  lambda.writeBlock(st.nlambda, pt.npairs, pg.eti, pt);
+  lambda.writeBlock(region.nlambda, pt.npairs, pg.eti, pt);
 
   // Step 7: a single pair of twin index 1 (merohedry) ends the exploration at once.
   if (pt.npairs == 1 && pt.pair[0].twinIndex == 1) {
@@ -75,9 +79,9 @@ StepEnd progressStep(ExplorationState& st, Progression& pg, LambdaWriter& lambda
   return StepEnd::NextRegion;
 }
 
-void endExploration(ExplorationState& st, Progression& pg, LambdaWriter& lambda) {
+void endExploration(const std::string& lambdaPath, LambdaMemory* lambdaMemory, int nlambda,
+                    PairTable& pt, Progression& pg, LambdaWriter& lambda) {
   lambda.close();
-  PairTable& pt = st.pairs;
   if (pg.nsteps < 1 || pt.npairs < 1) return;  // no step of this element to retain from
   // Step 8: the last pair whose twin index is within the tolerance of ETI.
   int keep = 0;
@@ -88,13 +92,20 @@ void endExploration(ExplorationState& st, Progression& pg, LambdaWriter& lambda)
   pt.pair[0] = pt.pair[keep - 1];
   pt.npairs = 1;
   pg.eti = static_cast<float>(pt.pair[0].twinIndex);
-  LambdaWriter rewrite(st.lambdaPath, pg.steps, st.lambdaMemory);
-  rewrite.writeBlock(st.nlambda - 1, 1, pg.eti, pt);
+  LambdaWriter rewrite(lambdaPath, pg.steps, lambdaMemory);
+  rewrite.writeBlock(nlambda - 1, 1, pg.eti, pt);
   rewrite.close();
 }
 
-void reloadPairs(ExplorationState& st, Progression& pg) {
-  int indkeep = pg.lastl;  // for the stop of the ratio test: the previous step
+ReloadedStep reloadPairs(const std::vector<RegionStep>& steps, int lastWritten,
+                         const PairTable& standing, const std::string& lambdaPath) {
+  std::size_t width = 0;  // no step holds more pairs than this
+  for (const RegionStep& step : steps)
+    width = std::max(width, static_cast<std::size_t>(std::max(step.q, 0)));
+  width = std::min(width, standing.pair.size());
+  ReloadedStep r;
+  r.pairs.assign(standing.pair.begin(), standing.pair.begin() + width);
+  int indkeep = lastWritten;  // for the stop of the ratio test: the previous step
   // "No best step yet" must lie beyond every step the file can hold. The customary 100.0 and
   // region 1000 do not: a step of ETI 100 or more (an i-TLS region of twin index 805 gives
   // 100.62) would never become the best, and the second pass would then look for region 1000
@@ -103,15 +114,17 @@ void reloadPairs(ExplorationState& st, Progression& pg) {
   int bestl = std::numeric_limits<int>::max();
   float besteti = std::numeric_limits<float>::infinity();
   bool first = true;
+  int npairs = 0;  // of the last step read
   auto unreadable = [&](const std::string& why) {
-    return EngineStop{exit_status::FAILURE, "cannot read " + st.lambdaPath + ": " + why};
+    return EngineStop{exit_status::FAILURE, "cannot read " + lambdaPath + ": " + why};
   };
   // At most two passes over the steps as the file holds them: the second with FIRST false.
+  // Every step read sets the number of pairs and ETI; only the step of region INDKEEP its pairs.
   for (int pass = 0; pass < 2; ++pass) {
     std::size_t next = 0;
     for (;;) {  // every step read moves on: ends after the last step at the latest
-      if (next == pg.steps.size()) throw unreadable("the file ends before the block header");
-      const RegionStep& step = pg.steps[next++];
+      if (next == steps.size()) throw unreadable("the file ends before the block header");
+      const RegionStep& step = steps[next++];
       if (!step.readable) throw unreadable(step.why);  // (writeBlock keeps only readable steps)
       // Strictly smaller: the first block of smallest effective twin index wins.
       if (first && step.eti < besteti) {
@@ -119,16 +132,18 @@ void reloadPairs(ExplorationState& st, Progression& pg) {
         bestl = step.n;
       }
       if (step.n == indkeep)
-        for (int k = 0; k < step.q; ++k) st.pairs.pair[k] = step.pairs[k];
-      st.pairs.npairs = step.q;
-      pg.eti = step.eti;
+        for (int k = 0; k < step.q; ++k) r.pairs[k] = step.pairs[k];
+      npairs = step.q;
+      r.eti = step.eti;
       if (step.n >= indkeep) break;
     }
-    if (!(first && pg.eti > besteti)) return;
-    pg.eti = besteti;
+    if (!(first && r.eti > besteti)) break;
+    r.eti = besteti;
     first = false;
     indkeep = bestl;
   }
+  r.pairs.resize(static_cast<std::size_t>(std::max(npairs, 0)));
+  return r;
 }
 
 }  // namespace dravo

@@ -20,23 +20,21 @@ Triple plus(const Triple& a, const Triple& b) { return {a[0] + b[0], a[1] + b[1]
 
 int signOf(int x) { return x < 0 ? -1 : 1; }  // 0 counts as positive
 
-void removeCandidate(ExplorationState& st, int k) {
-  CandidateTable& c = st.cand;
+void removeCandidate(CandidateTable& c, NodeTable& nodes, int k) {
   c.candp[k] = {};
   c.candc[k] = {};
   c.ind[k] = {0, 0};
   c.obl[k] = 0.f;
-  st.nodes.rows[k] = NodeRow{};
+  nodes.rows[k] = NodeRow{};
 }
 
 // A pair made of the analysed element of `base` and candidate k (0-based): the candidate part
 // with its two normals, N, twin index and obliquity in degrees; PAIRD is left to the caller.
-TwinPair pairFromCandidate(const ExplorationState& st, const TwinPair& base, int k) {
-  const CandidateTable& c = st.cand;
-  const CellMetrics& m = st.cell;
+TwinPair pairFromCandidate(const RunParams& run, const CellMetrics& m, const CandidateTable& c,
+                           const TwinPair& base, int k) {
   TwinPair pr = base;
   // Axes analysed: the candidate is the plane (hkl); planes analysed: the direction [uvw].
-  const bool plane = st.run.ikind != 0;
+  const bool plane = run.kind == ElementKind::Axis;
   (plane ? pr.planeP : pr.directionP) = c.candp[k];
   (plane ? pr.plane : pr.direction) = c.candc[k];
   (plane ? pr.planeNormalP : pr.directionNormalP) = NORMALS(m.gprim, m.grprim, c.candp[k], !plane);
@@ -114,26 +112,25 @@ void clearNodeRows(NodeTable& nodes) {
   nodes.used = 0;
 }
 
-void buildCandidateNodes(ExplorationState& st) {
-  const CandidateTable& c = st.cand;
-  st.nodes.used = std::max(st.nodes.used, c.ncand);
+void buildCandidateNodes(const CandidateTable& c, const InPlane& inplane, NodeTable& nodes) {
+  if (static_cast<int>(nodes.rows.size()) < c.ncand) nodes.rows.resize(c.ncand);
+  nodes.used = std::max(nodes.used, c.ncand);
   for (int i = 0; i < c.ncand; ++i) {
-    NodeRow& row = st.nodes.rows[i];
+    NodeRow& row = nodes.rows[i];
     if (c.ind[i][0] == c.ind[i][1]) {  // N odd: the candidate itself is the node
       row[0] = c.candp[i];
     } else {  // N even: the centred node halfway to the first all-even sum
       bool found = false;
-      const Triple s = firstEvenSum(c.candp[i], st.inplane, found);
+      const Triple s = firstEvenSum(c.candp[i], inplane, found);
       if (!found) continue;  // no node: the row stays empty
       row[0] = halved(s);
     }
-    MESHNODES(row, 1, st.inplane);
+    MESHNODES(row, 1, inplane);
   }
 }
 
-int removeRepeatedCandidates(ExplorationState& st) {
-  CandidateTable& c = st.cand;
-  std::vector<NodeRow>& rows = st.nodes.rows;
+int removeRepeatedCandidates(CandidateTable& c, NodeTable& nodes) {
+  std::vector<NodeRow>& rows = nodes.rows;
   const int n = c.ncand;  // the count at entry; removed candidates keep their place
   int count = n;
   for (int i = 0; i + 1 < n; ++i) {
@@ -161,7 +158,7 @@ int removeRepeatedCandidates(ExplorationState& st) {
             const int sj = signOf(cj[0]) + signOf(cj[1]) + signOf(cj[2]);
             if (si < sj) victim = i;
           }
-          removeCandidate(st, victim);
+          removeCandidate(c, nodes, victim);
           --count;
         }
       }
@@ -170,31 +167,35 @@ int removeRepeatedCandidates(ExplorationState& st) {
   return count;
 }
 
-float pairLength(const ExplorationState& st, const TwinPair& pair) {
-  if (st.run.ikind != 0) {
+float pairLength(const RunParams& run, const CellMetrics& cell, const InPlane& inplane,
+                 const TwinPair& pair) {
+  if (run.kind == ElementKind::Axis) {
     const Vec3 hkl = toReal(pair.planeP);
-    return std::sqrt(SCALPR(st.cell.grprim, hkl, hkl));
+    return std::sqrt(SCALPR(cell.grprim, hkl, hkl));
   }
   const Triple uvw = pair.directionP;
   Vec3 v = toReal(uvw);
   if (pair.n != pair.twinIndex) {
     // N even: the centred node; the last sum, A + B, when none is all even.
     bool found = false;
-    const Triple s = firstEvenSum(uvw, st.inplane, found);
+    const Triple s = firstEvenSum(uvw, inplane, found);
     v = {static_cast<float>(s[0]) * 0.5f, static_cast<float>(s[1]) * 0.5f,
          static_cast<float>(s[2]) * 0.5f};
   }
-  return std::sqrt(SCALPR(st.cell.gprim, v, v));
+  return std::sqrt(SCALPR(cell.gprim, v, v));
 }
 
-int formPairs(ExplorationState& st, bool itls) {
-  CandidateTable& c = st.cand;
-  PairTable& pt = st.pairs;
-  const bool axes = st.run.ikind != 0;
+FormedPairs formPairs(const RunParams& run, const CellMetrics& cell, int nlambda,
+                      RegionCandidates&& found, const TwinPair& element, bool itls) {
+  CandidateTable& c = found.cand;
+  const InPlane& inplane = found.inplane;
+  const bool axes = run.kind == ElementKind::Axis;
 
   // Steps 1 to 3: nodes, node analysis, compaction of the candidate table.
-  buildCandidateNodes(st);
-  const int count = removeRepeatedCandidates(st);
+  NodeTable nodes;
+  nodes.rows.assign(static_cast<std::size_t>(std::max(c.ncand, 0)), NodeRow{});
+  buildCandidateNodes(c, inplane, nodes);
+  const int count = removeRepeatedCandidates(c, nodes);
   if (count != c.ncand) ELIMIN(c, count);
 
   // Step 4: a first candidate of larger obliquity than the second is dropped.
@@ -211,43 +212,36 @@ int formPairs(ExplorationState& st, bool itls) {
     c.ind[c.ncand] = {0, 0};
     c.obl[c.ncand] = 0.f;
   }
+  FormedPairs formed;
+  formed.leadingCandidateTwinIndex = c.ind[0][1];
 
   // Step 5: IOBL, the candidate of smallest obliquity; IMIN, the first of smallest twin index.
   int unused = c.ncand;
-  const MinObl ext = MININOB(c, st.run.omega2, st.nlambda, unused, true);
+  const MinObl ext = MININOB(c, run.omega2, nlambda, unused, true);
   const int iobl = ext.iobl - 1;
 
-  // Steps 6 and 7: pair 1 (its element part was recorded for the element).
-  TwinPair& first = pt.pair[0];
-  first = pairFromCandidate(st, first, iobl);
+  // Steps 6 and 7: pair 1, the element with candidate IOBL.
+  TwinPair first = pairFromCandidate(run, cell, c, element, iobl);
   if (itls) first.obliquity = 0.f;  // the element has an exactly normal rational element
-  first.d = pairLength(st, first);
+  first.d = pairLength(run, cell, inplane, first);
+  std::vector<TwinPair>& pairs = formed.pairs;
+  pairs.push_back(first);
 
-  if (ext.iobl == ext.imin) {  // step 8: one pair
-    pt.npairs = 1;
-  } else {
-    // Step 9: pair 1 followed by every candidate of no larger twin index (IOBL again too).
-    std::vector<TwinPair> listed;
-    listed.push_back(first);
-    for (int i = 0; i < c.ncand; ++i)
-      if (c.ind[i][1] <= first.twinIndex) listed.push_back(pairFromCandidate(st, first, i));
-    const int listedCount = static_cast<int>(listed.size());
-    c.ncand = listedCount < MAXCAND ? listedCount : MAXCAND;  // NCAND := the number of pairs
-    // Step 10: compaction; the repeat of the candidate of pair 1 is dropped, so at most
-    // MAXPAIRS pairs remain.
-    int kept = 1;
-    for (const TwinPair& pr : listed) {
-      if (sameCandidatePart(pr, first, axes) || kept >= MAXPAIRS) continue;
-      pt.pair[kept] = pr;
-      pt.pair[kept].d = pairLength(st, pt.pair[kept]);
-      ++kept;
+  if (ext.iobl != ext.imin) {  // step 8: otherwise one pair
+    // Steps 9 and 10: pair 1 followed by every candidate of no larger twin index, except the
+    // repeat of the candidate of pair 1 (IOBL again), so at most MAXPAIRS pairs.
+    for (int i = 0; i < c.ncand && static_cast<int>(pairs.size()) < MAXPAIRS; ++i) {
+      if (c.ind[i][1] > first.twinIndex) continue;
+      TwinPair pr = pairFromCandidate(run, cell, c, first, i);
+      if (sameCandidatePart(pr, first, axes)) continue;
+      pr.d = pairLength(run, cell, inplane, pr);
+      pairs.push_back(pr);
     }
-    pt.npairs = kept;
   }
 
   // Step 11: the normal of the direction, conventional components, over its largest component.
-  for (int k = 0; k < pt.npairs; ++k) scaleByLargestComponent(pt.pair[k].directionNormal);
-  return pt.npairs;
+  for (TwinPair& pr : pairs) scaleByLargestComponent(pr.directionNormal);
+  return formed;
 }
 
 void scaleByLargestComponent(Vec3& nc) {

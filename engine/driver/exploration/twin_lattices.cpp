@@ -17,34 +17,30 @@ namespace {
 // exactly normal to the mesh, mesh vector 2) with lengths p1, c, p2 and the mesh angle `ang`
 // (radians).
 int idealisedHolot(float p1, float c, float p2, float ang, const RunParams& run) {
-  int holot = 0;
-  float dev = 0.f;  // scratch
-  CELLSYM(p1, c, p2, 90.f, ang * RADDEG, 90.f, holot, EPS, run.tollin, dev, run.rhomb);
-  return holot;
+  return CELLSYM(p1, c, p2, 90.f, ang * RADDEG, 90.f, EPS, run.tollin, run.rhomb).code;
 }
 
 // Step 5 of the result report: a single pair of twin index 1 is named by its obliquity and,
 // at zero obliquity, by whether its element is a listed symmetry plane of the holohedry.
 int indexOneTwinType(const RunParams& run, const TwinPair& pair) {
   if (!(pair.obliquity < 0.01f)) return 3;  // pseudo-merohedry
-  const Triple element = run.ikind == 0 ? pair.plane : pair.direction;
+  const Triple element = run.kind == ElementKind::Plane ? pair.plane : pair.direction;
   const PointGroup& hol = pointGroup(run.holo);
   for (int i = 0; i < hol.nplanes; ++i)
     if (hol.planes[i] == element) return 1;  // syngonic merohedry
   return 2;                                  // metric merohedry
 }
 
-// Step 6 for pair k (counted from 1).
-TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
-  const RunParams& run = st.run;
-  const CellMetrics& cell = st.cell;
-  TwinPair& pair = st.pairs.pair[k - 1];
+// Step 6 for pair k (counted from 1); the pair's direction is changed on the way.
+TwinLatticeBlock analyseTwinLattice(const RunParams& run, const CellMetrics& cell, TwinPair& pair,
+                                    int k) {
+  InPlane inplane;  // of the pair's plane
   TwinLatticeBlock block;
   block.pair = k;
 
   // 6.2 the mesh of the plane and the period of the direction.
   float ang = 0.f, p1 = 0.f, p2 = 0.f;
-  INPDIR(cell.gprim, ang, p1, p2, pair.planeP, false, st.inplane);
+  INPDIR(cell.gprim, ang, p1, p2, pair.planeP, false, inplane);
   const Vec3 dir = toReal(pair.directionP);
   const float c = std::sqrt(SCALPR(cell.gprim, dir, dir));
 
@@ -53,17 +49,16 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
 
   // 6.4 right-handed (first in-plane direction, direction, second in-plane direction).
   Mat3 basis{};
-  const Vec3 d1 = toReal(st.inplane.dir[0]), d2 = toReal(st.inplane.dir[1]);
+  const Vec3 d1 = toReal(inplane.dir[0]), d2 = toReal(inplane.dir[1]);
   for (int i = 0; i < 3; ++i) {
     basis[at(i + 1, 1)] = d1[i];
     basis[at(i + 1, 2)] = dir[i];
     basis[at(i + 1, 3)] = d2[i];
   }
-  if (DET3(basis) < 0.f) std::swap(st.inplane.dir[0], st.inplane.dir[1]);
+  if (DET3(basis) < 0.f) std::swap(inplane.dir[0], inplane.dir[1]);
 
   // 6.5 group 3 is looked up in the setting of the lattice.
-  // (Group 3 (R) always has a rhombohedral lattice: its checks admit no other.)
-  const int g = run.igroup == 25 && run.rhomb ? 26 : run.igroup;
+  const int g = symmetryLookupGroup(run.igroup, run.rhomb);
 
   block.group = g;
 
@@ -75,7 +70,7 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
 
   // 6.8 the element of the other kind.
   block.otherElement = pair.plane;
-  if (run.ikind == 0) {
+  if (run.kind == ElementKind::Plane) {
     block.otherElement = pair.direction;
     REDUCTION(block.otherElement);
   }
@@ -83,7 +78,7 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
   // 6.9 centring of the twin lattice.
   Triple uvw = pair.directionP;
   const TwinLatticeCentring centring =
-      TWINLAT(pair.obliquity, pair.twinIndex, pair.planeP, uvw, run.holo, 'P', st.inplane);
+      TWINLAT(pair.obliquity, pair.twinIndex, pair.planeP, uvw, run.holo, 'P', inplane);
   block.inconsistentCentring = centring.inconsistent;
   pair.directionP = uvw;
   char letter = centring.letter;
@@ -93,14 +88,14 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
   // starts from the primitive basis of the mesh, and the idealised twin lattice is that cell with
   // [uvw] normal to the mesh and its centring node kept (the cell of the sublattice of index 2n
   // above would give the rectangular mesh's higher symmetry).
-  if (mendTwinLatticeStart(pair.planeP, uvw, st.inplane, letter)) {
-    const Vec3 m1 = toReal(st.inplane.dir[0]), m2 = toReal(st.inplane.dir[1]);
+  if (mendTwinLatticeStart(pair.planeP, uvw, inplane, letter)) {
+    const Vec3 m1 = toReal(inplane.dir[0]), m2 = toReal(inplane.dir[1]);
     holot = idealisedHolot(std::sqrt(SCALPR(cell.gprim, m1, m1)), c,
                            std::sqrt(SCALPR(cell.gprim, m2, m2)), ANGCAL(cell.gprim, m2, m1), run);
   }
 
   // 6.10 the basis of the twin lattice in conventional-cell components.
-  for (Triple& d : st.inplane.dir) {
+  for (Triple& d : inplane.dir) {
     Triple conv = d;
     TRANSIDX(d, conv, run.latt, DIRECTION_PRIM_TO_CONV);
     d = conv;
@@ -110,7 +105,7 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
   pair.direction = uvwConv;
 
   // 6.11 classification.
-  const FinalContext ctx{run, cell, st.inplane};
+  const FinalContext ctx{run, cell, inplane};
   block.final = FINAL(ctx, cell.gconv, pair.obliquity, run.holo, holot, pair.twinIndex, pair.plane,
                       pair.direction, centring.flag, letter, run.rhomb);
   return block;
@@ -118,13 +113,16 @@ TwinLatticeBlock analyseTwinLattice(ExplorationState& st, int k) {
 
 }  // namespace
 
-void analyseTwinLattices(ExplorationState& st, ElementResult& result) {
-  const PairTable& pairs = st.pairs;
-  if (pairs.npairs == 1 && pairs.pair[0].twinIndex == 1) {
-    result.indexOneType = indexOneTwinType(st.run, pairs.pair[0]);
-    return;
+TwinLatticeAnalysis analyseTwinLattices(const RunParams& run, const CellMetrics& cell,
+                                        std::vector<TwinPair> pairs) {
+  TwinLatticeAnalysis analysis;
+  if (pairs.size() == 1 && pairs[0].twinIndex == 1) {
+    analysis.indexOneType = indexOneTwinType(run, pairs[0]);
+    return analysis;
   }
-  for (int k = 1; k <= pairs.npairs; ++k) result.twinLattices.push_back(analyseTwinLattice(st, k));
+  for (std::size_t k = 0; k < pairs.size(); ++k)
+    analysis.blocks.push_back(analyseTwinLattice(run, cell, pairs[k], static_cast<int>(k) + 1));
+  return analysis;
 }
 
 }  // namespace dravo

@@ -50,14 +50,14 @@ void writeNoResult(const RunParams& run, const ElementResult& r, const Output& o
       "',',F4.1,')',/,2X,'TRY ''TO INCREASE THOSE LIMITS IF YOU THINK THAT THIS IS A POSSIBLE "
       "TWIN ELEMENT'";
   const Triple& pelem = r.task.element.pelem;
-  out.both.write(run.ikind != 0 ? axis : plane,
+  out.both.write(run.kind == ElementKind::Axis ? axis : plane,
                  {pelem[0], pelem[1], pelem[2], r.nmax, run.omega2});
 }
 
 void writeTwinLatticeBlock(const RunParams& run, const ElementResult& r,
                            const TwinLatticeBlock& b, const Output& out,
                            LineCountingBuffer* counter, ElementLines* lines) {
-  const bool axes = run.ikind != 0;
+  const bool axes = run.kind == ElementKind::Axis;
   const TwinPair& pair = r.pairs[b.pair - 1];
   // 6.1 heading.
   if (counter) counter->mark(LineCountingBuffer::Block);
@@ -188,7 +188,7 @@ void writeResultReport(const RunParams& run, const ElementResult& r, const Outpu
   for (int k = 1; k <= npairs; ++k) {
     const TwinPair& pair = r.pairs[k - 1];
     Triple v = pair.direction;
-    if (run.ikind == 0) REDUCTION(v);
+    if (run.kind == ElementKind::Plane) REDUCTION(v);
     const Triple hkl = pair.plane;
     out.rep.write("3X,'No. ',I3,' (hkl) = ',3I4,/,10X,' [uvw] = ',3I4,/,10X,' Twin index: ',I3,"
                   "' Obliquity:',F6.2",
@@ -215,11 +215,11 @@ void writeResultReport(const RunParams& run, const ElementResult& r, const Outpu
 void writeElementLines(const RunParams& run, const ElementResult& r, const Output& out,
                        LineCountingBuffer* counter, ElementLines* lines) {
   const ElementTask& task = r.task;
-  const bool axes = run.ikind != 0;
+  const bool axes = run.kind == ElementKind::Axis;
   if (task.skipped == SkipReason::Repeat || task.skipped == SkipReason::Multiple) return;
   if (task.skipped == SkipReason::SymmetryElement) {
-    const int group = (run.igroup == 25 && run.rhomb) ? 26 : run.igroup;
-    writeSymmetryElement(group, task.element.elem, axes ? ElementKind::Axis : ElementKind::Plane,
+    const int group = symmetryLookupGroup(run.igroup, run.rhomb);
+    writeSymmetryElement(group, task.element.elem, run.kind,
                          out);
     return;
   }

@@ -44,7 +44,7 @@ std::string trimmed(std::string s) {
   return s;
 }
 
-const char* kindName(int ikind) { return ikind != 0 ? "axis" : "plane"; }
+const char* kindName(ElementKind kind) { return kind == ElementKind::Axis ? "axis" : "plane"; }
 
 const char* skipName(SkipReason s) {
   switch (s) {
@@ -165,7 +165,7 @@ void ResultsDocument::beginRecord(const RunParams& run) {
       {"lattice_letter", run.inputLatt >= 1 && run.inputLatt <= 8
                              ? json(std::string(1, latticeType(run.inputLatt).letter))
                              : json(nullptr)},
-      {"kind", run.ikind < 0 ? json(nullptr) : json(kindName(run.ikind))},
+      {"kind", run.listing ? json(nullptr) : json(kindName(run.kind))},
       {"cell", cell(run.a, run.b, run.c, run.alpha, run.beta, run.gamma)},
       {"indices_from", triple(run.idxmin)},
       {"indices_to", triple(run.idxmax)},
@@ -205,7 +205,7 @@ void ResultsDocument::addElement(const RunParams& run, const ElementResult& r,
   const bool primitiveKnown = explored || task.skipped == SkipReason::Multiple;
   e["element_primitive"] =
       run.latt != 1 && primitiveKnown ? triple(task.element.pelem) : json(nullptr);
-  e["kind"] = kindName(run.ikind);
+  e["kind"] = kindName(run.kind);
   const char* skip = skipName(task.skipped);
   e["skipped"] = skip ? json(skip) : json(nullptr);
   e["report_line"] = lineOrNull(lines.element);

@@ -41,7 +41,7 @@ void writeRunHeader(const RunParams& run, const Output& out) {
       R"(2X,'in the region LAMBDA (',I3,',',F4.1,' -',F4.1,')',/,)"
       R"(2X,'/_/_/_/_/_/_/_/_/_/_/_/_/_\_\_\_\_\_\_\_\_\_\_\_\_\_\',/,/)";
 
-  const bool planes = run.ikind == 0;
+  const bool planes = run.kind == ElementKind::Plane;
   const char* middle = planes ? (run.oneelem ? kSinglePlane : kPlaneRange)
                               : (run.oneelem ? kSingleAxis : kAxisRange);
   const LatticeType& lt = latticeType(run.inputLatt);

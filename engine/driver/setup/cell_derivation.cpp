@@ -106,9 +106,8 @@ CellMetrics cellMetrics(float a, float b, float c, float alpha, float beta, floa
 
 CellDerivation deriveCell(const RunParams& run) {
   // Step 1: metric symmetry of the input cell (exact lengths, angles within EPS degrees).
-  int insym = 0;
-  float dev = 0.f;
-  CELLSYM(run.a, run.b, run.c, run.alpha, run.beta, run.gamma, insym, EPS, 0.f, dev, run.rhomb);
+  const int insym =
+      CELLSYM(run.a, run.b, run.c, run.alpha, run.beta, run.gamma, EPS, 0.f, run.rhomb).code;
   // Step 5 (a cell in rhombohedral axes is already primitive) is in run.latt.
   CellDerivation d = derive(run.a, run.b, run.c, run.alpha, run.beta, run.gamma, run.latt);
   d.m.insym = insym;

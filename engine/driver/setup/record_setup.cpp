@@ -219,7 +219,8 @@ void setUpRecord(const InputRecord& rec, RunParams& run) {
   run.igroup = rec.igroup;
   run.inputLatt = rec.latt;
   run.latt = rec.latt;
-  run.ikind = rec.ikind;
+  run.kind = elementKindOf(rec.ikind);
+  run.listing = rec.ikind < 0;
   run.a = rec.a;
   run.b = rec.b;
   run.c = rec.c;

@@ -8,15 +8,14 @@
 namespace dravo {
 namespace {
 
-constexpr int KEEP = -99;          // CODE before the call
-constexpr float UNSET = -7.0f;     // DEV before the call
+constexpr float UNSET = -7.0f;     // no DEV
 
 struct Case {
   const char* what;
   float a, b, c, alpha, beta, gamma, atol, ltol;
   bool hexr;
   int code;
-  float dev;  // UNSET: DEV must be left as it was
+  float dev;  // UNSET: the rule sets no DEV
 };
 
 TEST(Cellsym, RulesInOrder) {
@@ -54,25 +53,16 @@ TEST(Cellsym, RulesInOrder) {
       {"a=b 120 before a=c 120", 4, 4, 4.5f, 90, 120, 120, 1, 0.1f, false, 46, 0},
   };
   for (const Case& c : cases) {
-    int code = KEEP;
-    float dev = UNSET;
-    CELLSYM(c.a, c.b, c.c, c.alpha, c.beta, c.gamma, code, c.atol, c.ltol, dev, c.hexr);
-    EXPECT_EQ(code, c.code) << c.what;
-    EXPECT_EQ(dev, c.dev) << c.what;
+    const CellSymmetry s = CELLSYM(c.a, c.b, c.c, c.alpha, c.beta, c.gamma, c.atol, c.ltol, c.hexr);
+    EXPECT_EQ(s.code, c.code) << c.what;
+    EXPECT_EQ(s.deviation.value_or(UNSET), c.dev) << c.what;
   }
 }
 
-// The code never depends on the value it had before the call.
+// Three equal lengths that are neither cubic nor rhombohedral still get a code of step 3.
 TEST(Cellsym, AlwaysSetsACode) {
-  for (int before : {0, 2, 16, 51, 99}) {
-    int code = before;
-    float dev = 0;
-    CELLSYM(5, 5, 5, 90, 90, 120, code, 0.5f, 0.01f, dev, false);
-    EXPECT_EQ(code, 46);
-    code = before;
-    CELLSYM(5, 5, 5, 70, 80, 100, code, 0.5f, 0.01f, dev, false);
-    EXPECT_EQ(code, 2);
-  }
+  EXPECT_EQ(CELLSYM(5, 5, 5, 90, 90, 120, 0.5f, 0.01f, false).code, 46);
+  EXPECT_EQ(CELLSYM(5, 5, 5, 70, 80, 100, 0.5f, 0.01f, false).code, 2);
 }
 
 }  // namespace

@@ -146,5 +146,17 @@ TEST(TableListing, EveryGroupHasItsLines) {
   EXPECT_EQ(rep[rep.size() - 3], "  -1.00   0.00   1.00       -0.67   0.33   0.33");
 }
 
+// Only 3 (H) on a rhombohedral lattice has its elements looked up in another setting, 3 (R);
+// every other group, and 3 (H) on a hexagonal lattice, is looked up as itself.
+TEST(Tables, SymmetryLookupGroup) {
+  for (int g = 1; g <= 53; ++g) {
+    EXPECT_EQ(symmetryLookupGroup(g, false), g);
+    EXPECT_EQ(symmetryLookupGroup(g, true), g == 25 ? 26 : g);
+  }
+  EXPECT_EQ(std::string(pointGroup(25).sym), "3 (H)");
+  EXPECT_EQ(std::string(pointGroup(26).sym), "3 (R)");
+  EXPECT_EQ(symmetryLookupGroup(0, true), 0);  // outside the table: itself
+}
+
 }  // namespace
 }  // namespace dravo

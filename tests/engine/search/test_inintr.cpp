@@ -70,7 +70,7 @@ TEST(RefineByMultipliers, HandTracedCases) {
   };
   for (const RefineCase& c : cases) {
     Vec3 y = c.y;
-    refineByMultipliers(y, c.e, c.ikind, c.nlambda);
+    refineByMultipliers(y, c.e, elementKindOf(c.ikind), c.nlambda);
     for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(y[k], c.expected[k]) << c.what;
   }
 }
@@ -79,7 +79,7 @@ TEST(RefineByMultipliers, StopsAfterItsPassLimitWhenNothingSettles) {
   // The third component stays 0, so the twin index with [0 0 1] never exceeds any limit; the
   // fractional parts of these components do not settle, and only the pass limit ends the loop.
   Vec3 y{1.0274f, 2.1931f, 0.f};
-  refineByMultipliers(y, {0, 0, 1}, 1, 1);
+  refineByMultipliers(y, {0, 0, 1}, ElementKind::Axis, 1);
   bool settled = true;
   for (float v : y) {
     ASSERT_TRUE(std::isfinite(v));
@@ -140,7 +140,7 @@ TEST(Inintr, ExploresTheRefinedVectorAndItsSubmultiples) {
   // enumerations leave, in this order.
   const test::TestCell cell = test::makeCell(1, 1, 1, 90, 90, 90);
   SearchLimits run;
-  run.ikind = 0;
+  run.kind = ElementKind::Plane;
   run.latt = 1;
   run.nlambda = 20;
   run.omega2 = 6.f;
@@ -181,7 +181,7 @@ TEST(Inintr, ExploresTheRefinedVectorAndItsSubmultiples) {
 TEST(Inintr, NormalThatIsNoNumberEndsWithoutCandidates) {
   const test::TestCell cell = test::makeCell(1, 1, 1, 90, 90, 90);
   SearchLimits run;
-  run.ikind = 1;
+  run.kind = ElementKind::Axis;
   run.latt = 1;
   run.nlambda = 5;
   run.omega2 = 6.f;
@@ -198,7 +198,7 @@ TEST(Inintr, NormalThatIsNoNumberEndsWithoutCandidates) {
 void searchByCalls(const CellMetrics& m, const SearchLimits& run, const Vec3& x, const Triple& e,
                    CandidateTable& cand, SearchState& search) {
   Vec3 y = scaleNormal(x);
-  refineByMultipliers(y, e, run.ikind, run.nlambda);
+  refineByMultipliers(y, e, run.kind, run.nlambda);
   const int j = leadingComponent(x);
   do {
     NEARINT(m, run, y, e, cand, search);
@@ -225,7 +225,7 @@ TEST(Inintr, RegionsOfOneElementAgreeWithSearchesFromNothing) {
     SearchState kept;
     for (int n = 4; n <= 20; ++n) {
       SearchLimits run;
-      run.ikind = c.ikind;
+      run.kind = elementKindOf(c.ikind);
       run.latt = 1;
       run.nlambda = n;
       run.omega2 = 6.f;

@@ -59,7 +59,7 @@ std::vector<Triple> modelExplored(const Vec3& y, const Triple& e, int nlambda, b
 
 SearchLimits params(int ikind, int nlambda, float omega2, int latt = 1) {
   SearchLimits run;
-  run.ikind = ikind;
+  run.kind = elementKindOf(ikind);
   run.nlambda = nlambda;
   run.omega2 = omega2;
   run.latt = latt;

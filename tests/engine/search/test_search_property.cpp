@@ -78,7 +78,7 @@ TEST_P(SearchOnCrystal, CandidatesAreValidOrderedAndIncludeTheBest) {
   const Crystal& x = GetParam();
   const test::TestCell cell = test::makeCell(x.a, x.b, x.c, x.alpha, x.beta, x.gamma);
   SearchLimits run;
-  run.ikind = x.ikind;
+  run.kind = elementKindOf(x.ikind);
   run.latt = 1;
   run.nlambda = x.nlambda;
   run.omega2 = x.omega2;

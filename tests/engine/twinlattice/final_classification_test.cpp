@@ -79,11 +79,11 @@ TEST(FinalClassification, FamilyAndTwinTypeOfHandBuiltTwinLattices) {
     // Idealised twin lattice of the result report: the in-plane mesh with the direction made
     // normal to it (the shorter in-plane direction first).
     const double p1 = length(x, c.d1), p2 = length(x, c.d2);
-    int holot = 0;
-    float dev = 0.0f;
-    CELLSYM(static_cast<float>(std::min(p1, p2)), static_cast<float>(length(x, c.uvw)),
-            static_cast<float>(std::max(p1, p2)), 90.0f, 90.0f, 90.0f, holot, EPS, x.tollin, dev,
-            false);
+    const int holot = CELLSYM(static_cast<float>(std::min(p1, p2)),
+                              static_cast<float>(length(x, c.uvw)),
+                              static_cast<float>(std::max(p1, p2)), 90.0f, 90.0f, 90.0f, EPS,
+                              x.tollin, false)
+                          .code;
 
     // TWINLAT, then FINAL (for P crystals the mode-4 form is the primitive form).
     InPlane inplane{{c.d1, c.d2}};
@@ -135,9 +135,7 @@ TEST(FinalClassification, MonoclinicCrystalInEverySettingIsPolyholohedral) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Crystal& x = c.crystal;
-    float dev = 0.0f;
-    int insym = 0;
-    CELLSYM(x.a, x.b, x.c, x.alpha, x.beta, x.gamma, insym, EPS, 0.0f, dev, false);
+    const int insym = CELLSYM(x.a, x.b, x.c, x.alpha, x.beta, x.gamma, EPS, 0.0f, false).code;
     ASSERT_EQ(insym, c.insym);
     // Obliquity from the double-precision metric: the angle between [uvw] and the normal of (hkl).
     const double k = std::acos(-1.0) / 180.0;
@@ -171,8 +169,9 @@ TEST(FinalClassification, MonoclinicCrystalInEverySettingIsPolyholohedral) {
                    c.d1[1] * (g[1][0] * c.d2[0] + g[1][1] * c.d2[1] + g[1][2] * c.d2[2]) +
                    c.d1[2] * (g[2][0] * c.d2[0] + g[2][1] * c.d2[1] + g[2][2] * c.d2[2])) /
                   (p1 * p2)) / k);
-    CELLSYM(p1, static_cast<float>(std::sqrt(quad(g, c.uvw))), p2, 90.0f, ang, 90.0f, holot, EPS,
-            x.tollin, dev, false);
+    holot = CELLSYM(p1, static_cast<float>(std::sqrt(quad(g, c.uvw))), p2, 90.0f, ang, 90.0f, EPS,
+                    x.tollin, false)
+                .code;
     ASSERT_EQ(holot, 9);
 
     std::ostringstream con, rep;

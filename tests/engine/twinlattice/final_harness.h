@@ -68,13 +68,12 @@ inline Mat3 cellMetric(const Crystal& x) {
 inline FinalResult runFinal(const Crystal& x, const PairInput& p, const Mat3* metric = nullptr) {
   RunParams run;
   run.latt = x.latt;
-  run.ikind = x.ikind;
+  run.kind = elementKindOf(x.ikind);
   run.tollin = x.tollin;
   run.rhomb = x.rhomb;
   CellMetrics cell;
   cell.gconv = metric ? *metric : cellMetric(x);
-  float dev = 0.0f;
-  CELLSYM(x.a, x.b, x.c, x.alpha, x.beta, x.gamma, cell.insym, EPS, 0.0f, dev, x.rhomb);
+  cell.insym = CELLSYM(x.a, x.b, x.c, x.alpha, x.beta, x.gamma, EPS, 0.0f, x.rhomb).code;
   InPlane inplane{{p.d1, p.d2}};
   std::ostringstream con, rep;
   Output out(con, &rep);

@@ -67,9 +67,9 @@ TEST(TwinOperation, NoOperationWithoutAPair) {
 }
 
 TEST(TwinOperation, TypeAndItsName) {
-  EXPECT_EQ(twinOperationTypeFor(0), TwinOperationType::Reflection);
-  EXPECT_EQ(twinOperationTypeFor(1), TwinOperationType::TwofoldRotation);
-  EXPECT_EQ(twinOperationTypeFor(-3), TwinOperationType::TwofoldRotation);
+  EXPECT_EQ(twinOperationTypeFor(elementKindOf(0)), TwinOperationType::Reflection);
+  EXPECT_EQ(twinOperationTypeFor(elementKindOf(1)), TwinOperationType::TwofoldRotation);
+  EXPECT_EQ(twinOperationTypeFor(elementKindOf(-3)), TwinOperationType::TwofoldRotation);
   EXPECT_EQ(twinOperationTypeName(TwinOperationType::Reflection), "reflection");
   EXPECT_EQ(twinOperationTypeName(TwinOperationType::TwofoldRotation), "twofold rotation");
 }

@@ -7,12 +7,32 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "driver/exploration/exploration.h"
 #include "driver/report/report.h"
 #include "geometry/geometry.h"
+
+namespace dravo {
+
+// What the tests hand-build for the stages of one element's exploration: the run and cell, the
+// region, and the tables the stages read and return (the stages themselves take these as
+// values; the adapters below pass them in and put the results back).
+struct ExplorationState {
+  RunParams run;
+  CellMetrics cell;
+  int nmax = 0;     // the element's twin-index limit
+  int nlambda = 0;  // the region
+  CandidateTable cand;
+  PairTable pairs;
+  NodeTable nodes{std::vector<NodeRow>(MAXCAND), 0};
+  InPlane inplane;
+  std::string lambdaPath = "LAMBDA.OUT";
+};
+
+}  // namespace dravo
 
 namespace dravo::testing {
 
@@ -35,7 +55,7 @@ inline ExplorationState unitCubeState(int ikind) {
   st.cell.tprim = IDENTITY3;
   st.run.igroup = 53;
   st.run.latt = 1;
-  st.run.ikind = ikind;
+  st.run.kind = elementKindOf(ikind);
   st.run.nmax = 20;
   st.nlambda = 4;
   st.run.omega1 = 0.f;
@@ -65,34 +85,77 @@ class BannerWriter : public ExplorationObserver {
   const Output& out_;
 };
 
+// A pair table holding `pairs` from entry 1 on.
+inline PairTable tableOf(const std::vector<TwinPair>& pairs) {
+  PairTable t;
+  for (std::size_t k = 0; k < pairs.size(); ++k) t.pair[k] = pairs[k];
+  t.npairs = static_cast<int>(pairs.size());
+  return t;
+}
+
 inline RegionLimits regionLimitsReported(ExplorationState& st, const ElementToExplore& el,
                                          const Output& out) {
-  const RegionLimits lim = regionLimits(st, el);
+  const RegionLimits lim = regionLimits(st.run, el);
+  st.nmax = lim.nmax;
   if (lim.fixed) writeRegionFixed(lim.first, st.run.omega2, out);
   return lim;
 }
 
+// The region loop with the report lines of what it found; its pairs into st.pairs. A failure
+// is thrown again, as the run driver reports it.
 inline ExplorationOutcome exploreRegionsReported(ExplorationState& st, const ElementToExplore& el,
                                                  const Output& out) {
   BannerWriter banners(st.run, out);
-  const ExplorationOutcome o = exploreRegions(st, el, banners);
+  const ExplorationOutcome o = exploreRegions(st.run, st.cell, el, banners, st.lambdaPath);
+  st.nmax = o.nmax;
+  st.pairs = tableOf(o.pairs);
   if (o.fixedRegion) writeRegionFixed(*o.fixedRegion, st.run.omega2, out);
   if (o.stoppedBelowOmega1) writeStoppedBelowOmega1(st.run.omega1, out);
   if (o.retained) writeRetainedPair(*o.retained, out);
+  if (o.error) throw *o.error;
+  if (o.stop) throw *o.stop;
   return o;
+}
+
+// Pair formation on the candidates and in-plane directions of st, with the element in entry 1
+// of st.pairs; the pairs into st.pairs. Returns NPAIRS.
+inline int formPairsIn(ExplorationState& st, bool itls) {
+  const FormedPairs f = formPairs(st.run, st.cell, st.nlambda,
+                                  RegionCandidates{st.cand, st.inplane}, st.pairs.pair[0], itls);
+  for (std::size_t k = 0; k < f.pairs.size(); ++k) st.pairs.pair[k] = f.pairs[k];
+  st.pairs.npairs = static_cast<int>(f.pairs.size());
+  return st.pairs.npairs;
+}
+
+inline float hybridTwinIndexOf(const ExplorationState& st) {
+  return hybridTwinIndex(st.run, st.cell, st.pairs, st.inplane);
+}
+
+// The region of st as a progression step reads it (candidate 1 of st.cand as the one left by
+// the node analysis).
+inline RegionInProgress regionOf(const ExplorationState& st) {
+  return {st.nlambda, st.nmax, st.inplane, st.cand.ind[0][1]};
 }
 
 inline StepEnd progressStepReported(ExplorationState& st, Progression& pg, LambdaWriter& lambda,
                                     const Output& out) {
-  const StepEnd end = progressStep(st, pg, lambda);
+  const StepEnd end = progressStep(st.run, st.cell, regionOf(st), st.pairs, pg, lambda);
   if (pg.stoppedBelowOmega1) writeStoppedBelowOmega1(st.run.omega1, out);
   return end;
 }
 
 inline void endExplorationReported(ExplorationState& st, Progression& pg, LambdaWriter& lambda,
                                    const Output& out) {
-  endExploration(st, pg, lambda);
+  endExploration(st.lambdaPath, nullptr, st.nlambda, st.pairs, pg, lambda);
   if (pg.retained) writeRetainedPair(*pg.retained, out);
+}
+
+// The reload into st.pairs and pg.eti.
+inline void reloadInto(ExplorationState& st, Progression& pg) {
+  ReloadedStep r = reloadPairs(pg.steps, pg.lastl, st.pairs, st.lambdaPath);
+  for (std::size_t k = 0; k < r.pairs.size(); ++k) st.pairs.pair[k] = r.pairs[k];
+  st.pairs.npairs = static_cast<int>(r.pairs.size());
+  pg.eti = r.eti;
 }
 
 // A pair's integers in the order of the records of LAMBDA.OUT: (hkl), [uvw] in the primitive

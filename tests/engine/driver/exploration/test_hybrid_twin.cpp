@@ -40,7 +40,7 @@ TEST(HybridTwin, TwoSublatticesOfTwinIndexThreeWithACoincidentNodeCountItOnce) {
   // describe the same index-3 sublattice, all layers z = 0 mod 3, whose effective twin index
   // is 3; counting the coincident node twice would give 2.)
   ExplorationState st = plane001WithPairs({{{1, 0, 6}, 6}, {{2, 1, 3}, 3}});
-  EXPECT_FLOAT_EQ(hybridTwinIndex(st), 3.0f);
+  EXPECT_FLOAT_EQ(testing::hybridTwinIndexOf(st), 3.0f);
 }
 
 TEST(HybridTwin, MultiplesOfASublatticeNodeAreListedUpToMult) {
@@ -48,7 +48,7 @@ TEST(HybridTwin, MultiplesOfASublatticeNodeAreListedUpToMult) {
   // Layer 3: (1,0,3) itself; layer 6: (2,0,6) - B = (1, 0, 6); layer 9 outside.
   // Count 3 (origin, (1,0,3), (1,0,6)): ETI = 9 / 3 = 3; without the double it would be 4.5.
   ExplorationState st = plane001WithPairs({{{1, 0, 9}, 9}, {{1, 0, 3}, 3}});
-  EXPECT_FLOAT_EQ(hybridTwinIndex(st), 3.0f);
+  EXPECT_FLOAT_EQ(testing::hybridTwinIndexOf(st), 3.0f);
 }
 
 TEST(HybridTwin, CentredSublatticeHasOwnRowsForEveryMultiple) {
@@ -59,13 +59,13 @@ TEST(HybridTwin, CentredSublatticeHasOwnRowsForEveryMultiple) {
   // (0,0,4) (holds (1,0,4)). Count 3: ETI = 9 / 3 = 3. Losing the centred row of k = 2 (as a
   // row overwritten by the next k) would give 4.5.
   ExplorationState st = plane001WithPairs({{{1, 0, 9}, 9}, {{-1, -1, 4}, 4}});
-  EXPECT_FLOAT_EQ(hybridTwinIndex(st), 3.0f);
+  EXPECT_FLOAT_EQ(testing::hybridTwinIndexOf(st), 3.0f);
 }
 
 TEST(HybridTwin, NoNodeInsideBesidesTheOriginGivesN1) {
   // Both sublattices of index 3 with N = 3: all their nodes lie on layer 3 = N1 (f2 = 1).
   ExplorationState st = plane001WithPairs({{{1, 0, 3}, 3}, {{2, 1, 3}, 3}});
-  EXPECT_FLOAT_EQ(hybridTwinIndex(st), 3.0f);
+  EXPECT_FLOAT_EQ(testing::hybridTwinIndexOf(st), 3.0f);
 }
 
 TEST(HybridTwin, NodeTableGrowsForManyRows) {
@@ -74,8 +74,8 @@ TEST(HybridTwin, NodeTableGrowsForManyRows) {
   // Pair 2's rows k (1, 0, 1) hold (1, 0, k) for k = 1, 2 (block x in k - 1 .. k + 1);
   // pair 3's rows k (2, 1, 1) hold it for k = 1 only ((2k, k) - A - B = (1, 0) needs k = 1).
   // Inside: origin, (1,0,1), (1,0,2): ETI = 45 / 3 = 15.
-  EXPECT_FLOAT_EQ(hybridTwinIndex(st), 15.0f);
-  EXPECT_GE(st.nodes.rows.size(), 91u);
+  // (The count's node table is its own and grows to the 91 rows.)
+  EXPECT_FLOAT_EQ(testing::hybridTwinIndexOf(st), 15.0f);
 }
 
 TEST(HybridTwin, EpsMarginsOfTheCellTest) {
@@ -96,7 +96,7 @@ namespace {
 // rows along each axis the node (100 100 100) is a real node inside, and a stand-in of that
 // value would be counted once more for every repeat.
 TEST(HybridTwin, RepeatedNodesAreCountedOnceWhateverTheirValue) {
-  NodeTable nodes;
+  NodeTable nodes{std::vector<NodeRow>(2), 0};
   nodes.rows[0][0] = {100, 100, 100};
   nodes.rows[0][1] = {10, 10, 10};
   nodes.rows[1][0] = {100, 100, 100};  // a repeat of the node (100 100 100)

@@ -244,7 +244,7 @@ TEST(LambdaProgression, MerohedryEndsAtOnceAndIsReloaded) {
   EXPECT_EQ(pg.nsteps, 1);
   EXPECT_EQ(pg.lastl, 4);
   st.pairs.pair[0] = TwinPair{};
-  reloadPairs(st, pg);
+  testing::reloadInto(st, pg);
   EXPECT_EQ(st.pairs.npairs, 1);
   EXPECT_EQ(st.pairs.pair[0].twinIndex, 1);
   EXPECT_FLOAT_EQ(pg.eti, 1.0f);
@@ -433,7 +433,7 @@ TEST(LambdaProgression, ReloadKeepsTheStepOfSmallestEti) {
     Progression pg;
     writeSteps(st.lambdaPath, c.etis, pg.steps);
     pg.lastl = c.lastl;
-    reloadPairs(st, pg);
+    testing::reloadInto(st, pg);
     EXPECT_EQ(st.pairs.npairs, c.keptQ);
     EXPECT_EQ(st.pairs.pair[0].n, c.keptN);
     EXPECT_FLOAT_EQ(pg.eti, c.eti);
@@ -446,10 +446,10 @@ TEST(LambdaProgression, ReloadOfAMissingOrDamagedFileStops) {
   st.lambdaPath = dir.lambda();
   Progression pg;
   pg.lastl = 4;
-  EXPECT_THROW(reloadPairs(st, pg), EngineStop);  // no step at all
+  EXPECT_THROW(testing::reloadInto(st, pg), EngineStop);  // no step at all
   pg.steps = {readStep("   4   1     3.00\n   0   0   1\n")};  // a step that cannot be read back
   try {
-    reloadPairs(st, pg);
+    testing::reloadInto(st, pg);
     ADD_FAILURE() << "no stop";
   } catch (const EngineStop& e) {
     EXPECT_EQ(e.exitStatus, 1);

@@ -81,7 +81,7 @@ TEST(NodeAnalysis, RemovalRules) {
   for (const RemovalCase& c : cases) {
     SCOPED_TRACE(c.what);
     ExplorationState st = twoCoincidentNodes(c.ci, c.idxI, c.oblI, c.cj, c.idxJ, c.oblJ);
-    EXPECT_EQ(removeRepeatedCandidates(st), 1);
+    EXPECT_EQ(removeRepeatedCandidates(st.cand, st.nodes), 1);
     const int gone = c.removed - 1, kept = 2 - c.removed;
     EXPECT_EQ(st.cand.ind[gone][1], 0);
     EXPECT_EQ(st.cand.candp[gone], (Triple{0, 0, 0}));
@@ -101,7 +101,7 @@ TEST(NodeAnalysis, CollinearNeighbourSlotsMatchAndCountDropsOncePerRemoval) {
   st.nodes.rows[0][4] = {2, 4, 0};
   st.nodes.rows[1][0] = {1, 2, 0};
   st.nodes.rows[2][0] = {1, 0, 0};
-  EXPECT_EQ(removeRepeatedCandidates(st), 2);
+  EXPECT_EQ(removeRepeatedCandidates(st.cand, st.nodes), 2);
   EXPECT_EQ(st.cand.ind[1][1], 0);
   EXPECT_EQ(st.cand.ind[0][1], 3);
   EXPECT_EQ(st.cand.ind[2][1], 1);
@@ -119,7 +119,7 @@ TEST(NodeAnalysis, NodesOfOddAndEvenCandidatesAndANodeLessOne) {
                                                // + A + B = (3,0,4) odd: no node either
   setCandidate(st, 3, {1, 0, 2}, 2, 1, 1.0f);  // no node
   setCandidate(st, 4, {1, 1, 2}, 2, 1, 1.0f);  // (1,1,2) + A = (2,2,2): node (1,1,1)
-  buildCandidateNodes(st);
+  buildCandidateNodes(st.cand, st.inplane, st.nodes);
   EXPECT_EQ(st.nodes.rows[0][0], (Triple{1, 2, 3}));
   EXPECT_EQ(st.nodes.used, 4);  // the rows written since the table was cleared
   EXPECT_EQ(st.nodes.rows[0][1], (Triple{2, 3, 3}));  // node + A
@@ -128,7 +128,7 @@ TEST(NodeAnalysis, NodesOfOddAndEvenCandidatesAndANodeLessOne) {
     for (const Triple& t : st.nodes.rows[k]) EXPECT_EQ(t, (Triple{0, 0, 0}));
   EXPECT_EQ(st.nodes.rows[3][0], (Triple{1, 1, 1}));
   // Rows without a node never match: nothing is removed.
-  EXPECT_EQ(removeRepeatedCandidates(st), 4);
+  EXPECT_EQ(removeRepeatedCandidates(st.cand, st.nodes), 4);
   // Clearing empties every row written.
   clearNodeRows(st.nodes);
   EXPECT_EQ(st.nodes.used, 0);
@@ -154,7 +154,7 @@ TEST(TwinPairs, IndexTwoAtOneDegreeAndIndexOneAtThreeDegreesGiveTwoPairs) {
   // [3 3 1]: N = 1. Their meshes (layers 2 and 1) hold no common or collinear node.
   setCandidate(st, 1, {1, 0, 4}, 4, 2, 1.0f);
   setCandidate(st, 2, {3, 3, 1}, 1, 1, 3.0f);
-  EXPECT_EQ(formPairs(st, false), 2);
+  EXPECT_EQ(testing::formPairsIn(st, false), 2);
   ASSERT_EQ(st.pairs.npairs, 2);
   const TwinPair& p1 = st.pairs.pair[0];
   const TwinPair& p2 = st.pairs.pair[1];
@@ -181,7 +181,7 @@ TEST(TwinPairs, SingleCandidateGivesOnePairAndITlsPairHasObliquityZero) {
   for (bool itls : {false, true}) {
     ExplorationState st = plane001();
     setCandidate(st, 1, {1, 2, 5}, 5, 5, 0.7f);
-    EXPECT_EQ(formPairs(st, itls), 1);
+    EXPECT_EQ(testing::formPairsIn(st, itls), 1);
     EXPECT_EQ(st.pairs.pair[0].twinIndex, 5);
     if (itls)
       EXPECT_EQ(st.pairs.pair[0].obliquity, 0.0f);
@@ -195,9 +195,27 @@ TEST(TwinPairs, FirstCandidateOfLargerObliquityThanTheSecondIsDropped) {
   setCandidate(st, 1, {5, 5, 3}, 3, 3, 4.0f);
   setCandidate(st, 2, {9, 9, 3}, 3, 3, 2.0f);  // nodes on layer 3, not collinear with (5,5,3)
   setCandidate(st, 3, {-4, 4, 1}, 1, 1, 3.0f);
-  EXPECT_EQ(formPairs(st, false), 2);
+  EXPECT_EQ(testing::formPairsIn(st, false), 2);
   EXPECT_EQ(st.pairs.pair[0].directionP[0], 9);   // IOBL: 2.0 degrees
   EXPECT_EQ(st.pairs.pair[1].directionP[0], -4);  // the index-1 candidate; (5 5 3) was dropped
+}
+
+// Pair formation returns its pairs and the twin index of candidate 1 as the node analysis and
+// step 4 leave it, without changing the candidates it was given.
+TEST(TwinPairs, FormationReturnsThePairsAndTheLeadingCandidateTwinIndex) {
+  ExplorationState st = plane001();
+  setCandidate(st, 1, {5, 5, 3}, 3, 3, 4.0f);  // dropped by step 4: candidate 1 becomes (9 9 3)
+  setCandidate(st, 2, {9, 9, 3}, 6, 3, 2.0f);
+  setCandidate(st, 3, {-4, 4, 1}, 1, 1, 3.0f);
+  const CandidateTable given = st.cand;
+  const FormedPairs f = formPairs(st.run, st.cell, st.nlambda, RegionCandidates{st.cand, st.inplane},
+                                  st.pairs.pair[0], false);
+  ASSERT_EQ(f.pairs.size(), 2u);
+  EXPECT_EQ(f.pairs[0].direction, (Triple{9, 9, 3}));
+  EXPECT_EQ(f.pairs[1].direction, (Triple{-4, 4, 1}));
+  EXPECT_EQ(f.leadingCandidateTwinIndex, 3);
+  EXPECT_EQ(st.cand.ncand, given.ncand);
+  EXPECT_EQ(st.cand.candp, given.candp);
 }
 
 TEST(TwinPairs, PairLengthForAxesIsThePlaneNormalLength) {
@@ -208,7 +226,7 @@ TEST(TwinPairs, PairLengthForAxesIsThePlaneNormalLength) {
   p.directionP = {0, 0, 1};
   p.n = 1;
   p.twinIndex = 1;
-  EXPECT_FLOAT_EQ(pairLength(st, p), std::sqrt(5.25f));
+  EXPECT_FLOAT_EQ(pairLength(st.run, st.cell, st.inplane, p), std::sqrt(5.25f));
 }
 
 TEST(TwinPairs, PairLengthOfAnEvenPairWithoutAllEvenSumUsesHalfOfTheLastSum) {
@@ -220,7 +238,7 @@ TEST(TwinPairs, PairLengthOfAnEvenPairWithoutAllEvenSumUsesHalfOfTheLastSum) {
   p.n = 2;
   p.twinIndex = 1;
   // (1,0,2) + (2,0,0) = (3,0,2), halved (1.5, 0, 1): length sqrt(3.25).
-  EXPECT_FLOAT_EQ(pairLength(st, p), std::sqrt(3.25f));
+  EXPECT_FLOAT_EQ(pairLength(st.run, st.cell, st.inplane, p), std::sqrt(3.25f));
 }
 
 }  // namespace

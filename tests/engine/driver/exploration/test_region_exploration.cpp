@@ -132,7 +132,7 @@ TEST_P(ReferenceExploration, ConsolePairsAndLambdaFileAsTheReferenceRun) {
   st.lambdaPath = dir.lambda();
   st.run.igroup = r.igroup;
   st.run.latt = r.latt;
-  st.run.ikind = r.ikind;
+  st.run.kind = elementKindOf(r.ikind);
   st.run.a = r.a, st.run.b = r.b, st.run.c = r.c;
   st.run.alpha = r.alpha, st.run.beta = r.beta, st.run.gamma = r.gamma;
   st.run.nmax = r.nmax;
@@ -230,7 +230,7 @@ TEST(RegionExploration, ITlsElementReportsTheFixAndExploresOneRegion) {
   st.lambdaPath = dir.lambda();
   st.run.igroup = 53;
   st.run.latt = 4;
-  st.run.ikind = 0;
+  st.run.kind = ElementKind::Plane;
   st.run.nmax = 10;
   st.run.omega2 = 4.0f;
   st.run.holo = 53;
@@ -264,6 +264,24 @@ int bannerCount(const std::string& console) {
        at = console.find("NOW EXPLORING", at + 1))
     ++n;
   return n;
+}
+
+// A failure of the exploration comes back in its outcome, with nothing found.
+TEST(RegionExploration, AFileFailureIsReturnedInTheOutcome) {
+  ExplorationState st = chrysoberyl("/nonexistent-dravo-dir/LAMBDA.OUT", 4);
+  CapturedOutput cap;
+  testing::BannerWriter banners(st.run, cap.out);
+  const ExplorationOutcome o = exploreRegions(st.run, st.cell,
+                                              ElementToExplore{{0, 3, 1}, {0, 3, 1}, 3, {}}, banners,
+                                              st.lambdaPath);
+  ASSERT_TRUE(o.stop.has_value());
+  EXPECT_EQ(o.stop->exitStatus, exit_status::FAILURE);
+  EXPECT_NE(o.stop->message.find("cannot create /nonexistent-dravo-dir/LAMBDA.OUT"),
+            std::string::npos);
+  EXPECT_FALSE(o.error.has_value());
+  EXPECT_EQ(o.nsteps, 0);
+  EXPECT_TRUE(o.pairs.empty());
+  EXPECT_EQ(o.nmax, 4);
 }
 
 TEST(RegionExploration, NmaxUpToFourGivesASingleRegion) {

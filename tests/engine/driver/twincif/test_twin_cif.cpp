@@ -22,7 +22,7 @@ TwinLawPair pairOf(const Triple& hkl, const Triple& uvw, int n, float obl, bool 
   p.twinIndex = n;
   p.obliquity = obl;
   p.twinning = twinning;
-  p.operation = twinOperation(hkl, uvw, twinOperationTypeFor(planes ? 0 : 1));
+  p.operation = twinOperation(hkl, uvw, twinOperationTypeFor(planes ? ElementKind::Plane : ElementKind::Axis));
   p.cifLatticeType = type;
   return p;
 }
