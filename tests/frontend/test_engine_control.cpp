@@ -1,6 +1,10 @@
-// Run and the engine process: the real engine on the default example, a second Run while it
-// runs, a missing engine, and stand-in engines for output batches and a crash.
+// Run and the engine process in the window: the real engine on the default example, Run during a
+// run, Stop, closing during a run, a missing engine, an input file the form cannot show, the
+// engine's time under the front end, and stand-in engines for output batches and a crash.
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QStatusBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -12,8 +16,6 @@
 #include "frontend_test_support.h"
 
 namespace {
-
-const int kEngineTimeoutMs = 120000;
 
 #ifdef Q_OS_LINUX
 const char kRunMessage[] = " Starting 3D job (linux) ";
@@ -36,7 +38,31 @@ DirectRun runEngineDirectly(const QByteArray &input) {
   return {engine.readAllStandardOutput(), readFile(dir.filePath(QStringLiteral("OUTPUT.OUT")))};
 }
 
-QString withoutLineFeeds(QString text) { return text.remove(QLatin1Char('\n')); }
+// The engine's own lines of the log pane, without the notes of the front end and the engine's
+// standard-error lines.
+QString engineText(const QTextEdit *pane) {
+  QStringList lines;
+  for (const QString &line : paragraphs(pane))
+    if (!line.startsWith(QStringLiteral("dravolimetryGUI: ")) &&
+        !line.startsWith(QStringLiteral("engine: ")))
+      lines.append(line);
+  return lines.join(QLatin1Char('\n'));
+}
+
+// Wall time of the engine run by hand in a directory of its own on the input.
+double engineSecondsAlone(const QByteArray &input) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath(QStringLiteral("INPUT.IN")), input);
+  QProcess engine;
+  engine.setWorkingDirectory(dir.path());
+  QElapsedTimer clock;
+  clock.start();
+  engine.start(QStringLiteral(DRAVO_ENGINE_PATH), QStringList());
+  // Its output is read as it comes, as a terminal would.
+  while (!engine.waitForFinished(50))
+    engine.readAll();
+  return clock.elapsed() / 1000.0;
+}
 
 }  // namespace
 
@@ -56,6 +82,7 @@ private slots:
     QCOMPARE(tabs->currentIndex(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("dravolimetry Normal Exit")), kEngineTimeoutMs);
     QCOMPARE(tabs->currentIndex(), 2);
+    QTRY_VERIFY(s.window().reportLoaded());
 
     // The report pane holds OUTPUT.OUT as the engine left it, one paragraph a line.
     const QByteArray written = readFile(s.path(QStringLiteral("OUTPUT.OUT")));
@@ -72,13 +99,13 @@ private slots:
     QVERIFY(firstLine.top() < firstLine.height());
 
     // The same engine run by hand on the written input: same report, and the console pane got
-    // its standard output (batches may cut a line into two paragraphs, never change the text).
+    // its standard output line for line.
     const DirectRun direct = runEngineDirectly(readFile(s.path(QStringLiteral("INPUT.IN"))));
     QCOMPARE(written, direct.report);
     QVERIFY(!direct.console.isEmpty());
-    const QString console = QString::fromLatin1(direct.console);
-    QCOMPARE(withoutLineFeeds(cons->toPlainText()), withoutLineFeeds(console));
-    QVERIFY(paragraphs(cons).size() >= console.split(QLatin1Char('\n')).size());
+    QCOMPARE(engineText(cons), QString::fromLatin1(direct.console));
+    QCOMPARE(s.window().statusBar()->currentMessage().left(23),
+             QStringLiteral("The engine finished in "));
 
     // The state messages in order, naming the real program.
     const QStringList expectedOrder = {
@@ -96,46 +123,160 @@ private slots:
     }
   }
 
-  void secondRunWhileRunningStartsNoEngine() {
+  // While the engine runs, Run (Ctrl+R) does nothing and the Run button is Stop: the input the
+  // engine still reads is never rewritten.
+  void runDuringARunStartsNoEngine() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
     ScratchWindow s;
     MessageLog log;
-    s.open(QStringLiteral(DRAVO_ENGINE_PATH));
+    s.open(s.installEngine(QStringLiteral("stalling-engine.sh")));
     auto *run = s.widget<QPushButton>("runBtn");
+    s.window().requestRun();
+    QCOMPARE(run->text(), QStringLiteral("Stop"));
+    const QByteArray input = readFile(s.path(QStringLiteral("INPUT.IN")));
+    s.widget<QLineEdit>("titleLineEdit")->setText(QStringLiteral("changed during the run"));
+    s.window().requestRun();
+    QTest::keyClick(&s.window(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), input);
+    QTRY_VERIFY_WITH_TIMEOUT(paragraphs(s.widget<QTextEdit>("consTEdit")).contains(QStringLiteral("started")),
+                             10000);
+    // The Stop button ends the run; the report pane says the report is incomplete.
     run->click();
-    run->click();
-    QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("dravolimetry Normal Exit")), kEngineTimeoutMs);
-    QTest::qWait(200);
-    QCOMPARE(log.count(QStringLiteral("dravolimetry started correctly ")), 1);
-    QCOMPARE(log.count(QStringLiteral("dravolimetry has finished ")), 1);
-#ifdef Q_OS_LINUX
-    QCOMPARE(log.count(QString::fromLatin1(kRunMessage)), 2);  // both presses wrote the input
-#endif
-    QCOMPARE(s.widget<QTabWidget>("tabWidget")->currentIndex(), 2);
+    QVERIFY(s.waitForRunEnd(10000));
+    QCOMPARE(run->text(), QStringLiteral("Run"));
+    QCOMPARE(log.count(QStringLiteral("stalling-engine.sh started correctly ")), 1);
+    QVERIFY(log.has(QStringLiteral("stalling-engine.sh abnormal Exit")));
+    const QString status = s.window().statusBar()->currentMessage();
+    QVERIFY2(status.startsWith(QStringLiteral("The run was stopped after")), qPrintable(status));
+    QVERIFY(s.widget<QTextEdit>("outputTEdit")->toPlainText().startsWith(
+        QStringLiteral("No report of this run is shown: The run was stopped")));
+    QVERIFY(paragraphs(s.widget<QTextEdit>("consTEdit")).last().isEmpty() ||
+            s.widget<QTextEdit>("consTEdit")->toPlainText().contains(QStringLiteral("the report is incomplete")));
   }
 
-  void missingEngineLeavesPanesEmpty() {
+  void escapeStopsARun() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
+    ScratchWindow s;
+    s.open(s.installEngine(QStringLiteral("stalling-engine.sh")));
+    s.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.window()));
+    s.window().activateWindow();
+    s.window().requestRun();
+    QTRY_VERIFY_WITH_TIMEOUT(paragraphs(s.widget<QTextEdit>("consTEdit")).contains(QStringLiteral("started")),
+                             10000);
+    QTest::keyClick(&s.window(), Qt::Key_Escape);
+    QVERIFY(s.waitForRunEnd(10000));
+    QVERIFY(s.window().statusBar()->currentMessage().startsWith(QStringLiteral("The run was stopped")));
+  }
+
+  // Closing the window during a run asks first; kept running, the engine goes on.
+  void closingDuringARunAsks() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
+    ScratchWindow s;
+    s.open(s.installEngine(QStringLiteral("stalling-engine.sh")));
+    s.window().show();
+    s.answer({1, 0});  // first "Keep running", then "Stop and close"
+    s.window().requestRun();
+    QVERIFY(s.window().engineRunner().isRunning());
+    QVERIFY(!s.window().close());
+    QCOMPARE(s.questions.size(), 1);
+    QVERIFY(s.questions.at(0).startsWith(QStringLiteral("The engine is still running.")));
+    QVERIFY(s.window().engineRunner().isRunning());
+    QVERIFY(s.window().close());
+    QVERIFY(s.waitForRunEnd(10000));
+    // Idle, the window closes without a question.
+    s.window().show();
+    QVERIFY(s.window().close());
+    QCOMPARE(s.questions.size(), 2);
+  }
+
+  // A missing engine is said in the log pane and the status bar.
+  void missingEngineIsSaid() {
     ScratchWindow s;
     MessageLog log;
     s.open(s.path(QStringLiteral("dravolimetry")));  // nothing of that name in the directory
     s.window().show();
     auto *cons = s.widget<QTextEdit>("consTEdit");
     auto *report = s.widget<QTextEdit>("outputTEdit");
-    cons->setPlainText(QStringLiteral("earlier console"));
     report->setPlainText(QStringLiteral("earlier report"));
     s.widget<QPushButton>("runBtn")->click();
     QTRY_VERIFY(log.has(QStringLiteral("dravolimetry has finished ")));
-    QTest::qWait(100);
+    QVERIFY(s.waitForRunEnd(10000));
     QVERIFY(log.has(QStringLiteral("dravolimetry started correctly ")));
     QVERIFY(!log.has(QStringLiteral("dravolimetry Normal Exit")));
-    QCOMPARE(cons->toPlainText(), QString());
-    QCOMPARE(report->toPlainText(), QString());
+    const QString status = s.window().statusBar()->currentMessage();
+    QVERIFY2(status.startsWith(QStringLiteral("The engine could not be started: ")), qPrintable(status));
+    QVERIFY(cons->toPlainText().contains(QStringLiteral("dravolimetryGUI: The engine could not be started: ")));
+    QVERIFY(!report->toPlainText().contains(QStringLiteral("earlier report")));
     QCOMPARE(s.widget<QTabWidget>("tabWidget")->currentIndex(), 1);
-    QVERIFY(s.window().isVisible());
+    QCOMPARE(s.widget<QPushButton>("runBtn")->text(), QStringLiteral("Run"));
     QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))),
              QByteArray("Chrysoberyl\n16 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n"));
   }
 
-  void outputBatchesAreSplitAtLineFeeds() {
+  // The engine's exit status and standard error are shown in plain words; the report of a run that
+  // failed for a file is not passed off as this run's.
+  void failureIsShownWithTheEnginesWords() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
+    ScratchWindow s;
+    writeFile(s.path(QStringLiteral("status")), "1");
+    s.open(s.installEngine(QStringLiteral("status-engine.sh")));
+    s.window().requestRun();
+    QVERIFY(s.waitForRunEnd(10000));
+    const QString status = s.window().statusBar()->currentMessage();
+    QVERIFY2(status.contains(QStringLiteral("a file could not be read or written")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("first error line / last error line without line end")),
+             qPrintable(status));
+    const QStringList log = paragraphs(s.widget<QTextEdit>("consTEdit"));
+    QVERIFY(log.contains(QStringLiteral("engine: first error line")));
+    QVERIFY(log.contains(QStringLiteral("engine: last error line without line end")));
+    QVERIFY(!s.widget<QTextEdit>("outputTEdit")->toPlainText().contains(QStringLiteral("the report text")));
+  }
+
+  // An INPUT.IN the form cannot show is never overwritten without consent: Run says what it holds
+  // and offers to run it as it is or to replace it with the form's record.
+  void inputTheFormCannotShow() {
+    const QByteArray twoRecords =
+        "Two records\n16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5\n"
+        "16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 1 1 1 1 20 0. 6 0.5\n";
+    ScratchWindow s;
+    writeFile(s.path(QStringLiteral("INPUT.IN")), twoRecords);
+    s.open(QStringLiteral(DRAVO_ENGINE_PATH));
+    QVERIFY(s.window().statusBar()->currentMessage().contains(QStringLiteral("the form cannot show")));
+    QVERIFY(paragraphs(s.widget<QTextEdit>("consTEdit"))
+                .contains(QStringLiteral("dravolimetryGUI:     record 2: 16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 1 1 1 1 20 0. 6 0.5")));
+    s.answer({2, 0, 1});  // Cancel; then run it as it is; then replace it
+    s.window().requestRun();
+    QCOMPARE(s.questions.size(), 1);
+    QVERIFY(s.questions.at(0).contains(QStringLiteral("record 1: 16 1 0 5.476")));
+    QVERIFY(!s.window().engineRunner().isRunning());
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), twoRecords);
+
+    s.window().requestRun();
+    QVERIFY(s.waitForRunEnd());
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), twoRecords);
+    const QString report = QString::fromLatin1(readFile(s.path(QStringLiteral("OUTPUT.OUT"))));
+    QCOMPARE(report.count(QStringLiteral("Two records")), 2);  // the title for each record
+
+    // The form's title came from the file; the rest of the form was left as built, so the record
+    // cannot run: nothing is written.
+    s.window().requestRun();
+    QCOMPARE(s.questions.size(), 3);
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), twoRecords);
+    QVERIFY(s.window().statusBar()->currentMessage().startsWith(QStringLiteral("Run refused: ")));
+  }
+
+  // The console is one stream: a line that arrives in two batches is one line, every batch
+  // brings tab 1 back, zero bytes are dropped (the rest of the batch is kept), CR LF ends a line.
+  void outputBatchesFormOneStream() {
 #ifndef Q_OS_UNIX
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
@@ -145,8 +286,8 @@ private slots:
     auto *cons = s.widget<QTextEdit>("consTEdit");
     auto *tabs = s.widget<QTabWidget>("tabWidget");
     s.widget<QPushButton>("runBtn")->click();
-    const QStringList seen = {QStringLiteral("second"), QStringLiteral(" half"),
-                              QStringLiteral("zero")};
+    const QStringList seen = {QStringLiteral("second"), QStringLiteral("second half"),
+                              QStringLiteral("zerohidden")};
     for (int k = 0; k < seen.size(); ++k) {
       QTRY_VERIFY_WITH_TIMEOUT(paragraphs(cons).contains(seen.at(k)), 10000);
       tabs->setCurrentIndex(0);  // the next batch must bring tab 1 back
@@ -155,15 +296,8 @@ private slots:
     }
     QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("batches-engine.sh Normal Exit")), 10000);
     // "\n\nfirst line\nsecond" | " half\n" | "zero\0hidden\nnot shown\n" | "crlf line\r\nlast\n"
-    const QStringList expected = {QString(),          QString(),
-                                  QStringLiteral("first line"), QStringLiteral("second"),
-                                  QStringLiteral(" half"),      QString(),
-                                  QStringLiteral("zero"),       QStringLiteral("crlf line"),
-                                  QStringLiteral("last"),       QString()};
-    QCOMPARE(paragraphs(cons), expected);
-    // The log gets every piece as it is, the carriage return included.
-    QVERIFY(log.has(QStringLiteral("crlf line\r")));
-    QVERIFY(!log.has(QStringLiteral("hidden")));
+    QCOMPARE(engineText(cons), QStringLiteral("\n\nfirst line\nsecond half\nzerohidden\nnot shown\n"
+                                              "crlf line\nlast\n"));
   }
 
   void closingTheWindowDuringARunEndsTheEngine() {
@@ -180,7 +314,8 @@ private slots:
     s.closeWindow();
   }
 
-  void crashLeavesReportUntouched() {
+  // A crash is said; a report left by an earlier run is not shown as this run's.
+  void crashIsSaidAndNoReportShown() {
 #ifndef Q_OS_UNIX
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
@@ -190,11 +325,45 @@ private slots:
     s.open(s.installEngine(QStringLiteral("crashing-engine.sh")));
     s.widget<QPushButton>("runBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("crashing-engine.sh abnormal Exit")), 10000);
-    QTest::qWait(100);
     QVERIFY(!log.has(QStringLiteral("crashing-engine.sh Normal Exit")));
     QCOMPARE(s.widget<QTabWidget>("tabWidget")->currentIndex(), 1);
-    QCOMPARE(s.widget<QTextEdit>("outputTEdit")->toPlainText(), QString());
+    const QString report = s.widget<QTextEdit>("outputTEdit")->toPlainText();
+    QVERIFY2(report.startsWith(QStringLiteral("No report of this run is shown: The engine crashed")),
+             qPrintable(report));
+    QVERIFY(!report.contains(QStringLiteral("report of an earlier run")));
     QVERIFY(paragraphs(s.widget<QTextEdit>("consTEdit")).contains(QStringLiteral("partial output")));
+    QVERIFY(s.window().statusBar()->currentMessage().contains(QStringLiteral("the report is incomplete")));
+  }
+
+  // A long range: the engine under the front end takes at most 1.25 times its time alone (the
+  // console is taken in batches, the report loaded in chunks, the log pane bounded).
+  void engineTimeUnderTheFrontEnd() {
+    const QByteArray input =
+        "Triclinic range\n2 1 0 7.1 8.3 9.7 101.3 97.2 93.4 -5 5 -5 5 -5 5 24 0. 6 0.5\n";
+    double ratio = 0;
+    double alone = 0, under = 0;
+    // The machine is shared: the better of two tries each.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const double aloneNow = engineSecondsAlone(input);
+      ScratchWindow s;
+      writeFile(s.path(QStringLiteral("INPUT.IN")), input);
+      s.open(QStringLiteral(DRAVO_ENGINE_PATH));
+      s.window().show();
+      s.window().requestRun();
+      QVERIFY(s.waitForRunEnd(600000));
+      const double underNow = s.window().engineRunner().elapsedMs() / 1000.0;
+      QVERIFY(s.window().reportLoaded());
+      QVERIFY(s.widget<QTextEdit>("consTEdit")->document()->blockCount() <=
+              2 * dravolimetry_GUI::kConsoleLines);
+      alone = attempt == 0 ? aloneNow : std::min(alone, aloneNow);
+      under = attempt == 0 ? underNow : std::min(under, underNow);
+      ratio = under / alone;
+      if (ratio <= 1.25)
+        break;
+    }
+    qInfo("engine alone %.2f s, under the front end %.2f s (ratio %.2f)", alone, under, ratio);
+    QVERIFY2(alone > 1.0, "the range must keep the engine busy for a measurable time");
+    QVERIFY2(ratio <= 1.25, qPrintable(QStringLiteral("ratio %1").arg(ratio)));
   }
 };
 

@@ -65,10 +65,11 @@ const char *const kPointGroups[] = {
 
 const char *const kLattices[] = {" ", "P", "I", "R(obv)", "F", "A", "B", "C", "R(rev)"};
 
-const char *const kNumberFields[] = {
-    "aLineEdit", "bLineEdit", "cLineEdit", "alphaLineEdit", "betaLineEdit", "gammaLineEdit",
-    "huMinLineEdit", "huMaxLineEdit", "kvMinLineEdit", "kvMaxLineEdit", "lwMinLineEdit",
-    "lwMaxLineEdit", "omegaLLLineEdit", "omegaULLineEdit", "toleranceLineEdit"};
+const char *const kRealFields[] = {"aLineEdit",       "bLineEdit",       "cLineEdit",
+                                   "alphaLineEdit",   "betaLineEdit",    "gammaLineEdit",
+                                   "omegaLLLineEdit", "omegaULLineEdit", "toleranceLineEdit"};
+const char *const kIndexFields[] = {"huMinLineEdit", "huMaxLineEdit", "kvMinLineEdit",
+                                    "kvMaxLineEdit", "lwMinLineEdit", "lwMaxLineEdit"};
 
 QValidator::State check(const QValidator *validator, const char *text) {
   QString input = QString::fromUtf8(text);
@@ -95,10 +96,13 @@ private slots:
     auto *tabs = s.widget<QTabWidget>("tabWidget");
     QVERIFY(tabs);
     QCOMPARE(w.centralWidget()->layout()->indexOf(tabs), 0);
-    QCOMPARE(tabs->count(), 3);
+    // The three tabs of the first version, then the results.
+    QCOMPARE(tabs->count(), 5);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Configuration"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Dravolimetry log"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("Output.out"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("Twin laws"));
+    QCOMPARE(tabs->tabText(4), QStringLiteral("Plot"));
     QCOMPARE(tabs->currentIndex(), 0);
     QVERIFY(tabs->styleSheet().contains(QStringLiteral("12pt \"Calibri\"")));
 
@@ -177,10 +181,12 @@ private slots:
   void validators() {
     ScratchWindow s;
     s.open();
-    for (const char *name : kNumberFields) {
+    // Reals: a decimal point or a decimal comma, whatever the locale.
+    for (const char *name : kRealFields) {
       const QValidator *v = s.widget<QLineEdit>(name)->validator();
       QVERIFY2(v, name);
       QCOMPARE(check(v, "5.476"), QValidator::Acceptable);
+      QCOMPARE(check(v, "7,126"), QValidator::Acceptable);
       QCOMPARE(check(v, "-0.5"), QValidator::Acceptable);
       QCOMPARE(check(v, "+3"), QValidator::Acceptable);
       QCOMPARE(check(v, ".5"), QValidator::Acceptable);
@@ -188,6 +194,18 @@ private slots:
       QCOMPARE(check(v, "1e5"), QValidator::Invalid);
       QCOMPARE(check(v, "abc"), QValidator::Invalid);
       QCOMPARE(check(v, "1.2.3"), QValidator::Invalid);
+      QCOMPARE(check(v, "1,2.3"), QValidator::Invalid);
+    }
+    // Index bounds: whole numbers only.
+    for (const char *name : kIndexFields) {
+      const QValidator *v = s.widget<QLineEdit>(name)->validator();
+      QVERIFY2(v, name);
+      QCOMPARE(check(v, "0"), QValidator::Acceptable);
+      QCOMPARE(check(v, "-3"), QValidator::Acceptable);
+      QCOMPARE(check(v, "+12"), QValidator::Acceptable);
+      QCOMPARE(check(v, "1.5"), QValidator::Invalid);
+      QCOMPARE(check(v, "1,5"), QValidator::Invalid);
+      QCOMPARE(check(v, "x"), QValidator::Invalid);
     }
     const QValidator *n = s.widget<QLineEdit>("nMaxLineEdit")->validator();
     QVERIFY(n);
