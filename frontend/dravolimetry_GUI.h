@@ -80,7 +80,7 @@ protected:
 private:
   // Run and the engine (engine_control.cpp); the names of the first version stay.
   void on_runBtn_clicked();
-  void outputDrav(const QString &text);
+  void outputDrav(const QString &batch);
   void controlDrav_exit(const RunOutcome &outcome);
   void controlDrav_runtime(QProcess::ProcessState newState);
   void controlDrav_error(const QString &line);

@@ -73,6 +73,18 @@ void dravolimetry_GUI::requestRun() {
   QFile::remove(appDirPath + QLatin1Char('/') + twinCifName());
   const QStringList arguments = runArguments();
   qDebug("%s", qUtf8Printable(QStringLiteral(" Starting 3D job (%1) ").arg(platformName())));
+  // The panes of the last run go now, not when the process reports its start: the notes of
+  // this run follow.
+  reportTimer.stop();
+  reportLines.clear();
+  reportLoadDone = false;
+  ui->outputTEdit->clear();
+  ui->consTEdit->clear();
+  clearTwinLaws(QStringLiteral("The engine is running; the table is filled when it ends."));
+  ui->tabWidget->setCurrentIndex(1);
+  if (!model->foreign() && model->verdict().state == CheckVerdict::State::Unavailable)
+    logLine(QStringLiteral("The record was not checked before the run: %1.")
+                .arg(model->verdict().why));
   lastProgress.reset();
   setRunning(true);
   runner->start(arguments);
@@ -97,14 +109,8 @@ void dravolimetry_GUI::controlDrav_runtime(QProcess::ProcessState newState) {
   const QByteArray program = QFileInfo(enginePath).fileName().toUtf8();
   switch (newState) {
   case QProcess::Starting:
+    // The panes were cleared and tab 1 shown when Run was pressed.
     qInfo("%s started correctly ", program.constData());
-    reportTimer.stop();
-    reportLines.clear();
-    reportLoadDone = false;
-    ui->outputTEdit->clear();
-    ui->consTEdit->clear();
-    clearTwinLaws(QStringLiteral("The engine is running; the table is filled when it ends."));
-    ui->tabWidget->setCurrentIndex(1);
     break;
   case QProcess::Running:
     qInfo("%s now running ", program.constData());
@@ -118,8 +124,16 @@ void dravolimetry_GUI::controlDrav_runtime(QProcess::ProcessState newState) {
 // A batch of the engine's console output, as it came. The pane keeps the last kConsoleLines
 // lines at least and twice that at most: older lines go in one cut when the pane is full, so the
 // pane is not laid out afresh for every batch (the report holds everything).
-void dravolimetry_GUI::outputDrav(const QString &text) {
+void dravolimetry_GUI::outputDrav(const QString &batch) {
   ui->tabWidget->setCurrentIndex(1);
+  // Of a batch longer than the pane holds, only its end would stay.
+  QString text = batch;
+  if (text.count(QLatin1Char('\n')) > 2 * kConsoleLines) {
+    int at = text.size() - 1;
+    for (int lines = 0; lines < 2 * kConsoleLines; ++lines)
+      at = text.lastIndexOf(QLatin1Char('\n'), at - 1);
+    text = text.mid(at + 1);
+  }
   appendText(ui->consTEdit, text, QTextCharFormat());
   QTextDocument *document = ui->consTEdit->document();
   if (document->blockCount() <= 2 * kConsoleLines)

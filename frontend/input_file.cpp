@@ -243,9 +243,6 @@ bool dravolimetry_GUI::confirmRunInput() {
     ui->tabWidget->setCurrentIndex(0);
     return false;
   }
-  if (model->verdict().state == CheckVerdict::State::Unavailable)
-    logLine(QStringLiteral("The record was not checked before the run: %1.")
-                .arg(model->verdict().why));
   if (!model->saveForm(inputPath, false, &error)) {
     statusBar()->showMessage(QStringLiteral("Run refused: %1 cannot be written (%2).")
                                  .arg(QDir::toNativeSeparators(inputPath), error));

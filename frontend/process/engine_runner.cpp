@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "process/engine_process.h"
 #include "process/exit_status.h"
 
 std::optional<EngineProgress> parseProgressLine(const QString &line) {
@@ -76,50 +77,40 @@ QString describeOutcome(const RunOutcome &outcome) {
 }
 
 EngineRunner::EngineRunner(const QString &program, const QString &workDir, QObject *parent)
-    : QObject(parent), program_(program), process_(new QProcess()) {
-  process_->setWorkingDirectory(workDir);
+    : QObject(parent), program_(program), process_(new EngineProcess(program, workDir)) {
+  qRegisterMetaType<QProcess::ProcessState>("QProcess::ProcessState");
+  process_->moveToThread(&readerThread_);
+  connect(&readerThread_, &QThread::finished, process_, &QObject::deleteLater);
   batchTimer_.setInterval(kBatchIntervalMs);
   connect(&batchTimer_, &QTimer::timeout, this, &EngineRunner::flushBatch);
-  connect(process_, &QProcess::readyReadStandardOutput, this, &EngineRunner::collectOutput);
-  connect(process_, &QProcess::readyReadStandardError, this,
-          [this]() { collectErrors(false); });
-  connect(process_, &QProcess::stateChanged, this, &EngineRunner::stateChanged);
-  connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart)
-      endRun(RunOutcome::Ending::FailedToStart);
+  connect(process_, &EngineProcess::stateChanged, this, &EngineRunner::stateChanged);
+  connect(process_, &EngineProcess::outputBytes, this,
+          [this](const QByteArray &bytes) { pendingOut_ += bytes; });
+  connect(process_, &EngineProcess::errorBytes, this, [this](const QByteArray &bytes) {
+    pendingErr_ += bytes;
+    collectErrors(false);
   });
-  connect(process_, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
-          [this](int exitCode, QProcess::ExitStatus status) {
-            if (stopRequested_)
-              return endRun(RunOutcome::Ending::Stopped);
-            if (status == QProcess::CrashExit)
-              return endRun(RunOutcome::Ending::Crashed);
-            switch (EngineExit(exitCode)) {
-            case EngineExit::Completed:
-              return endRun(RunOutcome::Ending::Completed);
-            case EngineExit::FileFailure:
-              return endRun(RunOutcome::Ending::FileFailure);
-            case EngineExit::RecordFailed:
-              return endRun(RunOutcome::Ending::RecordFailed);
-            case EngineExit::CapacityExceeded:
-              return endRun(RunOutcome::Ending::CapacityExceeded);
-            case EngineExit::BadCommandLine:
-              return endRun(RunOutcome::Ending::BadCommandLine);
-            }
-            endRun(RunOutcome::Ending::OtherStatus);
-          });
+  connect(process_, &EngineProcess::ended, this, &EngineRunner::processEnded);
+  readerThread_.start();
 }
 
 EngineRunner::~EngineRunner() {
-  // A running engine is killed by the process object's destructor, which still emits its
-  // signals: cut them first so that nothing reaches a half-destroyed owner.
+  // A running engine is killed and waited for; nothing of it reaches the owner any more.
   process_->disconnect(this);
-  delete process_;
+  EngineProcess *process = process_;
+  QMetaObject::invokeMethod(process_, [process]() { process->shutDown(); },
+                            Qt::BlockingQueuedConnection);
+  readerThread_.quit();
+  readerThread_.wait();
 }
 
 bool EngineRunner::isRunning() const { return !ended_; }
 
-qint64 EngineRunner::elapsedMs() const { return clock_.isValid() ? clock_.elapsed() : 0; }
+qint64 EngineRunner::elapsedMs() const {
+  if (!isRunning())
+    return outcome_.elapsedMs;
+  return clock_.isValid() ? clock_.elapsed() : 0;
+}
 
 void EngineRunner::start(const QStringList &arguments) {
   if (isRunning())
@@ -131,23 +122,23 @@ void EngineRunner::start(const QStringList &arguments) {
   errorLines_.clear();
   clock_.start();
   batchTimer_.start();
-  process_->start(program_, arguments, QIODevice::ReadWrite);
+  EngineProcess *process = process_;
+  QMetaObject::invokeMethod(process_, [process, arguments]() { process->start(arguments); },
+                            Qt::QueuedConnection);
 }
 
 void EngineRunner::stop() {
-  if (!isRunning() || process_->state() == QProcess::NotRunning)
+  if (!isRunning())
     return;
   stopRequested_ = true;
-  process_->kill();
+  EngineProcess *process = process_;
+  QMetaObject::invokeMethod(process_, [process]() { process->kill(); }, Qt::QueuedConnection);
 }
 
-void EngineRunner::collectOutput() { pendingOut_ += process_->readAllStandardOutput(); }
-
 // Standard error, one line at a time: progress lines become progress, the others are kept for
-// the ending and shown. A line still without its line end waits for the rest, unless the run is
-// over.
+// the ending and shown (after the console text that came before them). A line still without its
+// line end waits for the rest, unless the run is over.
 void EngineRunner::collectErrors(bool flushPartialLine) {
-  pendingErr_ += process_->readAllStandardError();
   int start = 0;
   for (int end; (end = pendingErr_.indexOf('\n', start)) >= 0; start = end + 1) {
     QString line = QString::fromUtf8(pendingErr_.constData() + start, end - start);
@@ -156,6 +147,7 @@ void EngineRunner::collectErrors(bool flushPartialLine) {
     if (const std::optional<EngineProgress> step = parseProgressLine(line)) {
       emit progress(*step);
     } else if (!line.isEmpty()) {
+      flushBatch();
       errorLines_.append(line);
       emit errorLine(line);
     }
@@ -170,7 +162,6 @@ void EngineRunner::collectErrors(bool flushPartialLine) {
 // The console text gathered since the last tick, as Latin-1 with zero bytes dropped and CR LF
 // line ends made LF. A carriage return at the very end waits for a possible line feed.
 void EngineRunner::flushBatch() {
-  collectOutput();
   QByteArray bytes;
   bytes.swap(pendingOut_);
   if (bytes.endsWith('\r') && isRunning()) {
@@ -183,19 +174,45 @@ void EngineRunner::flushBatch() {
     emit consoleText(QString::fromLatin1(bytes));
 }
 
-void EngineRunner::endRun(RunOutcome::Ending ending) {
+void EngineRunner::processEnded(int exitCode, bool crashed, bool failedToStart,
+                                const QString &errorString, qint64 elapsedMs) {
   if (ended_)
     return;
   ended_ = true;
   batchTimer_.stop();
   collectErrors(true);
   flushBatch();
+  using Ending = RunOutcome::Ending;
   RunOutcome outcome;
-  outcome.ending = ending;
-  outcome.exitCode = ending == RunOutcome::Ending::FailedToStart ? -1 : process_->exitCode();
-  if (ending == RunOutcome::Ending::FailedToStart || ending == RunOutcome::Ending::Crashed)
-    outcome.processError = process_->errorString();
+  outcome.exitCode = failedToStart ? -1 : exitCode;
+  outcome.processError = errorString;
   outcome.errorLines = errorLines_;
-  outcome.elapsedMs = clock_.elapsed();
+  outcome.elapsedMs = elapsedMs;
+  if (failedToStart)
+    outcome.ending = Ending::FailedToStart;
+  else if (crashed)
+    outcome.ending = stopRequested_ ? Ending::Stopped : Ending::Crashed;
+  else
+    switch (EngineExit(exitCode)) {
+    case EngineExit::Completed:
+      outcome.ending = Ending::Completed;
+      break;
+    case EngineExit::FileFailure:
+      outcome.ending = Ending::FileFailure;
+      break;
+    case EngineExit::RecordFailed:
+      outcome.ending = Ending::RecordFailed;
+      break;
+    case EngineExit::CapacityExceeded:
+      outcome.ending = Ending::CapacityExceeded;
+      break;
+    case EngineExit::BadCommandLine:
+      outcome.ending = Ending::BadCommandLine;
+      break;
+    default:
+      outcome.ending = Ending::OtherStatus;
+      break;
+    }
+  outcome_ = outcome;
   emit finished(outcome);
 }

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 
 #include <array>
@@ -48,6 +49,10 @@ struct RunOutcome {
 // The ending in plain words for the status bar and the log pane.
 QString describeOutcome(const RunOutcome &outcome);
 
+class EngineProcess;
+
+// Runs the engine as a process whose pipes are read in a thread of their own; everything it
+// hands on (console batches, error lines, progress, the ending) arrives in the owner's thread.
 class EngineRunner : public QObject {
   Q_OBJECT
 
@@ -57,7 +62,9 @@ public:
 
   QString program() const { return program_; }
   bool isRunning() const;
+  // Time since the start of the running engine, or the engine's time of the last run.
   qint64 elapsedMs() const;
+  const RunOutcome &lastOutcome() const { return outcome_; }
   // Starts the engine in the working directory; ignored while a run is going on.
   void start(const QStringList &arguments);
   // Kills the running engine; the run ends as Stopped.
@@ -73,18 +80,20 @@ signals:
   void finished(const RunOutcome &outcome);
 
 private:
-  void collectOutput();
   void collectErrors(bool flushPartialLine);
   void flushBatch();
-  void endRun(RunOutcome::Ending ending);
+  void processEnded(int exitCode, bool crashed, bool failedToStart, const QString &errorString,
+                    qint64 elapsedMs);
 
   QString program_;
-  QProcess *process_;  // owned; reused for every run
+  QThread readerThread_;
+  EngineProcess *process_;  // lives in readerThread_, reused for every run
   QTimer batchTimer_;
   QElapsedTimer clock_;
   QByteArray pendingOut_;
   QByteArray pendingErr_;
   QStringList errorLines_;
+  RunOutcome outcome_;
   bool stopRequested_ = false;
   bool ended_ = true;
 };

@@ -13,6 +13,9 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 #include "frontend_test_support.h"
 
 namespace {
@@ -300,18 +303,20 @@ private slots:
                                               "crlf line\nlast\n"));
   }
 
+  // A window that goes while its engine runs takes the engine with it.
   void closingTheWindowDuringARunEndsTheEngine() {
 #ifndef Q_OS_UNIX
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
     ScratchWindow s;
-    s.open(s.installEngine(QStringLiteral("batches-engine.sh")));
-    s.widget<QPushButton>("runBtn")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(paragraphs(s.widget<QTextEdit>("consTEdit")).contains(QStringLiteral("second")),
-                             10000);
-    // The stand-in now waits for go1: the window goes while its engine still runs.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Destroyed while process")));
+    s.open(s.installEngine(QStringLiteral("stalling-engine.sh")));
+    s.window().requestRun();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(s.path(QStringLiteral("pid"))), 10000);
+    const pid_t pid = readFile(s.path(QStringLiteral("pid"))).trimmed().toInt();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid, 0), 0);  // running
     s.closeWindow();
+    QCOMPARE(::kill(pid, 0), -1);  // gone, and reaped
   }
 
   // A crash is said; a report left by an earlier run is not shown as this run's.
@@ -351,7 +356,7 @@ private slots:
       s.window().show();
       s.window().requestRun();
       QVERIFY(s.waitForRunEnd(600000));
-      const double underNow = s.window().engineRunner().elapsedMs() / 1000.0;
+      const double underNow = s.window().engineRunner().lastOutcome().elapsedMs / 1000.0;
       QVERIFY(s.window().reportLoaded());
       QVERIFY(s.widget<QTextEdit>("consTEdit")->document()->blockCount() <=
               2 * dravolimetry_GUI::kConsoleLines);
