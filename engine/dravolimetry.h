@@ -134,12 +134,27 @@ struct Output {
 // ---------------------------------------------------------------------------------------------
 // Orderly stops. ERRREP only writes; the caller then stops the engine by throwing EngineStop,
 // which the program entry catches: it closes the files, writes `message` (if any) to standard
-// error and ends with `exitStatus`.
+// error and ends with `exitStatus` (1 a file or system failure, 3 the search capacity exceeded).
 
 struct EngineStop {
   int exitStatus;
-  std::string message;  // for a failure (exit status 1): one line for standard error
+  std::string message;  // one line for standard error, "" for none
 };
+
+// A value of the record's exploration that the fixed fields of LAMBDA.OUT cannot hold: the
+// record is refused as too large (error 8) at the step that meets it.
+struct LayoutOverflow {
+  std::string message;  // which step and which field
+};
+
+// Exit statuses of the engine.
+namespace exit_status {
+inline constexpr int DONE = 0;         // every record processed (also the table listing)
+inline constexpr int FAILURE = 1;      // INPUT.IN missing, a file not writable, an internal failure
+inline constexpr int INPUT_ERROR = 2;  // a record failed a numbered input check (errors 3 to 9)
+inline constexpr int CAPACITY = 3;     // the search capacity was exceeded (error 2)
+inline constexpr int USAGE = 64;       // a bad command line
+}  // namespace exit_status
 
 // Numbered error message (error reporter): console and, when open, OUTPUT.OUT.
 void ERRREP(int n, const Output& out);

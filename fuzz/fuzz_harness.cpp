@@ -91,7 +91,8 @@ std::string boundedInput(const std::string& bytes) {
   while (reader.readRecord(rec)) {
     RunParams run;
     setUpRecord(rec, run);
-    const bool stops = run.ikind < 0 || recordError(run) != 0;
+    const int number = static_cast<int>(kept.size()) + 1;
+    const bool stops = run.ikind < 0 || checkRecord(rec, run, number).error != 0;
     if (!stops) {
       if (runs == MAXFUZZRUNS) {
         cut = true;
@@ -139,8 +140,11 @@ void runOne(const std::uint8_t* data, std::size_t size) {
   } catch (...) {
     fail("an exception left the engine");
   }
-  if (status != 0 && status != 1) fail("exit status " + std::to_string(status));
-  if (status == 1 && errors.str().empty()) fail("exit status 1 without a message");
+  // 0 done, 1 a file failure, 2 a refused record, 3 the search capacity: nothing else, and
+  // never a failure without a line on standard error.
+  if (status < 0 || status > 3) fail("exit status " + std::to_string(status));
+  if (status != 0 && errors.str().empty())
+    fail("exit status " + std::to_string(status) + " without a message");
 }
 
 }  // namespace dravo::fuzz

@@ -17,18 +17,30 @@ for p in $packages; do
     missing="$missing $p"
   fi
 done
-[ -z "$missing" ] && exit 0
 
-echo "Installing missing packages:$missing"
+# The tests run the engine under a decimal-comma locale; it is generated when the system lacks it.
+need_locale=""
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  need_locale="de_DE.UTF-8"
+fi
+[ -z "$missing" ] && [ -z "$need_locale" ] && exit 0
+
 if [ "$(id -u)" -eq 0 ]; then
   run=""
 elif command -v sudo >/dev/null 2>&1; then
   run="sudo"
 else
-  echo "Cannot install$missing: not root and no sudo." >&2
+  echo "Cannot install$missing $need_locale: not root and no sudo." >&2
   exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-$run apt-get update -qq
-# shellcheck disable=SC2086
-$run apt-get install -y -qq --no-install-recommends $missing
+if [ -n "$missing" ]; then
+  echo "Installing missing packages:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  $run apt-get update -qq
+  # shellcheck disable=SC2086
+  $run apt-get install -y -qq --no-install-recommends $missing
+fi
+if [ -n "$need_locale" ]; then
+  echo "Generating the locale $need_locale"
+  $run localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

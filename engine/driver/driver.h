@@ -2,6 +2,7 @@
 // twin pairs and hybrid twins, the lambda progression and the result report.
 #pragma once
 
+#include <array>
 #include <iosfwd>
 #include <string>
 
@@ -11,6 +12,25 @@ namespace dravo {
 
 // ---- Input reader (input_reader.cpp) ---------------------------------------------------------
 
+inline constexpr int NRECORDVALUES = 19;
+
+// Name of value `position` (1..19) of a record ("A", "IDXMIN(2)", ...); "" outside 1..19.
+const char* recordValueName(int position);
+// Whether value `position` of a record is a real (otherwise an integer).
+bool recordValueIsReal(int position);
+
+// Why a record was refused: the numbered error, one plain line for the user, and the value at
+// fault (its position 1..19 in the record, its name and its text as read; position 0 when the
+// fault is not one value's, as for a cell that spans no volume).
+struct InputFault {
+  int error = 0;       // 3..9; 0: no fault
+  int record = 0;      // 1-based number of the record in INPUT.IN
+  std::string detail;  // e.g. "record 1: A = -5 must be above 0"
+  int position = 0;
+  std::string field;
+  std::string value;
+};
+
 // The 19 values of one record of INPUT.IN, in file order.
 struct InputRecord {
   int igroup = 0, latt = 0, ikind = 0;
@@ -18,6 +38,16 @@ struct InputRecord {
   int idx[6] = {0, 0, 0, 0, 0, 0};  // IDXMIN(1), IDXMAX(1), IDXMIN(2), IDXMAX(2), IDXMIN(3), IDXMAX(3)
   int nmax = 0;
   float omega1 = 0, omega2 = 0, tollin = 0;
+  std::array<std::string, NRECORDVALUES> text{};  // the values as written in the file
+  int line = 0;  // line of INPUT.IN on which the record begins
+};
+
+// What one read of a record found: a record, the normal end of the file, or a record that
+// cannot be read (error 9, with the value at fault).
+struct RecordRead {
+  enum class Kind { Record, End, Unreadable };
+  Kind kind = Kind::End;
+  InputFault fault;
 };
 
 // Reads INPUT.IN as a Fortran list-directed READ of one record per statement would.
@@ -30,9 +60,17 @@ class InputReader {
   // The next record, starting on a new line; the rest of its last line is skipped.
   // False at the end of the file or at a value that cannot be read as its type.
   bool readRecord(InputRecord& rec);
+  // The next record, or the end of the file right after a complete record (blanks and empty
+  // lines may follow it), or the first value that cannot be read: a text that is not of the
+  // value's type, a null value, a slash, or the end of the file before the 19th value. A file
+  // with a title and no record at all is unreadable too. Nothing is read after a refusal.
+  RecordRead read(InputRecord& rec);
 
  private:
   std::istream& in_;
+  int line_ = 0;      // line of INPUT.IN being read
+  int records_ = 0;   // records read
+  bool refused_ = false;
 };
 
 // ---- Region exploration, twin pairs, hybrid twins, lambda progression -----------------------
@@ -62,10 +100,13 @@ ExplorationOutcome exploreRegions(EngineState& st, const ElementToExplore& el, c
 // lower obliquity bound made positive, the single-element normalisation, the derived RHOMB and
 // holohedry (the holohedry only for a point group in 1..53).
 void setUpRecord(const InputRecord& rec, RunParams& run);
-// The first failing check of a record: 6 (point group outside 1..53), 3 (lattice code),
-// 4 (group and lattice), 5 (group and cell), 7 (a cell or limits that cannot be used),
-// 8 (index bounds beyond +-999, more than a million index triples, NMAX beyond +-9999); 0 if none.
-int recordError(const RunParams& run);
+// The first failing check of a record with its fault (error 0 when the record passes):
+// 6 (point group outside 1..53), 3 (lattice code), 4 (group and lattice), 5 (group and cell),
+// 7 (a cell that cannot exist, limits that are not numbers, then OMEGA1 above OMEGA2, OMEGA2
+// above 90, NMAX below 1, a negative TOLLIN, the single element (0 0 0)), 8 (index bounds
+// beyond +-999, more than a million index triples, NMAX above 9999). `rec` is the record as
+// read (for the texts of its values), `run` its set-up, `number` its place in INPUT.IN.
+InputFault checkRecord(const InputRecord& rec, const RunParams& run, int number);
 // The run header, console then report.
 void writeRunHeader(const RunParams& run, const Output& out);
 

@@ -6,7 +6,7 @@ namespace dravo {
 namespace {
 const char* const STARLINE = "***********************************";  // 35 stars, written twice
 
-// Field list of the message of error n (1 to 8), or nullptr.
+// Field list of the message of error n (1 to 9), or nullptr.
 const char* messageOf(int n) {
   switch (n) {
     case 1:
@@ -34,6 +34,8 @@ const char* messageOf(int n) {
       return "2X,'****',5X,' THE CELL OR THE LIMITS IN INPUT ARE NOT VALID',11X,'****'";
     case 8:  // index ranges or a twin-index limit beyond what a run can handle
       return "2X,'****',5X,' THE INDEX RANGES OR NMAX IN INPUT ARE TOO LARGE',9X,'****'";
+    case 9:  // a record with a value that cannot be read as its type, or no record at all
+      return "2X,'****',5X,' A RECORD OF THE INPUT FILE CANNOT BE READ',15X,'****'";
     default:
       return nullptr;
   }

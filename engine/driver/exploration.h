@@ -57,6 +57,10 @@ float pairLength(const EngineState& st, const TwinPair& pair);
 // Entry 1 of the pair table must already hold the analysed element and its normals.
 int formPairs(EngineState& st, bool itls);
 
+// Step 11 for one pair: the normal of the direction (nc[0..2]) over its largest component; a
+// normal with no component above 0 is reversed first, a zero normal is left as it is.
+void scaleByLargestComponent(std::array<float, 6>& nc);
+
 // ---- Hybrid twin sublattices (hybrid_twin.cpp) ----------------------------------------------
 
 // Fractional coordinates inside the cell of LT, with the EPS margin of the node count.
@@ -65,6 +69,11 @@ bool insideLatticeCell(const Vec3& frac);
 // Effective twin index of the st.pairs.npairs pairs as a hybrid twin: N(1) over the number of
 // distinct sublattice nodes in the cell of LT. Rewrites st.nodes (and, for axes, st.inplane).
 float hybridTwinIndex(EngineState& st);
+
+// Steps 3 and 5 of the count: 1 (the origin) plus the distinct nodes of rows 0..inodes-1 that
+// lie inside the cell whose inverse is `minv`. A node met before is cleared (not replaced by a
+// stand-in node, which could be a real node inside a large cell), as is every node outside.
+int countDistinctNodesInCell(NodeTable& nodes, int inodes, const Mat3& minv);
 
 // ---- LAMBDA.OUT (lambda_file.cpp) ------------------------------------------------------------
 

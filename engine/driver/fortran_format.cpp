@@ -6,8 +6,8 @@
 // the position where the reversion (the last top-level group, or the start) begins is kept.
 // Writing walks the program; a data field without a value stops it, the end of the program
 // with values left ends the line and takes the program up again at the reversion position.
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <ostream>
 #include <stdexcept>
 
@@ -229,18 +229,13 @@ std::string fixedPoint(float v, int w, int d) {
     return w < 3 ? stars(w) : rightAligned(w >= 8 ? "Infinity" : "Inf", w);
   }
   const double x = std::fabs(static_cast<double>(v));  // exact
-  // One conversion into a local buffer, which holds every float with the digits of the
-  // engine's fields; only a longer text is converted again at its length.
-  char buf[128];
-  const int n = std::snprintf(buf, sizeof buf, "%#.*f", d, x);
-  std::string s;
-  if (n < static_cast<int>(sizeof buf)) {
-    s.assign(buf, static_cast<std::size_t>(n));
-  } else {
-    s.assign(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(&s[0], s.size(), "%#.*f", d, x);
-    s.resize(static_cast<std::size_t>(n));
-  }
+  // std::to_chars gives the digits printf's %.*f gives in the "C" locale, whatever the process
+  // locale is (a decimal-comma locale must not change a report). A float below 2^128 has at
+  // most 39 digits before the point.
+  std::string s(48 + static_cast<std::size_t>(d), '\0');
+  const auto r = std::to_chars(&s[0], &s[0] + s.size(), x, std::chars_format::fixed, d);
+  s.resize(static_cast<std::size_t>(r.ptr - s.data()));
+  if (d == 0) s += '.';  // the point is always written
   const int signWidth = neg ? 1 : 0;
   if (d > 0 && s[0] == '0' && static_cast<int>(s.size()) + signWidth > w) s.erase(0, 1);
   if (neg) s.insert(0, 1, '-');

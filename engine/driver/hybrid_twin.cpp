@@ -11,8 +11,6 @@ namespace dravo {
 
 namespace {
 
-inline constexpr Triple MARKER = {100, 100, 100};  // stands for a repeated node
-
 bool isEmpty(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
 
 Triple times(int k, const Triple& t) { return {k * t[0], k * t[1], k * t[2]}; }
@@ -80,35 +78,15 @@ bool insideLatticeCell(const Vec3& frac) {
   return true;
 }
 
-float hybridTwinIndex(EngineState& st) {
-  NodeTable& nodes = st.nodes;
-  // Step 1: a clean table; INODES counts the rows in use.
-  for (NodeRow& r : nodes.rows) r = NodeRow{};
-  int inodes = 0;
-
-  // Step 2: the nodes of every sublattice.
-  for (int p = 0; p < st.pairs.npairs; ++p) addSublatticeRows(st, p, inodes);
-
-  // Step 3: a node found before is replaced by the marker.
+int countDistinctNodesInCell(NodeTable& nodes, int inodes, const Mat3& minv) {
+  // Step 3: a node found before is set aside.
   std::set<Triple> seen;
   for (int r = 0; r < inodes; ++r)
     for (Triple& t : nodes.rows[r]) {
       if (isEmpty(t)) continue;
-      if (!seen.insert(t).second) t = MARKER;
+      if (!seen.insert(t).second) t = Triple{};
     }
-
-  // Step 4: the cell of LT, columns A, [uvw](1), B, with the in-plane directions now in place.
-  const TwinPair& first = st.pairs.pair[0];
-  const Triple& a = st.inplane.dir[0];
-  const Triple& b = st.inplane.dir[1];
-  Mat3 m = {static_cast<float>(a[0]),          static_cast<float>(a[1]),
-            static_cast<float>(a[2]),          static_cast<float>(first.p[3]),
-            static_cast<float>(first.p[4]),    static_cast<float>(first.p[5]),
-            static_cast<float>(b[0]),          static_cast<float>(b[1]),
-            static_cast<float>(b[2])};
-  const Mat3 minv = INVMAT(m);
-
-  // Step 5: the origin plus every node inside the cell (the marker never is).
+  // Step 5: the origin plus every node inside the cell.
   int count = 1;
   for (int r = 0; r < inodes; ++r)
     for (Triple& t : nodes.rows[r]) {
@@ -122,6 +100,31 @@ float hybridTwinIndex(EngineState& st) {
       else
         t = Triple{};
     }
+  return count;
+}
+
+float hybridTwinIndex(EngineState& st) {
+  NodeTable& nodes = st.nodes;
+  // Step 1: a clean table; INODES counts the rows in use.
+  for (NodeRow& r : nodes.rows) r = NodeRow{};
+  int inodes = 0;
+
+  // Step 2: the nodes of every sublattice.
+  for (int p = 0; p < st.pairs.npairs; ++p) addSublatticeRows(st, p, inodes);
+
+  // Step 4: the cell of LT, columns A, [uvw](1), B, with the in-plane directions now in place.
+  const TwinPair& first = st.pairs.pair[0];
+  const Triple& a = st.inplane.dir[0];
+  const Triple& b = st.inplane.dir[1];
+  Mat3 m = {static_cast<float>(a[0]),          static_cast<float>(a[1]),
+            static_cast<float>(a[2]),          static_cast<float>(first.p[3]),
+            static_cast<float>(first.p[4]),    static_cast<float>(first.p[5]),
+            static_cast<float>(b[0]),          static_cast<float>(b[1]),
+            static_cast<float>(b[2])};
+  const Mat3 minv = INVMAT(m);
+
+  // Steps 3 and 5: the origin plus every distinct node inside the cell.
+  const int count = countDistinctNodesInCell(nodes, inodes, minv);
 
   // Step 6.
   return static_cast<float>(first.p[6]) / static_cast<float>(count);

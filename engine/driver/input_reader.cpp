@@ -6,8 +6,8 @@
 // value ",," or a leading comma, a slash before the 19th value, a repeat count "r*c" or "r*"),
 // a semicolon, and NaN with a parenthesised payload are refused like an unreadable value: the
 // record is not read. Everything else is accepted exactly where gfortran accepts it.
+#include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <istream>
 #include <limits>
@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t TITLEWIDTH = 80;
 // A value longer than this is refused (no number needs it); it bounds the memory one token takes.
 constexpr std::size_t MAXTOKEN = 4096;
-constexpr int NVALUES = 19;
+constexpr int NVALUES = NRECORDVALUES;
 
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool endsValue(int c) { return isBlank(c) || c == ',' || c == '/' || c == std::char_traits<char>::eof(); }
@@ -50,6 +50,36 @@ float fromBits(std::uint32_t b) {
   float f;
   std::memcpy(&f, &b, sizeof f);
   return f;
+}
+
+// from_chars reports a value beyond the float range instead of rounding it: overflow gives
+// infinity and underflow zero with the sign of the text, as strtof and gfortran give them. `s`
+// is [-] digits [. digits] [e [sign] digits] with at least one digit; which way it left the
+// range follows from the decimal exponent of its first non-zero digit.
+float outOfRange(const std::string& s) {
+  std::size_t i = s[0] == '-' ? 1 : 0;
+  long long leading = 0;  // position of the first non-zero digit relative to the point
+  bool seenNonZero = false, afterPoint = false;
+  for (; i < s.size() && s[i] != 'e'; ++i) {
+    if (s[i] == '.') {
+      afterPoint = true;
+    } else if (!seenNonZero) {
+      if (s[i] != '0') seenNonZero = true;
+      else if (afterPoint) --leading;
+      if (seenNonZero && !afterPoint) ++leading;
+    } else if (!afterPoint) {
+      ++leading;
+    }
+  }
+  long long exponent = 0;
+  if (i < s.size()) {  // the exponent, saturated far beyond any float
+    const bool negExp = s[i + 1] == '-';
+    for (std::size_t k = i + 1; k < s.size(); ++k)
+      if (isDigit(s[k]) && exponent < 1000000) exponent = exponent * 10 + (s[k] - '0');
+    if (negExp) exponent = -exponent;
+  }
+  const float mag = leading + exponent > 0 ? std::numeric_limits<float>::infinity() : 0.f;
+  return s[0] == '-' ? -mag : mag;
 }
 
 // A real: [sign] (digits [. [digits]] | . digits) [exponent], the exponent being a letter
@@ -88,8 +118,13 @@ bool parseReal(const std::string& t, float& out) {
     for (; i < t.size() && isDigit(t[i]); ++i, ++expDigits) s += t[i];
     if (expDigits == 0 || i != t.size()) return false;
   }
-  // strtof rounds correctly; the engine runs in the "C" locale, so the point is '.'.
-  out = std::strtof(s.c_str(), nullptr);
+  // from_chars rounds correctly, as strtof does, but whatever the process locale is (a
+  // decimal-comma locale would make strtof stop at the point).
+  float v = 0.f;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec == std::errc::result_out_of_range) v = outOfRange(s);
+  else if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  out = v;
   return true;
 }
 
@@ -98,6 +133,7 @@ bool parseReal(const std::string& t, float& out) {
 bool InputReader::readTitle(std::string& title) {
   std::string line;
   if (!std::getline(in_, line)) return false;  // no line at all
+  line_ = 2;  // the records begin on line 2
   if (!line.empty() && line.back() == '\r') line.pop_back();
   line.resize(TITLEWIDTH, ' ');
   title = line;
@@ -105,8 +141,57 @@ bool InputReader::readTitle(std::string& title) {
 }
 
 bool InputReader::readRecord(InputRecord& rec) {
+  return read(rec).kind == RecordRead::Kind::Record;
+}
+
+namespace {
+
+// What a refused value looked like, shortened for one line of standard error.
+std::string shown(const std::string& text) {
+  std::string s;
+  for (char c : text.substr(0, 40)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 32 && u < 127) {
+      s += c;
+    } else {
+      static const char* const hexdigits = "0123456789abcdef";
+      s += "\\x";
+      s += hexdigits[u >> 4];
+      s += hexdigits[u & 15];
+    }
+  }
+  return text.size() > 40 ? s + "..." : s;
+}
+
+}  // namespace
+
+RecordRead InputReader::read(InputRecord& rec) {
   using traits = std::char_traits<char>;
-  std::string tokens[NVALUES];
+  if (refused_) return {RecordRead::Kind::End, {}};  // nothing is read after a refusal
+  const int number = records_ + 1;
+
+  // A refusal of value k (0-based) found as `found` on line `line`.
+  auto refuse = [&](int k, int line, const std::string& found, const std::string& what) {
+    refused_ = true;
+    InputFault f;
+    f.error = 9;
+    f.record = number;
+    f.position = k + 1;
+    f.field = recordValueName(k + 1);
+    f.value = found;
+    f.detail = "record " + std::to_string(number) + " (INPUT.IN line " + std::to_string(line) +
+               "): value " + std::to_string(k + 1) + " (" + f.field + ") " + what + ", expected " +
+               (recordValueIsReal(k + 1) ? "a real" : "an integer");
+    return RecordRead{RecordRead::Kind::Unreadable, f};
+  };
+
+  InputRecord r;
+  int* const ints[] = {&r.igroup, &r.latt, &r.ikind, &r.idx[0], &r.idx[1], &r.idx[2], &r.idx[3],
+                       &r.idx[4], &r.idx[5], &r.nmax};
+  float* const reals[] = {&r.a, &r.b, &r.c, &r.alpha, &r.beta, &r.gamma,
+                          &r.omega1, &r.omega2, &r.tollin};
+  int ni = 0, nr = 0;
+  int lines[NVALUES] = {};
   int next = traits::eof();
   for (int k = 0; k < NVALUES; ++k) {
     // Separator: blanks and line ends, at most one comma (a second one is a null value).
@@ -114,7 +199,7 @@ bool InputReader::readRecord(InputRecord& rec) {
     for (;;) {
       next = in_.peek();
       if (isBlank(next)) {
-        in_.get();
+        if (in_.get() == '\n') ++line_;
       } else if (next == ',' && !comma && k > 0) {
         comma = true;
         in_.get();
@@ -122,34 +207,57 @@ bool InputReader::readRecord(InputRecord& rec) {
         break;
       }
     }
-    if (next == traits::eof() || next == ',' || next == '/') return false;
-    // The value runs up to the next separator. The bound keeps a runaway token finite.
-    std::string& t = tokens[k];
+    if (next == traits::eof()) {
+      if (k == 0 && records_ > 0) return {RecordRead::Kind::End, {}};  // the normal end
+      if (k == 0) {
+        refused_ = true;
+        InputFault f;
+        f.error = 9;
+        f.record = number;
+        f.detail = "INPUT.IN holds a title but no record";
+        return {RecordRead::Kind::Unreadable, f};
+      }
+      return refuse(k, lines[k - 1], "", "is missing: the file ends after " + std::to_string(k) +
+                                             (k == 1 ? " value" : " values"));
+    }
+    if (next == ',')
+      return refuse(k, line_, ",", "is a null value (two commas or a leading comma)");
+    if (next == '/') return refuse(k, line_, "/", "is missing: a slash ends the record early");
+    // The value runs up to the next separator. The bound keeps a runaway token finite. Each
+    // value is converted as soon as it is complete, so the first bad value is the one named.
+    std::string& t = r.text[k];
+    lines[k] = line_;
     while (!endsValue(next = in_.peek())) {
-      if (t.size() == MAXTOKEN) return false;
+      if (t.size() == MAXTOKEN) return refuse(k, line_, shown(t), "is longer than any number");
       t += static_cast<char>(in_.get());
     }
+    const bool ok =
+        recordValueIsReal(k + 1) ? parseReal(t, *reals[nr++]) : parseInteger(t, *ints[ni++]);
+    if (!ok) return refuse(k, lines[k], shown(t), "is \"" + shown(t) + "\"");
   }
   // The rest of the record's last line is skipped (up to and with its line end, which may be
   // the very character that ended the last value).
-  if (next != traits::eof()) in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-
-  InputRecord r;
-  int* const ints[] = {&r.igroup, &r.latt, &r.ikind, &r.idx[0], &r.idx[1], &r.idx[2], &r.idx[3],
-                       &r.idx[4], &r.idx[5], &r.nmax};
-  float* const reals[] = {&r.a, &r.b, &r.c, &r.alpha, &r.beta, &r.gamma,
-                          &r.omega1, &r.omega2, &r.tollin};
-  // File order: 3 integers, 6 reals, 7 integers, 3 reals.
-  static constexpr bool isReal[NVALUES] = {false, false, false, true,  true,  true,  true,
-                                           true,  true,  false, false, false, false, false,
-                                           false, false, true,  true,  true};
-  int ni = 0, nr = 0;
-  for (int k = 0; k < NVALUES; ++k) {
-    const bool ok = isReal[k] ? parseReal(tokens[k], *reals[nr++]) : parseInteger(tokens[k], *ints[ni++]);
-    if (!ok) return false;
+  if (next != traits::eof()) {
+    in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    ++line_;
   }
+  r.line = lines[0];
   rec = r;
-  return true;
+  ++records_;
+  return {RecordRead::Kind::Record, {}};
+}
+
+const char* recordValueName(int position) {
+  static const char* const names[NVALUES] = {
+      "IGROUP",    "LATT",      "IKIND",     "A",         "B",         "C",    "ALPHA",
+      "BETA",      "GAMMA",     "IDXMIN(1)", "IDXMAX(1)", "IDXMIN(2)", "IDXMAX(2)",
+      "IDXMIN(3)", "IDXMAX(3)", "NMAX",      "OMEGA1",    "OMEGA2",    "TOLLIN"};
+  return position >= 1 && position <= NVALUES ? names[position - 1] : "";
+}
+
+bool recordValueIsReal(int position) {
+  // File order: 3 integers, 6 reals, 7 integers, 3 reals.
+  return (position >= 4 && position <= 9) || position >= 17;
 }
 
 }  // namespace dravo

@@ -2,12 +2,14 @@
 // (header n, q, ETI, then four records per pair), written through the report-line writer and
 // read back list-directed, one record per line.
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
 #include <limits>
+#include <locale>
 #include <ostream>
 #include <sstream>
 
@@ -47,21 +49,22 @@ std::string tooWideHint(const std::vector<std::string>& tokens) {
   return "";
 }
 
+// Locale-free conversions (strtof would stop at the point under a decimal-comma locale). The
+// file holds what the report-line writer wrote: a sign, digits and a point, NaN or Infinity.
 bool parseInt(const std::string& t, int& v) {
-  char* end = nullptr;
-  errno = 0;
-  const long x = std::strtol(t.c_str(), &end, 10);
-  if (end == t.c_str() || *end != '\0' || errno == ERANGE ||
-      x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
-    return false;
-  v = static_cast<int>(x);
-  return true;
+  const char* first = t.data();
+  if (!t.empty() && t[0] == '+') ++first;
+  const auto r = std::from_chars(first, t.data() + t.size(), v);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size() && first != t.data() + t.size();
 }
 
 bool parseReal(const std::string& t, float& v) {
-  char* end = nullptr;
-  const float x = std::strtof(t.c_str(), &end);
-  if (end == t.c_str() || *end != '\0') return false;
+  const char* first = t.data();
+  if (!t.empty() && t[0] == '+') ++first;
+  float x = 0.f;
+  const auto r = std::from_chars(first, t.data() + t.size(), x);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size() || first == t.data() + t.size())
+    return false;
   v = x;
   return true;
 }
@@ -156,9 +159,21 @@ LambdaWriter::LambdaWriter(const std::string& path, FormatCache& cache)
 }
 
 void LambdaWriter::writeBlock(int n, int q, float eti, const PairTable& pairs) {
+  // The block must read back as it was written: a value too wide for its field (asterisks) or
+  // an index of four digits that runs into its neighbour would make the reload fail. Such a
+  // record is refused as too large for the layout (error 8) before the block is written.
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  writeLambdaBlock(text, *cache_, n, q, eti, pairs);
+  std::istringstream back(text.str());
+  LambdaBlock block;
+  std::string why;
+  if (!readLambdaBlock(back, block, why))
+    throw LayoutOverflow{"the step of twin index " + std::to_string(n) +
+                         " cannot be recorded in LAMBDA.OUT: " + why};
   errno = 0;
   if (file_.is_open()) {
-    writeLambdaBlock(file_, *cache_, n, q, eti, pairs);
+    file_ << text.str();
     file_.flush();
   }
   if (!file_.is_open() || !file_) throw EngineStop{1, "cannot write " + path_ + ": " + reason()};

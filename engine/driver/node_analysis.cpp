@@ -254,14 +254,25 @@ int formPairs(EngineState& st, bool itls) {
   }
 
   // Step 11: the normal of the direction, conventional components, over its largest component.
-  for (int k = 0; k < pt.npairs; ++k) {
-    std::array<float, 6>& nc = pt.pair[k].nc;
-    float largest = nc[0];
+  for (int k = 0; k < pt.npairs; ++k) scaleByLargestComponent(pt.pair[k].nc);
+  return pt.npairs;
+}
+
+void scaleByLargestComponent(std::array<float, 6>& nc) {
+  float largest = nc[0];
+  if (nc[1] > largest) largest = nc[1];
+  if (nc[2] > largest) largest = nc[2];
+  if (!(largest > 0.f)) {
+    // No component above 0 (or one that is not a number): the division would give infinities,
+    // NaN or a reversed vector. The opposite normal names the same line; a zero normal (of
+    // the zero direction) is left as it is.
+    for (int i = 0; i < 3; ++i) nc[i] = -nc[i];
+    largest = nc[0];
     if (nc[1] > largest) largest = nc[1];
     if (nc[2] > largest) largest = nc[2];
-    for (int i = 0; i < 3; ++i) nc[i] = nc[i] / largest;
+    if (!(largest > 0.f)) return;
   }
-  return pt.npairs;
+  for (int i = 0; i < 3; ++i) nc[i] = nc[i] / largest;
 }
 
 }  // namespace dravo

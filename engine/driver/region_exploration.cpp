@@ -3,6 +3,7 @@
 // quasi-normal search, candidate pruning, twin pairs and progression step; then the choice of
 // the step to report.
 #include <algorithm>
+#include <string>
 
 #include "driver/exploration.h"
 #include "geometry/geometry.h"
@@ -70,13 +71,24 @@ bool searchRegion(EngineState& st, const ElementToExplore& el, const Output& out
 
 }  // namespace
 
+// The largest twin index of a region, as the I4 field of a LAMBDA.OUT block header holds it.
+constexpr long long MAXREGION = 9999;
+
 RegionLimits regionLimits(EngineState& st, const ElementToExplore& el, const Output& out) {
   // Step 1.
   RegionLimits lim{std::min(st.run.nmax, 4), st.run.nmax};
   // Step 2: an exactly normal rational element fixes the one region to its twin index.
   if (!isZero(el.itlsNormal)) {
-    int idx = TWINDEX(el.elem, el.itlsNormal).idx;
-    if (st.run.latt == 3 || st.run.latt == 8) idx = 3 * idx;
+    long long fixed = TWINDEX(el.elem, el.itlsNormal).idx;
+    if (st.run.latt == 3 || st.run.latt == 8) fixed = 3 * fixed;
+    // The region's twin index heads its block of LAMBDA.OUT (I4), as NMAX does.
+    if (fixed > MAXREGION)
+      throw LayoutOverflow{"the element (" + std::to_string(el.elem[0]) + " " +
+                           std::to_string(el.elem[1]) + " " + std::to_string(el.elem[2]) +
+                           ") has an exactly normal rational element of twin index " +
+                           std::to_string(fixed) + ", above the " + std::to_string(MAXREGION) +
+                           " that LAMBDA.OUT can record"};
+    const int idx = static_cast<int>(fixed);
     if (idx != st.run.nmax) {
       out.rep.write("2X,'EXPLORATION REGION FIXED TO LAMBDA (',I3,',',F5.1,')',/,/",
                     {idx, st.run.omega2});

@@ -25,6 +25,16 @@ void setDirection(std::array<int, 6>& c, const Triple& t) {
 
 FieldValues tripleValues(const Triple& t) { return {t[0], t[1], t[2]}; }
 
+// Metric symmetry code of the idealised twin lattice: the cell (mesh vector 1, the direction
+// exactly normal to the mesh, mesh vector 2) with lengths p1, c, p2 and the mesh angle `ang`
+// (radians).
+int idealisedHolot(float p1, float c, float p2, float ang, const RunParams& run) {
+  int holot = 0;
+  float dev = 0.f;  // scratch
+  CELLSYM(p1, c, p2, 90.f, ang * RADDEG, 90.f, holot, EPS, run.tollin, dev, run.rhomb);
+  return holot;
+}
+
 // Step 1: no region step gave a pair.
 void writeNoResult(const RunParams& run, const Triple& pelem, const Output& out) {
   const char* axis =
@@ -75,9 +85,7 @@ void analyseTwinLattice(EngineState& st, int k, std::vector<char>& letters, Mat3
   const float c = std::sqrt(SCALPR(cell.gprim, dir, dir));
 
   // 6.3 the idealised twin lattice, direction exactly normal to the mesh.
-  int holot = 0;
-  float dev = 0.f;
-  CELLSYM(p1, c, p2, 90.f, ang * RADDEG, 90.f, holot, EPS, run.tollin, dev, run.rhomb);
+  int holot = idealisedHolot(p1, c, p2, ang, run);
 
   // 6.4 right-handed (first in-plane direction, direction, second in-plane direction).
   Mat3 basis{};
@@ -129,6 +137,17 @@ void analyseTwinLattice(EngineState& st, int k, std::vector<char>& letters, Mat3
   TWINLAT(pair.np[6], pair.p[7], k, planeOf(pair.p), uvw, run.holo, flag, letters, st.inplane,
           out);
   setDirection(pair.p, uvw);
+
+  // A rhombic mesh taken by its rectangular cell, with an even N, leaves nodes of the twin
+  // lattice at quarter positions of the cell (D1, [uvw], D2), which no letter names: the cell then
+  // starts from the primitive basis of the mesh, and the idealised twin lattice is that cell with
+  // [uvw] normal to the mesh and its centring node kept (the cell of the sublattice of index 2n
+  // above would give the rectangular mesh's higher symmetry).
+  if (mendTwinLatticeStart(planeOf(pair.p), uvw, st.inplane, letters[k - 1])) {
+    const Vec3 m1 = toReal(st.inplane.dir[0]), m2 = toReal(st.inplane.dir[1]);
+    holot = idealisedHolot(std::sqrt(SCALPR(cell.gprim, m1, m1)), c,
+                           std::sqrt(SCALPR(cell.gprim, m2, m2)), ANGCAL(cell.gprim, m2, m1), run);
+  }
 
   // 6.10 the basis of the twin lattice in conventional-cell components.
   for (Triple& d : st.inplane.dir) {

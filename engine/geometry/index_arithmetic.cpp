@@ -5,30 +5,29 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace dravo {
 
 namespace {
 
-// |larger| is a multiple of |smaller| (both non-zero, |larger| >= |smaller|): the real quotient
-// less the truncated integer quotient is below 0.001.
-bool isMultiple(int larger, int smaller) {
-  return static_cast<float>(larger) / static_cast<float>(smaller) -
-             static_cast<float>(larger / smaller) <
-         0.001f;
-}
+// |larger| is a multiple of |smaller| (both non-zero, |larger| >= |smaller|). The exact integer
+// test: a real quotient less its truncation below 0.001 says the same for quotients of
+// smaller values, but calls coprime values such as 1999 and 1998 multiples once the smaller
+// value passes 1000 (the float quotient is within 0.001 of its integer part).
+bool isMultiple(long long larger, long long smaller) { return larger % smaller == 0; }
 
-bool multipleEitherWay(int x, int y) {
+bool multipleEitherWay(long long x, long long y) {
   return x >= y ? isMultiple(x, y) : isMultiple(y, x);
 }
 
 }  // namespace
 
 void MULTCHK(const Triple& t, bool& flag) {
-  int v[3];
+  long long v[3];  // 64 bits: |INT_MIN| too is a value
   int n = 0;
   for (int c : t)
-    if (c != 0) v[n++] = std::abs(c);
+    if (c != 0) v[n++] = std::llabs(static_cast<long long>(c));
   switch (n) {
     case 1:
       if (v[0] >= 2) flag = true;
@@ -50,8 +49,15 @@ void MULTCHK(const Triple& t, bool& flag) {
   }
 }
 
+// The products are formed in 64 bits (primitive indices of R lattices reach about 4000 and trial
+// components of the search 2^20); an N beyond 32 bits is given as the largest int, which is
+// above every twin-index limit.
 TwinIndex TWINDEX(const Triple& hkl, const Triple& uvw) {
-  const int n = std::abs(hkl[0] * uvw[0] + hkl[1] * uvw[1] + hkl[2] * uvw[2]);
+  long long s = 0;
+  for (int k = 0; k < 3; ++k) s += static_cast<long long>(hkl[k]) * uvw[k];
+  const long long m = s < 0 ? -s : s;
+  const int n = m > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                    : static_cast<int>(m);
   return {n, n % 2 != 0 ? n : n / 2};
 }
 

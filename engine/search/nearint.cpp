@@ -3,6 +3,7 @@
 // of the region, appended to the candidate table.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "geometry/geometry.h"
 #include "search/checkelem.h"
@@ -19,9 +20,12 @@ using search_detail::pairTwinIndex;
 using search_detail::truncToInt;
 using search_detail::TripleSet;
 
-[[noreturn]] void capacityExceeded(const Output& out) {
+// Error 2: the framed message, then a stop with the capacity exceeded named for the user.
+[[noreturn]] void capacityExceeded(const Output& out, const RunParams& run, const char* what) {
   ERRREP(2, out);
-  throw EngineStop{0, {}};
+  throw EngineStop{exit_status::CAPACITY,
+                   std::string("the search of region ") + std::to_string(run.nlambda) + " " + what +
+                       " (lower NMAX or OMEGA2)"};
 }
 
 bool isZero(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
@@ -41,7 +45,10 @@ float obliquity(const CellMetrics& cell, const RunParams& run, const Triple& p, 
     return phi;
   }
   // The analysed element is the direction: the cosine from N and the two lengths.
-  const int x = p[0] * d[0] + p[1] * d[1] + p[2] * d[2];
+  // 64-bit products: primitive indices of R lattices reach about 4000 and trial components
+  // 2^20, so a 32-bit sum could overflow.
+  const long long x = static_cast<long long>(p[0]) * d[0] + static_cast<long long>(p[1]) * d[1] +
+                      static_cast<long long>(p[2]) * d[2];
   const float t = SCALPR(cell.gprim, dr, dr);
   const Vec3 pr = toReal(p);
   const float s = SCALPR(cell.grprim, pr, pr);
@@ -84,7 +91,8 @@ bool CHECKELEM(const CellMetrics& cell, const RunParams& run, const Triple& c, c
   for (int j = 0; j < ncand; ++j)
     if (cand.candp[j] == c) return false;
   // Step 7.
-  if (store.istore >= MAXSTORE) capacityExceeded(out);
+  if (store.istore >= MAXSTORE)
+    capacityExceeded(out, run, "found more candidates in one grid than it can store");
   StoredCandidate& s = store.entry[store.istore++];
   s.cand = toReal(c);
   s.obl = phi;
@@ -110,7 +118,8 @@ void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const
     if (!known.insert(t)) return;  // already seen or explored; otherwise now seen
     const int n = pairTwinIndex(t, e, run.ikind).idx;
     if (n == 0 || n > run.nlambda) return;
-    if (static_cast<int>(expl.size()) >= MAXEXPLORED) capacityExceeded(out);
+    if (static_cast<int>(expl.size()) >= MAXEXPLORED)
+      capacityExceeded(out, run, "met more than 10000 lattice elements");
     expl.push_back(t);
   };
 
@@ -159,7 +168,8 @@ void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const
   for (std::size_t k = start; k < expl.size(); ++k)
     CHECKELEM(cell, run, expl[k], e, cand, store, out);
   // Step 10: the table never holds more than 500 entries.
-  if (cand.ncand + store.istore >= MAXCAND + 1) capacityExceeded(out);
+  if (cand.ncand + store.istore >= MAXCAND + 1)
+    capacityExceeded(out, run, "found more than 500 candidates");
   // Step 11: the stored reals are whole numbers; rounding them off 0.1 outwards returns them.
   for (int j = 0; j < store.istore; ++j) {
     const StoredCandidate& s = store.entry[j];

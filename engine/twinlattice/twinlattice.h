@@ -13,6 +13,22 @@ void CENTER(const Triple& a, const Triple& b, bool& flag);
 void TWINLAT(float oblDeg, int nidx, int ipair, const Triple& hkl, Triple& uvw, int holog,
              bool& flag, std::vector<char>& letters, InPlane& inplane, const Output& out);
 
+// The twin lattice of the plane hkl and the direction uvw (primitive-cell indices) is the set of
+// crystal nodes x with h.x a multiple of the twin index n. True when the cell with the columns
+// a, b, c (primitive-cell components) and the centring points of `letter` generates exactly that
+// lattice; decided in integers.
+bool generatesTwinLattice(const Triple& hkl, const Triple& uvw, const Triple& a, const Triple& b,
+                          const Triple& c, char letter);
+
+// The start cell of FINAL. Where the cell (D1, uvw, D2) of the reduced in-plane directions with
+// the letter of TWINLAT does not generate the twin lattice (a rhombic mesh taken by its
+// rectangular cell, with an even N: the nodes of layer N/2 then lie at quarter positions of that
+// cell), D1 and D2 are replaced by the primitive basis (D1 + D2) / 2, (D2 - D1) / 2 of the mesh
+// and `letter` by the centring of the twin lattice in the new cell; returns true then. Returns
+// false, changing nothing, where the cell already generates the twin lattice (or, never met, no
+// such mend applies).
+bool mendTwinLatticeStart(const Triple& hkl, const Triple& uvw, InPlane& inplane, char& letter);
+
 // Applies the cell transformation t to the twin-lattice cell; cum := cum x t; det := det(cum).
 void TWINCELL(const Mat3& t, Mat3& gw, Mat3& cum, TwinCell& tw, float& det);
 void KEEP(Mat3& a, const Mat3& t);  // a := a x t

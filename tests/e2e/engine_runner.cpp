@@ -40,9 +40,18 @@ std::string errorNumberLine(int n) {
 }
 
 EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds) {
+  return runEngineWith({}, "", input, withInput, timeoutSeconds);
+}
+
+EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::string& standardInput,
+                        const std::string& input, bool withInput, int timeoutSeconds) {
   std::string pattern = (fs::temp_directory_path() / "dravo-e2e-XXXXXX").string();
   const std::string dir = mkdtemp(pattern.data());
   if (withInput) std::ofstream(dir + "/INPUT.IN", std::ios::binary) << input;
+  const std::string in = dir + ".stdin";
+  std::ofstream(in, std::ios::binary) << standardInput;
+  std::string args;
+  for (const std::string& a : arguments) args += " '" + a + "'";  // no quote inside
 
   // Standard output and error go to files outside the run directory.
   const std::string out = dir + ".stdout", err = dir + ".stderr";
@@ -50,8 +59,8 @@ EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds
   // exits with 124 on the limit and with 128 + the signal number when the engine was killed.
   const std::string limit =
       timeoutSeconds > 0 ? "timeout -k 2 " + std::to_string(timeoutSeconds) + " " : "";
-  const std::string command = "cd '" + dir + "' && " + limit + "'" DRAVO_ENGINE_PATH "' >'" + out +
-                              "' 2>'" + err + "' </dev/null";
+  const std::string command = "cd '" + dir + "' && " + limit + "'" DRAVO_ENGINE_PATH "'" + args +
+                              " >'" + out + "' 2>'" + err + "' <'" + in + "'";
   const int status = std::system(command.c_str());
 
   EngineRun run;
@@ -67,6 +76,7 @@ EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds
   fs::remove_all(dir);
   fs::remove(out);
   fs::remove(err);
+  fs::remove(in);
   return run;
 }
 

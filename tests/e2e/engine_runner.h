@@ -22,6 +22,11 @@ struct EngineRun {
 // directory afterwards. A positive `timeoutSeconds` stops the engine after that many seconds
 // (timeout(1)); an engine killed by a signal gives an exit status above 128.
 EngineRun runEngine(const std::string& input, bool withInput = true, int timeoutSeconds = 0);
+// The same with command-line arguments (without single quotes in them) and a text on standard
+// input (runEngine gives an empty one).
+EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::string& standardInput,
+                        const std::string& input = "", bool withInput = false,
+                        int timeoutSeconds = 0);
 
 std::string readFile(const std::string& path);
 std::vector<std::string> splitLines(const std::string& text);  // on '\n', last empty piece dropped

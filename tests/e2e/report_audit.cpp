@@ -431,15 +431,217 @@ char centringIn(const Mat& cell, const TwinLattice& tl, std::string& points) {
 }
 
 // Nearest fraction p/q with q <= 24 within 6e-5 of a value printed with four decimals.
-bool simpleFraction(double printed, double& exact) {
+bool simpleFraction(double printed, long long& num, long long& den) {
   for (int q = 1; q <= 24; ++q) {
     const double p = std::round(printed * q);
     if (std::fabs(printed - p / q) <= 6e-5) {
-      exact = p / q;
+      num = static_cast<long long>(p), den = q;
       return true;
     }
   }
   return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The exact check of a printed twin-lattice cell, in integers only. The printed matrix M (exact
+// fractions K / D) and the letter describe the lattice M (Z^3 + centring vectors). It is the twin
+// lattice of the pair exactly when
+//   (a) the cell vectors and the centring vectors M t of the letter are crystal lattice vectors,
+//   (b) the primitive mesh of the plane and the lattice vector along the row lie in it, and
+//   (c) det(M) x (nodes of the crystal cell) / MULT = n, the twin index:
+// (a) puts it inside the crystal lattice, (b) makes it contain the lattice of index N spanned by
+// the mesh and the row, and between these two the only lattice of index n is the twin lattice
+// (for an even N, the one lattice of index 2 over the mesh and the row inside the crystal
+// lattice is the one that adds the nodes of layer N/2).
+
+using IVec = std::array<long long, 3>;
+struct IMat {
+  long long m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+};
+
+IMat imul(const IMat& x, const IMat& y) {
+  IMat r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) r.m[i][j] += x.m[i][k] * y.m[k][j];
+  return r;
+}
+IVec itimes(const IMat& x, const IVec& v) {
+  IVec r{0, 0, 0};
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) r[i] += x.m[i][k] * v[k];
+  return r;
+}
+long long idet(const IMat& x) {
+  const auto& m = x.m;
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+IMat adjugate(const IMat& x) {
+  const auto& m = x.m;
+  IMat r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+      r.m[i][j] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];
+    }
+  return r;
+}
+long long floorMod(long long x, long long m) { return ((x % m) + m) % m; }
+IVec coprime(IVec v) {
+  const long long g = gcdll(gcdll(v[0], v[1]), v[2]);
+  if (g != 0)
+    for (auto& x : v) x /= g;
+  return v;
+}
+
+// Six times the primitive basis of primitiveBasis (columns, conventional coordinates).
+IMat primitiveBasis6(int latt) {
+  const Mat p = primitiveBasis(latt);
+  IMat r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.m[i][j] = std::llround(6 * p.m[i][j]);  // k/6 exactly
+  return r;
+}
+
+// Primitive coordinates of the crystal lattice in integers: the inverse of the primitive basis
+// is integral (the conventional basis vectors are lattice vectors), and a conventional cell
+// holds 1 / |det P| nodes.
+struct ExactLattice {
+  IMat p6, pinv;
+  long long nodesPerCell = 1;
+  bool ok = false;
+};
+ExactLattice exactLattice(int latt) {
+  ExactLattice e;
+  e.p6 = primitiveBasis6(latt);
+  const long long d6 = idet(e.p6);  // 216 det P
+  if (d6 == 0 || 216 % std::llabs(d6) != 0) return e;
+  e.nodesPerCell = 216 / std::llabs(d6);
+  const IMat adj = adjugate(e.p6);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      if ((6 * adj.m[i][j]) % d6 != 0) return e;
+      e.pinv.m[i][j] = 6 * adj.m[i][j] / d6;
+    }
+  e.ok = true;
+  return e;
+}
+
+// A basis of the plane's mesh: coprime integer vectors m1, m2 with h.m = 0 and m1 x m2 = +-h
+// (h coprime), by a bounded search in primitive coordinates.
+bool meshBasis(const IVec& h, IVec& m1, IVec& m2) {
+  const long long lim = 2 * std::max({std::llabs(h[0]), std::llabs(h[1]), std::llabs(h[2])}) + 1;
+  std::vector<IVec> in;
+  for (long long x = -lim; x <= lim; ++x)
+    for (long long y = -lim; y <= lim; ++y)
+      for (long long z = -lim; z <= lim; ++z)
+        if ((x || y || z) && h[0] * x + h[1] * y + h[2] * z == 0) in.push_back({x, y, z});
+  for (size_t i = 0; i < in.size(); ++i)
+    for (size_t j = i + 1; j < in.size(); ++j) {
+      const IVec& a = in[i];
+      const IVec& b = in[j];
+      const IVec c{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+      if (c == h || c == IVec{-h[0], -h[1], -h[2]}) {
+        m1 = a, m2 = b;
+        return true;
+      }
+    }
+  return false;
+}
+
+// The coprime primitive-cell indices of a plane and a direction given by conventional indices.
+IVec primitivePlane(const ExactLattice& e, const Vec& hkl) {
+  IVec h6{0, 0, 0};  // h'_j = h . p_j, times 6
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) h6[j] += std::llround(hkl[i]) * e.p6.m[i][j];
+  return coprime(h6);
+}
+IVec primitiveDirection(const ExactLattice& e, const Vec& uvw) {
+  return coprime(
+      itimes(e.pinv, IVec{std::llround(uvw[0]), std::llround(uvw[1]), std::llround(uvw[2])}));
+}
+
+// The exact check (a) to (c) above; an empty text when it holds, otherwise what fails. `num` and
+// `den` are the printed matrix as fractions.
+std::string exactTwinLatticeCheck(int latt, const Vec& hkl, const Vec& uvw,
+                                  const long long num[3][3], const long long den[3][3],
+                                  char letter) {
+  const ExactLattice e = exactLattice(latt);
+  if (!e.ok) return "no integral primitive basis";
+  const IVec h = primitivePlane(e, hkl), u = primitiveDirection(e, uvw);
+  const long long bigN = std::llabs(h[0] * u[0] + h[1] * u[1] + h[2] * u[2]);
+  const long long n = bigN % 2 == 0 ? bigN / 2 : bigN;
+  IVec m1, m2;
+  if (n == 0 || !meshBasis(h, m1, m2)) return "no mesh or no twin index";
+  // M = K / D with one denominator, and R = P^-1 K: the cell in primitive coordinates times D.
+  long long d = 1;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) d = std::lcm(d, den[i][j]);
+  IMat k;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) k.m[i][j] = num[i][j] * (d / den[i][j]);
+  const IMat r = imul(e.pinv, k);
+  // Centring vectors t as doubled integer coordinates 2t; the origin stands for the cell.
+  std::vector<IVec> twice{{0, 0, 0}};
+  for (const Vec& t : centringOf(letter))
+    twice.push_back({std::llround(2 * t[0]), std::llround(2 * t[1]), std::llround(2 * t[2])});
+  const long long mult = static_cast<long long>(twice.size());
+  // (a): R e_j = 0 mod D, and R (2t) = 0 mod 2D.
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      if (floorMod(r.m[i][j], d) != 0) return "a cell vector is no crystal lattice vector";
+  for (size_t c = 1; c < twice.size(); ++c) {
+    const IVec x = itimes(r, twice[c]);
+    for (long long xi : x)
+      if (floorMod(xi, 2 * d) != 0) return "a centring vector is no crystal lattice vector";
+  }
+  // (c): |det R| / D^3 = |det M| x nodes per crystal cell = MULT x n.
+  const long long dr = idet(r);
+  if (std::llabs(dr) != mult * n * d * d * d)
+    return "det(M) x nodes of the crystal cell / MULT is " + std::to_string(std::llabs(dr)) + "/" +
+           std::to_string(mult * d * d * d) + ", not the twin index " + std::to_string(n);
+  // (b): y = (R / D)^-1 z = D adj(R) z / det R lies in Z^3 + t for one of the centring vectors:
+  // 2 D adj(R) z - (2t) det R = 0 mod 2 det R.
+  const IMat adj = adjugate(r);
+  const IVec rowAndMesh[3] = {u, m1, m2};
+  for (const IVec& z : rowAndMesh) {
+    const IVec w = itimes(adj, z);
+    bool inside = false;
+    for (const IVec& t2 : twice) {
+      bool all = true;
+      for (int i = 0; i < 3; ++i)
+        all = all && floorMod(2 * d * w[i] - t2[i] * dr, 2 * dr) == 0;
+      inside = inside || all;
+    }
+    if (!inside) return "the mesh or the row is not in the printed lattice";
+  }
+  return "";
+}
+
+// Whether the plane's mesh is rhombic (centred rectangular, neither square nor hexagonal), as
+// the in-plane search sees it: after a Gauss reduction, two equal lengths among m1, m2, m2 - m1
+// (m1.m2 >= 0). Relative tolerance 1e-6: the sweep's meshes are rhombic by symmetry.
+bool rhombicMesh(const Mat& gprim, const IVec& h) {
+  IVec i1, i2;
+  if (!meshBasis(h, i1, i2)) return false;
+  Vec a = v3(i1[0], i1[1], i1[2]), b = v3(i2[0], i2[1], i2[2]);
+  for (int step = 0; step < 100; ++step) {
+    if (quad(gprim, b) < quad(gprim, a)) std::swap(a, b);
+    const double mu = std::round(dot(a, times(gprim, b)) / quad(gprim, a));
+    if (mu == 0) break;
+    for (int i = 0; i < 3; ++i) b[i] -= mu * a[i];
+  }
+  if (dot(a, times(gprim, b)) < 0)
+    for (double& x : b) x = -x;
+  const double la = quad(gprim, a), lb = quad(gprim, b);
+  const Vec c = v3(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+  const double lc = quad(gprim, c);
+  auto eq = [](double x, double y) { return std::fabs(x - y) <= 1e-6 * std::max(x, y); };
+  const bool square = eq(la, lb) && std::fabs(dot(a, times(gprim, b))) <= 1e-6 * la;
+  const bool hexagonal = eq(la, lb) && eq(lb, lc);
+  return (eq(la, lb) || eq(lb, lc)) && !square && !hexagonal;
 }
 
 // Classification of the input cell the way the program names it (metric symmetry codes):
@@ -462,6 +664,12 @@ int inputSymmetryCode(const AuditRecord& r, bool rhomb) {
   if (right(r.beta) && right(r.gamma)) return 11;
   return 2;
 }
+
+// The printed transformation matrix as exact fractions num / den.
+struct ExactMatrix {
+  long long num[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  long long den[3][3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+};
 
 // ---------------------------------------------------------------------------------------------
 // The audit proper: a cursor over the report lines of one record.
@@ -537,7 +745,7 @@ struct Auditor {
   void finalBlock(int pairNo, const Vec& hkl, const Vec& uvw, int index, double obl);
   bool metricBlock(const Mat& cum, const std::vector<LayoutValue>& cell, size_t cellLine);
   void twinLatticeCheck(int pairNo, const Vec& hkl, const Vec& uvw, int index, const Mat& cum,
-                        char letter, double vcell, size_t matLine);
+                        const ExactMatrix& exact, char letter, double vcell, size_t matLine);
   std::string familyLines(double obl);
   bool niggliCell(char letter, const Mat& gt, double vcell);
   void twinningType(int index, double obl, const std::string& family, bool niggli);
@@ -915,10 +1123,14 @@ void Auditor::finalBlock(int pairNo, const Vec& hkl, const Vec& uvw, int index, 
   if (sum.letters.find(letter) == std::string::npos) sum.letters += letter;
   if (!take("2X,'Transformation matrix'", v, "transformation matrix heading")) return;
   Mat cum;
+  ExactMatrix exact;
   for (int i = 0; i < 3; ++i) {
     if (!take("3(2X,F8.4)", v, "matrix row")) return;
-    for (int j = 0; j < 3; ++j)
-      if (!simpleFraction(v[j].number, cum.m[i][j])) fail(pos - 1, "matrix entry is no fraction");
+    for (int j = 0; j < 3; ++j) {
+      if (!simpleFraction(v[j].number, exact.num[i][j], exact.den[i][j]))
+        fail(pos - 1, "matrix entry is no fraction");
+      cum.m[i][j] = static_cast<double>(exact.num[i][j]) / static_cast<double>(exact.den[i][j]);
+    }
   }
   const size_t matLine = pos - 1;
   // The conventional-cell heading belongs to a pair of index 1 and obliquity 0 only.
@@ -931,7 +1143,7 @@ void Auditor::finalBlock(int pairNo, const Vec& hkl, const Vec& uvw, int index, 
   }
   const double vcell = std::fabs(det(cum)) * vconv;
   if (!metricBlock(cum, cell, cellLine)) return;
-  twinLatticeCheck(pairNo, hkl, uvw, index, cum, letter, vcell, matLine);
+  twinLatticeCheck(pairNo, hkl, uvw, index, cum, exact, letter, vcell, matLine);
   ++sum.latticeBlocks;
   const std::string family = familyLines(obl);
   if (family.empty()) return;
@@ -969,25 +1181,42 @@ bool Auditor::metricBlock(const Mat& cum, const std::vector<LayoutValue>& cell, 
 
 // The twin lattice, built here from the pair alone, against the lattice the printed cell and
 // letter describe: the same when the cell vectors and centring points lie in the twin lattice
-// and the invariant volume = MULT x twin index x primitive volume holds. A disagreement is a
-// finding: its key names the element, the pair and what the printed cell holds.
+// and the invariant volume = MULT x twin index x primitive volume holds. The exact check in
+// integers (exactTwinLatticeCheck) decides and must agree with this one in double precision. A
+// disagreement with the twin lattice is a finding: its key names the element, the pair and what
+// the printed cell holds.
 void Auditor::twinLatticeCheck(int pairNo, const Vec& hkl, const Vec& uvw, int index,
-                               const Mat& cum, char letter, double vcell, size_t matLine) {
+                               const Mat& cum, const ExactMatrix& exact, char letter,
+                               double vcell, size_t matLine) {
   TwinLattice tl;
   if (!twinLatticeOf(latt, hkl, uvw, tl)) return fail(matLine, "no primitive mesh for the plane");
   if (tl.index != index) return fail(matLine, "twin lattice of index " + std::to_string(tl.index));
+  const ExactLattice e = exactLattice(latt);
+  const IVec hPrim = primitivePlane(e, hkl);
+  if (rhombicMesh(congruent(g, primitiveBasis(latt)), hPrim)) {
+    const TwinIndex t = twinIndexOf(latt, hkl, uvw);
+    ++(t.n % 2 == 0 ? sum.rhombicEvenN : sum.rhombicOddN);
+  }
+  // The exact check decides; the check in double precision below names what the cell holds, and
+  // the two must agree.
+  const std::string exactFault =
+      exactTwinLatticeCheck(latt, hkl, uvw, exact.num, exact.den, letter);
   const double ratio = vcell / (index * vprim);
   std::string centring;
   const char actual = centringIn(cum, tl, centring);
+  const bool approxHolds = actual == letter && std::fabs(ratio - multOf(letter)) <= 1e-6;
   std::ostringstream key, detail;
   key << "element " << sum.elements << " pair " << pairNo << ": ";
   detail << "report line " << matLine + 1 << ", pair (" << hkl[0] << " " << hkl[1] << " " << hkl[2]
          << ") / [" << uvw[0] << " " << uvw[1] << " " << uvw[2] << "], volume " << vcell << " = "
          << ratio << " x twin index " << index << " x primitive volume " << vprim << "; ";
-  if (actual == letter) {
-    if (std::fabs(ratio - multOf(letter)) > 1e-6) fail(matLine, detail.str() + "MULT differs");
-    return;
-  }
+  if (approxHolds != exactFault.empty())
+    fail(matLine, detail.str() + "the exact check says " +
+                      (exactFault.empty() ? std::string("twin lattice") : exactFault));
+  if (actual == letter && std::fabs(ratio - multOf(letter)) > 1e-6)
+    return fail(matLine, detail.str() + "MULT differs");
+  if (exactFault.empty()) return;
+  detail << exactFault << "; ";
   if (actual == '-') {
     key << "cell vectors outside the twin lattice";
     detail << "the matrix columns are not all vectors of the twin lattice";

@@ -52,6 +52,9 @@ struct AuditSummary {
   int latticeBlocks = 0;    // twin-lattice blocks whose numbers were re-derived
   int niggliCells = 0;      // Niggli cells checked
   int itls = 0;             // elements reported as i-TLS
+  // Twin-lattice blocks of pairs whose plane has a rhombic (centred rectangular) mesh, by the
+  // parity of N = |h.u| (primitive indices).
+  int rhombicOddN = 0, rhombicEvenN = 0;
   std::string letters;      // final twin-lattice letters met, in order of first appearance
 };
 

@@ -26,6 +26,8 @@ Lines messageOf(int n) {
                     "  ****      YOU HAVE SPECIFIED IN INPUT ARE INCOMPATIBLE            ****"};
     case 6: return {"  ****      THE POINT GROUP CODE IN INPUT IS INCORRECT              ****"};
     case 7: return {"  ****      THE CELL OR THE LIMITS IN INPUT ARE NOT VALID           ****"};
+    case 8: return {"  ****      THE INDEX RANGES OR NMAX IN INPUT ARE TOO LARGE         ****"};
+    case 9: return {"  ****      A RECORD OF THE INPUT FILE CANNOT BE READ               ****"};
   }
   return {};
 }
@@ -44,7 +46,10 @@ Lines tail(const Lines& lines, size_t from) {
 
 TEST(EngineEntry, MissingInputFileGivesErrorOneOnTheConsoleAndCreatesNoFile) {
   const EngineRun run = runEngine("", /*withInput=*/false);
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 1);  // a file failure
+  EXPECT_EQ(run.errors,
+            "dravolimetry: cannot open INPUT.IN in the working directory: No such file or "
+            "directory\n");
   EXPECT_TRUE(run.files.empty());
   Lines expected{"", "", ""};
   for (const auto& line : errorBlock(1)) expected.push_back(line);
@@ -59,10 +64,12 @@ TEST(EngineEntry, EmptyInputFileIsAFailureOnStandardError) {
 }
 
 // Each failing record: the report holds the start banner (8 lines), the error report and the
-// end banner, and neither header nor cell report; the console shows the framed report.
+// end banner, and neither header nor cell report; the console shows the framed report, standard
+// error the one line that says which value broke which rule, and the exit status is 2.
 struct ErrorCase {
-  const char* record;
+  const char* record;  // the whole file after the title line
   int error;
+  const char* detail;  // standard error without the program name
 };
 
 class RecordError : public ::testing::TestWithParam<ErrorCase> {};
@@ -70,7 +77,8 @@ class RecordError : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(RecordError, StopsWithItsMessageAndTheEndBanner) {
   const ErrorCase& c = GetParam();
   const EngineRun run = runEngine(std::string("title\n") + c.record + "\n");
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.errors, std::string("dravolimetry: ") + c.detail + "\n");
   const Lines report = splitLines(run.report);
   ASSERT_GT(report.size(), 8u);
   Lines expected = errorBlock(c.error);
@@ -88,31 +96,100 @@ INSTANTIATE_TEST_SUITE_P(
     Checks, RecordError,
     ::testing::Values(
         // error 3: lattice code, whatever the group
-        ErrorCase{"16 0 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 3},
-        ErrorCase{"1 9 0 5 6 7 80 85 95 0 0 3 3 1 1 20 0 6 0.5", 3},
+        ErrorCase{"16 0 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 3,
+                  "record 1: lattice code 0 is not a code 1 to 8"},
+        ErrorCase{"1 9 0 5 6 7 80 85 95 0 0 3 3 1 1 20 0 6 0.5", 3,
+                  "record 1: lattice code 9 is not a code 1 to 8"},
         // error 4: group against lattice
-        ErrorCase{"16 3 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 4},
-        ErrorCase{"17 5 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 4},
-        ErrorCase{"41 2 0 5 5 4 90 90 120 0 0 3 3 1 1 20 0 6 0.5", 4},
-        ErrorCase{"49 7 0 5 5 5 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 4},
-        ErrorCase{"31 3 0 5 5 4 90 90 120 0 0 3 3 1 1 20 0 6 0.5", 4},
-        ErrorCase{"26 1 0 5 5 5 80 80 80 0 0 3 3 1 1 20 0 6 0.5", 4},
+        ErrorCase{"16 3 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 4,
+                  "record 1: point group 16 (mmm) needs a lattice other than R, got R (obverse)"},
+        ErrorCase{"17 5 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 4,
+                  "record 1: point group 17 (4) needs lattice P, I, F or C, got A"},
+        ErrorCase{"41 2 0 5 5 4 90 90 120 0 0 3 3 1 1 20 0 6 0.5", 4,
+                  "record 1: point group 41 (6) needs lattice P, got I"},
+        ErrorCase{"49 7 0 5 5 5 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 4,
+                  "record 1: point group 49 (23) needs lattice P, I or F, got C"},
+        ErrorCase{"31 3 0 5 5 4 90 90 120 0 0 3 3 1 1 20 0 6 0.5", 4,
+                  "record 1: point group 31 (321) needs lattice P, got R (obverse)"},
+        ErrorCase{"26 1 0 5 5 5 80 80 80 0 0 3 3 1 1 20 0 6 0.5", 4,
+                  "record 1: point group 26 (3 (R)) needs lattice R, got P"},
         // error 5: group against cell
-        ErrorCase{"24 1 0 5 5.0001 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 5},
-        ErrorCase{"41 1 0 5 5 4 90 90 119.999 0 0 3 3 1 1 20 0 6 0.5", 5},
-        ErrorCase{"9 1 0 5 6 7 90 100 91 0 0 3 3 1 1 20 0 6 0.5", 5},
+        ErrorCase{"24 1 0 5 5.0001 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 5,
+                  "record 1: point group 24 (4/mmm) needs ALPHA = BETA = GAMMA = 90 and A = B, "
+                  "got B = 5.0001"},
+        ErrorCase{"41 1 0 5 5 4 90 90 119.999 0 0 3 3 1 1 20 0 6 0.5", 5,
+                  "record 1: point group 41 (6) needs ALPHA = BETA = 90, GAMMA = 120 and A = B, "
+                  "got GAMMA = 119.999"},
+        ErrorCase{"9 1 0 5 6 7 90 100 91 0 0 3 3 1 1 20 0 6 0.5", 5,
+                  "record 1: point group 9 (12/m1) needs ALPHA = GAMMA = 90, got GAMMA = 91"},
         // error 6: point group outside 1..53, checked before the lattice code
-        ErrorCase{"0 9 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 6},
-        ErrorCase{"54 1 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 6},
+        ErrorCase{"0 9 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 6,
+                  "record 1: point group 0 is not a code 1 to 53"},
+        ErrorCase{"54 1 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 6,
+                  "record 1: point group 54 is not a code 1 to 53"},
         // error 7: a cell that cannot exist or limits that are no numbers
-        ErrorCase{"1 1 0 0 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 7},
-        ErrorCase{"1 1 0 -5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 7},
-        ErrorCase{"1 1 0 5 5 4 0 90 90 0 0 3 3 1 1 20 0 6 0.5", 7},
-        ErrorCase{"1 1 0 5 5 4 90 180 90 0 0 3 3 1 1 20 0 6 0.5", 7},
-        ErrorCase{"1 1 0 5 5 5 60 60 150 0 0 3 3 1 1 20 0 6 0.5", 7},
-        ErrorCase{"1 1 0 nan 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 7},
-        ErrorCase{"1 1 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 inf 0.5", 7},
-        ErrorCase{"1 1 0 1e40 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 7}));
+        ErrorCase{"1 1 0 0 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 7,
+                  "record 1: A = 0 must be a number above 0"},
+        ErrorCase{"1 1 0 -5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 7,
+                  "record 1: A = -5 must be a number above 0"},
+        ErrorCase{"1 1 0 5 5 4 0 90 90 0 0 3 3 1 1 20 0 6 0.5", 7,
+                  "record 1: ALPHA = 0 must be above 0 and below 180 degrees"},
+        ErrorCase{"1 1 0 5 5 4 90 180 90 0 0 3 3 1 1 20 0 6 0.5", 7,
+                  "record 1: BETA = 180 must be above 0 and below 180 degrees"},
+        ErrorCase{"1 1 0 5 5 5 60 60 150 0 0 3 3 1 1 20 0 6 0.5", 7,
+                  "record 1: the cell A, B, C, ALPHA, BETA, GAMMA spans no volume that single "
+                  "precision can hold (its metric determinant is not a positive number)"},
+        ErrorCase{"1 1 0 nan 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 7,
+                  "record 1: A = nan must be a number above 0"},
+        ErrorCase{"1 1 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 inf 0.5", 7,
+                  "record 1: OMEGA2 = inf must be a number"},
+        ErrorCase{"1 1 0 1e40 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 7,
+                  "record 1: A = 1e40 must be a number above 0"},
+        // error 7: limits that cannot mean anything, in their order, after the sign of OMEGA1
+        ErrorCase{"1 1 0 5 6 7 90 90 90 0 0 3 3 1 1 20 6 0 0.5", 7,
+                  "record 1: OMEGA1 6 is above OMEGA2 0"},
+        ErrorCase{"1 1 0 5 6 7 90 90 90 0 0 3 3 1 1 20 -8. 6 0.5", 7,
+                  "record 1: OMEGA1 8. is above OMEGA2 6"},
+        ErrorCase{"1 1 0 5 6 7 90 90 90 0 0 3 3 1 1 20 0 90.01 0.5", 7,
+                  "record 1: OMEGA2 90.01 is above 90 degrees (an obliquity never exceeds 90)"},
+        ErrorCase{"1 1 0 5 6 7 90 90 90 0 0 3 3 1 1 0 7 95 -1", 7,
+                  "record 1: OMEGA2 95 is above 90 degrees (an obliquity never exceeds 90)"},
+        ErrorCase{"1 1 0 5 6 7 90 90 90 0 0 3 3 1 1 0 0 6 -1", 7,
+                  "record 1: NMAX 0 is below 1"},
+        ErrorCase{"1 1 0 5 6 7 90 90 90 0 0 3 3 1 1 -20000 0 6 0.5", 7,
+                  "record 1: NMAX -20000 is below 1"},
+        ErrorCase{"1 1 0 5 6 7 90 90 90 0 0 0 0 0 0 20 0 6 -0.5", 7,
+                  "record 1: TOLLIN -0.5 is negative"},
+        ErrorCase{"1 1 0 5 6 7 90 90 90 0 0 0 0 0 0 20 0 6 0.5", 7,
+                  "record 1: the single element (0 0 0) is no lattice element: give an element "
+                  "or a range"},
+        // error 8: sizes
+        ErrorCase{"1 1 0 5 6 7 90 90 90 0 0 3 3 1 1 10000 0 6 0.5", 8,
+                  "record 1: NMAX 10000 is above 9999"},
+        ErrorCase{"1 1 0 5 6 7 90 90 90 0 0 3 3 1 1000 20 0 6 0.5", 8,
+                  "record 1: IDXMAX(3) 1000 is beyond -999..999"},
+        ErrorCase{"1 1 0 5 6 7 90 90 90 -50 50 -50 50 -50 50 20 0 6 0.5", 8,
+                  "record 1: the index ranges hold 1030301 index triples, more than 1000000"},
+        // error 9: a record that cannot be read, named by its line and value
+        ErrorCase{"16. 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 4 0 6 0.5", 9,
+                  "record 1 (INPUT.IN line 2): value 1 (IGROUP) is \"16.\", expected an integer"},
+        ErrorCase{"16 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 1e+06 0 6 0.5", 9,
+                  "record 1 (INPUT.IN line 2): value 16 (NMAX) is \"1e+06\", expected an integer"},
+        ErrorCase{"16 1 0 5.476 five 4.427 90 90 90 0 0 3 3 1 1 4 0 6 0.5", 9,
+                  "record 1 (INPUT.IN line 2): value 5 (B) is \"five\", expected a real"},
+        ErrorCase{"16 1 0 5.476 5.476 4.427\n90 90 90 0 0 3 3 1 1 4 0 6", 9,
+                  "record 1 (INPUT.IN line 3): value 19 (TOLLIN) is missing: the file ends after "
+                  "18 values, expected a real"},
+        ErrorCase{"16 1 0 5.476 5.476,,4.427 90 90 90 0 0 3 3 1 1 4 0 6 0.5", 9,
+                  "record 1 (INPUT.IN line 2): value 6 (C) is a null value (two commas or a "
+                  "leading comma), expected a real"},
+        ErrorCase{"16 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 4 0 6 /", 9,
+                  "record 1 (INPUT.IN line 2): value 19 (TOLLIN) is missing: a slash ends the "
+                  "record early, expected a real"},
+        ErrorCase{"16 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 4 0 2*6 0.5", 9,
+                  "record 1 (INPUT.IN line 2): value 18 (OMEGA2) is \"2*6\", expected a real"},
+        ErrorCase{"", 9, "INPUT.IN holds a title but no record"},
+        ErrorCase{"\n  \n\n", 9, "INPUT.IN holds a title but no record"}));
 
 // The header block of the console for one record, from its first line to its closing line.
 Lines headerOf(const std::string& console) {
@@ -181,19 +258,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "  (most POSITIVE indices chosen)", ""},
                    "  in the region LAMBDA (  3, 0.0 - 6.0)"}));
 
-TEST(RecordLoop, RecordEndingEarlyEndsTheRunNormally) {
-  const EngineRun run = runEngine("t\n16 1 0 5.476 5.476\n");
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(splitLines(run.report).size(), 8u);  // the start banner alone
-  EXPECT_TRUE(contains(run.console,
-                       "  CALCULATION TERMINATED - THE RESULTS ARE IN THE FILE \"OUTPUT.OUT\""));
-  EXPECT_TRUE(contains(run.console, "  #####################\n  DRAVOLIMETRY - BUILD 2015  "));
+// A record that cannot be read after a good one: the first record's results stay in the report,
+// then error 9 and the end banner; the failure is no normal end.
+TEST(RecordLoop, AnUnreadableSecondRecordKeepsTheFirstRecordsResults) {
+  const std::string record = "16 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 4 0 6 0.5\n";
+  const EngineRun run = runEngine("t\n" + record + "16 1 0 5.476 5.476\n");
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.errors,
+            "dravolimetry: record 2 (INPUT.IN line 3): value 6 (C) is missing: the file ends "
+            "after 5 values, expected a real\n");
+  EXPECT_TRUE(contains(run.report, "  TWIN PLANE analyzed: (   0   3   1)"));
+  Lines block = errorBlock(9);
+  std::string expected;
+  for (const auto& line : block) expected += line + "\n";
+  EXPECT_TRUE(contains(run.report, expected + "\n\n\n  #####################\n"));
+  EXPECT_FALSE(contains(run.console, "CALCULATION TERMINATED"));
 }
 
-TEST(RecordLoop, AnIntegerWrittenWithAPointEndsTheRunNormally) {
-  const EngineRun run = runEngine("t\n16. 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 4 0 6 0.5\n");
+// The end of the file right after a complete record, blank and empty lines included, is the
+// normal end.
+TEST(RecordLoop, BlankLinesAfterTheLastRecordAreTheNormalEnd) {
+  const EngineRun run =
+      runEngine("t\n16 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 4 0 6 0.5\n  \n\n \t\n");
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_FALSE(contains(run.report, "Point Group:"));
+  EXPECT_EQ(run.errors, "");
   EXPECT_TRUE(contains(run.console, "CALCULATION TERMINATED"));
 }
 

@@ -92,8 +92,7 @@ const std::map<std::string, ExampleCase>& exampleCases() {
        {"trigonal P, hexagonal axes, Japan law: three pairs", 1, 3, 3, 0, 0, 0, 0, {}, true}},
       {"zircon-101",
        {"tetragonal I, plane (101): five pairs", 1, 5, 5, 0, 0, 0, 0,
-        {"element 1 pair 4: letter B, twin lattice holds 4 points per cell",
-         "element 1 pair 5: letter B, twin lattice holds 4 points per cell"}, false}},
+        {}, false}},
   };
   // clang-format on
   return cases;
@@ -229,12 +228,12 @@ INSTANTIATE_TEST_SUITE_P(
 // the letter follows the cell through them (for unique axis c, matrix 6 makes a B cell A and
 // matrix 2 keeps an A cell A; the obtuse-beta matrix 15 exchanges A and I; the axis exchanges
 // move the centred face). The examples listed here showed a letter that named another face
-// before the letter followed the cell, and show no finding now. Independently of that, the
-// centred rectangular mesh that the in-plane search makes of a rhombic mesh, with an even N,
-// gives a cell holding four points of the twin lattice, which no letter names: a property of the
-// method, left as it is (zircon-101 pairs 4 and 5, listed in its case above, whose pair 2 letter
-// is mended too, and reference run corundum-1).
-const std::vector<std::string> kLetterMended{"quartz-japan"};
+// before the letter followed the cell, or a cell that was not the twin lattice's: the centred
+// rectangular cell that the in-plane search makes of a rhombic mesh, with an even N, holds four
+// nodes of the twin lattice, two at quarter positions (zircon-101 pairs 4 and 5, whose pair 2
+// letter is mended too, and reference run corundum-1); that cell is now replaced by the
+// primitive basis of the mesh. They show no finding now.
+const std::vector<std::string> kLetterMended{"quartz-japan", "zircon-101"};
 
 class FindingExample : public ::testing::TestWithParam<std::string> {};
 
@@ -281,17 +280,15 @@ TEST(ReferenceReports, PassTheAudit) {
   }
 }
 
-// This engine's runs of the same inputs: the letter findings of hematite_rh-2 are gone, the
-// rhombic-mesh findings of corundum-1 stay.
+// This engine's runs of the same inputs: the letter findings of hematite_rh-2 and the
+// rhombic-mesh findings of corundum-1 are gone.
 TEST(ReferenceInputs, OurRunsPassTheAudit) {
   const std::map<std::string, std::vector<std::string>> runs{
       {"default", {}},
       {"staurolite-231", {}},
       {"mmm-axes-range", {}},
       {"spinel-0", {}},
-      {"corundum-1",
-       {"element 1 pair 1: letter B, twin lattice holds 4 points per cell",
-        "element 1 pair 2: letter B, twin lattice holds 4 points per cell"}},
+      {"corundum-1", {}},
       {"hematite_rh-2", {}},
   };
   for (const auto& [name, findings] : runs) {

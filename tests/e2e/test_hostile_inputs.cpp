@@ -19,12 +19,11 @@ namespace {
 using Lines = std::vector<std::string>;
 
 enum class Ending {
-  Complete,       // every record read is reported; the closing line and the end banner follow
-  NoRecord,       // the input holds no readable record: a normal ending with no run header
-  Error,          // the framed message of `error`; the end banner ends the report (not for 2)
-  Listing,        // the table listing, then a stop
-  EmptyInput,     // no title line: exit status 1 and a message on standard error
-  LambdaFailure,  // LAMBDA.OUT cannot be read back: exit status 1 and a message naming it
+  Complete,    // every record read is reported; the closing line and the end banner follow
+  Error,       // the framed message of `error`, a line on standard error, exit status 2 (3 for
+               // error 2); the end banner ends the report (not for error 2)
+  Listing,     // the table listing, then a stop
+  EmptyInput,  // no title line: exit status 1 and a message on standard error
 };
 
 struct Hostile {
@@ -93,7 +92,7 @@ std::string allByteValues() {
 
 void checkEnding(const Hostile& h, const EngineRun& run) {
   ASSERT_FALSE(run.timedOut) << "the engine did not end within " << h.seconds << " s";
-  ASSERT_TRUE(run.exitStatus == 0 || run.exitStatus == 1)
+  ASSERT_TRUE(run.exitStatus >= 0 && run.exitStatus <= 3)
       << "exit status " << run.exitStatus << " (a crash or a signal)\n" << run.errors;
   // A sanitizer report or a library assertion would show on standard error.
   EXPECT_FALSE(contains(run.errors, "runtime error")) << run.errors;
@@ -106,21 +105,23 @@ void checkEnding(const Hostile& h, const EngineRun& run) {
 
   switch (h.ending) {
     case Ending::Complete:
-    case Ending::NoRecord:
       EXPECT_EQ(run.exitStatus, 0);
       EXPECT_EQ(run.errors, "");
       EXPECT_TRUE(contains(run.console, kClosing)) << run.console;
       EXPECT_TRUE(contains(run.console, kBannerLine));
       EXPECT_FALSE(contains(run.console, "COMPUTATION STOPPED"));
-      if (h.ending == Ending::Complete) {
-        EXPECT_GE(count(run.report, kHeaderFrame), 2);  // a run header opens and closes so
-      } else {
-        EXPECT_EQ(count(run.report, kHeaderFrame), 0);
-      }
+      EXPECT_GE(count(run.report, kHeaderFrame), 2);  // a run header opens and closes so
       break;
     case Ending::Error:
-      EXPECT_EQ(run.exitStatus, 0);
-      EXPECT_EQ(run.errors, "");
+      EXPECT_EQ(run.exitStatus, h.error == 2 ? 3 : 2);
+      // One line on standard error says what broke which rule.
+      EXPECT_EQ(count(run.errors, "\n"), 1) << run.errors;
+      EXPECT_EQ(run.errors.rfind("dravolimetry: ", 0), 0u) << run.errors;
+      if (h.error == 9) {
+        EXPECT_TRUE(contains(run.errors, "INPUT.IN")) << run.errors;
+      } else {
+        EXPECT_EQ(run.errors.rfind("dravolimetry: record 1: ", 0), 0u) << run.errors;
+      }
       EXPECT_TRUE(contains(run.console, errorNumberLine(h.error))) << run.console;
       EXPECT_TRUE(contains(run.report, errorNumberLine(h.error)));
       EXPECT_FALSE(contains(run.console, kClosing));
@@ -140,12 +141,6 @@ void checkEnding(const Hostile& h, const EngineRun& run) {
       EXPECT_EQ(run.exitStatus, 1);
       EXPECT_TRUE(contains(run.errors, "INPUT.IN")) << run.errors;
       break;
-    case Ending::LambdaFailure:
-      EXPECT_EQ(run.exitStatus, 1);
-      EXPECT_TRUE(contains(run.errors, "cannot read LAMBDA.OUT")) << run.errors;
-      EXPECT_TRUE(contains(run.errors, "too large for the layout of LAMBDA.OUT")) << run.errors;
-      EXPECT_FALSE(contains(run.console, kClosing));
-      break;
   }
 }
 
@@ -164,18 +159,24 @@ TEST_P(HostileInput, EndsAsItsRowSaysWithinItsTime) {
 //   degrees span no volume;
 // - the normals recorded in LAMBDA.OUT are written F15.4, which holds less than 1e10: the
 //   normal of a direction of a cell of 1e5 Angstrom has components of order a^2 = 1e10, so the
-//   file cannot be read back;
+//   step could not be read back: error 8 at that step;
 // - an i-TLS element fixes its one region to its own twin index: (99 98 0) with the direction
 //   [99 98 0] of a cubic lattice has 99^2 + 98^2 = 19405, which the I4 of a LAMBDA.OUT block
-//   header cannot hold;
+//   header cannot hold: error 8 (so are the cubic I and F boundary records, whose elements are
+//   all their own normals);
 // - error 8 refuses index bounds beyond +-999, more than a million index triples and NMAX
-//   beyond +-9999 before the header is written.
+//   above 9999 before the header is written;
+// - error 7 refuses, after the cell, OMEGA1 (its sign dropped) above OMEGA2, OMEGA2 above 90,
+//   NMAX below 1 (before NMAX above 9999 is looked at), a negative TOLLIN and the single
+//   element (0 0 0); a range through (0 0 0) skips it;
+// - error 9 is a record that cannot be read: a value not of its type, a null value, a slash or
+//   a repeat count, the end of the file inside a record, or a title with no record at all.
 INSTANTIATE_TEST_SUITE_P(
     Table, HostileInput,
     ::testing::Values(
         // cell lengths
         Hostile{"lengths_1e4", withCell("1e4 1e4 1e4 90 90 90"), Ending::Complete},
-        Hostile{"lengths_1e5", withCell("1e5 1e5 1e5 90 90 90"), Ending::LambdaFailure},
+        Hostile{"lengths_1e5", withCell("1e5 1e5 1e5 90 90 90"), Ending::Error, 8},
         Hostile{"lengths_1e15", withCell("1e15 1e15 1e15 90 90 90"), Ending::Error, 7},
         Hostile{"length_3e38", withCell("3e38 5 5 90 90 90"), Ending::Error, 7},
         Hostile{"length_inf", withCell("5 inf 5 90 90 90"), Ending::Error, 7},
@@ -217,9 +218,43 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"element_int_max", withTail("2147483647 2147483647 1 1 1 1 4 0. 6 0.5", "1 2 0"),
                 Ending::Error, 8},
         Hostile{"itls_region_past_four_digits",
-                file("53 1 0 5 5 5 90 90 90 99 99 98 98 0 0 20 0 6 0.5"), Ending::LambdaFailure},
+                file("53 1 0 5 5 5 90 90 90 99 99 98 98 0 0 20 0 6 0.5"), Ending::Error, 8},
+        Hostile{"itls_cubic_F_999_998_997",
+                file("53 4 0 5 5 5 90 90 90 999 999 998 998 997 997 30 0 6 0.5"), Ending::Error, 8},
+        // boundary records of the centred lattices at +-999 (64-bit index products)
+        Hostile{"boundary_R_obverse",
+                file("25 3 0 5 5 12 90 90 120 998 999 -999 -998 999 999 20 0 6 0.5"),
+                Ending::Complete},
+        Hostile{"boundary_R_reverse_axes",
+                file("25 8 1 5 5 12 90 90 120 998 999 -999 -998 999 999 20 0 6 0.5"),
+                Ending::Complete},
+        Hostile{"boundary_R_rhombohedral_axes",
+                file("26 3 0 5 5 5 80 80 80 -999 -998 999 999 998 999 20 0 6 0.5"),
+                Ending::Complete},
+        Hostile{"boundary_R_rhombohedral_axes_axes",
+                file("26 8 1 5 5 5 80 80 80 -999 -998 999 999 -999 -998 20 0 6 0.5"),
+                Ending::Complete},
+        Hostile{"boundary_I_orthorhombic",
+                file("16 2 0 5 6 7 90 90 90 999 999 -999 -999 998 998 20 0 6 0.5"),
+                Ending::Complete},
+        Hostile{"boundary_F_orthorhombic_axes",
+                file("16 4 1 5 6 7 90 90 90 -999 -999 999 999 -998 -998 20 0 6 0.5"),
+                Ending::Complete},
+        // primitive indices of four digits run into each other in the I4 fields of LAMBDA.OUT
+        Hostile{"boundary_R_plane_of_four_digit_primitive_indices",
+                file("25 3 0 5 5 12 90 90 120 999 999 999 999 998 998 100 0 90 0.5"),
+                Ending::Error, 8},
+        Hostile{"boundary_R_axis_of_four_digit_primitive_indices",
+                file("25 3 1 5 5 12 90 90 120 -998 -998 999 999 -999 -999 300 0 90 0.5"),
+                Ending::Error, 8},
+        Hostile{"boundary_I_cubic",
+                file("53 2 0 5 5 5 90 90 90 -999 -998 999 999 998 999 20 0 6 0.5"),
+                Ending::Error, 8},
+        Hostile{"boundary_F_cubic_axes",
+                file("53 4 1 5 5 5 90 90 90 -999 -998 999 999 998 999 20 0 6 0.5"),
+                Ending::Error, 8},
         // the twin-index limit
-        Hostile{"nmax_0", withTail("0 0 3 3 1 1 0 0. 6 0.5"), Ending::Complete},
+        Hostile{"nmax_0", withTail("0 0 3 3 1 1 0 0. 6 0.5"), Ending::Error, 7},
         Hostile{"nmax_1", withTail("0 0 3 3 1 1 1 0. 6 0.5"), Ending::Complete},
         Hostile{"nmax_99", withTail("0 0 3 3 1 1 99 0. 6 0.5"), Ending::Complete},
         Hostile{"nmax_100", withTail("0 0 3 3 1 1 100 0. 6 0.5"), Ending::Complete},
@@ -227,18 +262,29 @@ INSTANTIATE_TEST_SUITE_P(
                 Ending::Error, 2},
         Hostile{"nmax_9999", withTail("0 0 3 3 1 1 9999 0. 6 0.5"), Ending::Complete, 60},
         Hostile{"nmax_10000", withTail("0 0 3 3 1 1 10000 0. 6 0.5"), Ending::Error, 8},
-        Hostile{"nmax_negative", withTail("0 0 3 3 1 1 -1 0. 6 0.5"), Ending::Complete},
-        Hostile{"nmax_int_min", withTail("0 0 3 3 1 1 -2147483648 0. 6 0.5"), Ending::Error, 8},
+        Hostile{"nmax_negative", withTail("0 0 3 3 1 1 -1 0. 6 0.5"), Ending::Error, 7},
+        Hostile{"nmax_minus_20000", withTail("0 0 3 3 1 1 -20000 0. 6 0.5"), Ending::Error, 7},
+        Hostile{"nmax_int_min", withTail("0 0 3 3 1 1 -2147483648 0. 6 0.5"), Ending::Error, 7},
         Hostile{"nmax_int_max", withTail("0 0 3 3 1 1 2147483647 0. 6 0.5"), Ending::Error, 8},
         // obliquity and tolerance
         Hostile{"omega2_0", withTail("0 0 3 3 1 1 20 0. 0. 0.5"), Ending::Complete},
         Hostile{"omega2_90", withTail("0 0 3 3 1 1 20 0. 90. 0.5"), Ending::Complete},
         Hostile{"omega2_90_axes", withTail("0 0 3 3 1 1 20 0. 90. 0.5", "16 1 1"),
                 Ending::Complete},
-        Hostile{"omega2_negative", withTail("0 0 3 3 1 1 20 0. -6 0.5"), Ending::Complete},
-        Hostile{"omega1_above_omega2", withTail("0 0 3 3 1 1 20 8. 6 0.5"), Ending::Complete},
+        Hostile{"omega2_negative", withTail("0 0 3 3 1 1 20 0. -6 0.5"), Ending::Error, 7},
+        Hostile{"omega1_above_omega2", withTail("0 0 3 3 1 1 20 8. 6 0.5"), Ending::Error, 7},
+        Hostile{"omega1_negative_above_omega2", withTail("0 0 3 3 1 1 20 -8. 6 0.5"),
+                Ending::Error, 7},
+        Hostile{"omega1_negative_below_omega2", withTail("0 0 3 3 1 1 20 -1. 6 0.5"),
+                Ending::Complete},
+        Hostile{"omega1_equal_omega2", withTail("0 0 3 3 1 1 20 6. 6 0.5"), Ending::Complete},
+        Hostile{"omega2_above_90", withTail("0 0 3 3 1 1 20 0. 90.5 0.5"), Ending::Error, 7},
+        Hostile{"omega2_1000", withTail("0 0 3 3 1 1 20 0. 1000 0.5"), Ending::Error, 7},
         Hostile{"omega2_inf", withTail("0 0 3 3 1 1 20 0. inf 0.5"), Ending::Error, 7},
-        Hostile{"tollin_negative", withTail("0 0 3 3 1 1 20 0. 6 -0.5"), Ending::Complete},
+        Hostile{"tollin_negative", withTail("0 0 3 3 1 1 20 0. 6 -0.5"), Ending::Error, 7},
+        Hostile{"tollin_0", withTail("0 0 3 3 1 1 20 0. 6 0"), Ending::Complete},
+        Hostile{"element_000", withTail("0 0 0 0 0 0 20 0. 6 0.5"), Ending::Error, 7},
+        Hostile{"range_through_000", withTail("-1 1 0 0 0 0 4 0. 6 0.5"), Ending::Complete},
         Hostile{"tollin_nan", withTail("0 0 3 3 1 1 20 0. 6 nan"), Ending::Error, 7},
         // kinds of element
         Hostile{"ikind_2", file("16 1 2 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5"),
@@ -251,18 +297,38 @@ INSTANTIATE_TEST_SUITE_P(
         // titles and line ends
         Hostile{"title_empty", file(kDefault, ""), Ending::Complete},
         Hostile{"title_10000", file(kDefault, std::string(10000, 'x')), Ending::Complete},
-        Hostile{"title_only", "hostile\n", Ending::NoRecord},
-        Hostile{"title_line_end_only", "\n", Ending::NoRecord},
+        Hostile{"title_only", "hostile\n", Ending::Error, 9},
+        Hostile{"title_line_end_only", "\n", Ending::Error, 9},
+        Hostile{"title_then_blank_lines", "hostile\n \n\t\n\n", Ending::Error, 9},
+        Hostile{"record_then_blank_lines", file(kDefault + "\n  \n\n"), Ending::Complete},
         Hostile{"empty_file", "", Ending::EmptyInput},
         Hostile{"no_final_line_end", "hostile\n" + kDefault, Ending::Complete},
         Hostile{"crlf", "hostile\r\n" + kDefault + "\r\n", Ending::Complete},
-        Hostile{"cr_only_is_one_title_line", "hostile\r" + kDefault + "\r", Ending::NoRecord},
-        Hostile{"record_cut_short", "hostile\n16 1 0 5.476 5.476", Ending::NoRecord},
+        Hostile{"cr_only_is_one_title_line", "hostile\r" + kDefault + "\r", Ending::Error, 9},
+        Hostile{"record_cut_short", "hostile\n16 1 0 5.476 5.476", Ending::Error, 9},
+        // values that cannot be read as their type, and the forms refused like them
+        Hostile{"letters_for_an_integer", withTail("0 0 3 3 1 1 twenty 0. 6 0.5"), Ending::Error,
+                9},
+        Hostile{"letters_for_a_real", withCell("5 6 seven 90 90 90"), Ending::Error, 9},
+        Hostile{"integer_with_a_point", withTail("0 0 3 3 1 1 16. 0. 6 0.5"), Ending::Error, 9},
+        Hostile{"integer_with_an_exponent", withTail("0 0 3 3 1 1 1e+06 0. 6 0.5"),
+                Ending::Error, 9},
+        Hostile{"integer_beyond_32_bits", withTail("0 0 3 3 1 1 2147483648 0. 6 0.5"),
+                Ending::Error, 9},
+        Hostile{"record_of_18_values",
+                file("16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6"), Ending::Error, 9},
+        Hostile{"null_value", withTail("0 0 3 3 1 1 20 0.,,6 0.5"), Ending::Error, 9},
+        Hostile{"slash_before_the_end", withTail("0 0 3 3 1 1 20 0. 6 /"), Ending::Error, 9},
+        Hostile{"repeat_count", withTail("0 0 3 3 1 1 20 2*6 0.5"), Ending::Error, 9},
+        Hostile{"value_of_5000_digits", withTail("0 0 3 3 1 1 20 0. " + std::string(5000, '6') +
+                                                 " 0.5"),
+                Ending::Error, 9},
+        Hostile{"second_record_unreadable", file(kDefault + "\n16 1 0 x"), Ending::Error, 9},
         Hostile{"nul_in_a_value", file("16 1 0 5.476 5.4" + std::string(1, '\0') +
                                        "76 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5"),
-                Ending::NoRecord},
-        Hostile{"binary_file", pseudoRandomBytes(4096, 20150101u), Ending::NoRecord},
-        Hostile{"every_byte_value", allByteValues(), Ending::NoRecord},
+                Ending::Error, 9},
+        Hostile{"binary_file", pseudoRandomBytes(4096, 20150101u), Ending::Error, 9},
+        Hostile{"every_byte_value", allByteValues(), Ending::Error, 9},
         Hostile{"binary_title_then_record", pseudoRandomBytes(300, 7u) + "\n" + kDefault + "\n",
                 Ending::Complete}),
     [](const ::testing::TestParamInfo<Hostile>& info) {
@@ -304,7 +370,7 @@ TEST(HostileInputFiles, LineEndsDoNotChangeTheRun) {
 // Error 8 has the framed one-line message of the other record checks, 72 characters wide.
 TEST(HostileInputFiles, SizeRefusalIsAFramedMessage) {
   const EngineRun run = runEngine(withTail("0 0 3 3 1 1 10000 0. 6 0.5"), true, 10);
-  ASSERT_EQ(run.exitStatus, 0);
+  ASSERT_EQ(run.exitStatus, 2);
   const std::string message =
       "  ****      THE INDEX RANGES OR NMAX IN INPUT ARE TOO LARGE         ****";
   ASSERT_EQ(message.size(), 72u);

@@ -85,3 +85,29 @@ TEST(HybridTwin, EpsMarginsOfTheCellTest) {
 
 }  // namespace
 }  // namespace dravo
+
+namespace dravo {
+namespace {
+
+// A node met again is set aside, not replaced by a stand-in node: in a cell of 200 lattice
+// rows along each axis the node (100 100 100) is a real node inside, and a stand-in of that
+// value would be counted once more for every repeat.
+TEST(HybridTwin, RepeatedNodesAreCountedOnceWhateverTheirValue) {
+  NodeTable nodes;
+  nodes.rows[0][0] = {100, 100, 100};
+  nodes.rows[0][1] = {10, 10, 10};
+  nodes.rows[1][0] = {100, 100, 100};  // a repeat of the node (100 100 100)
+  nodes.rows[1][1] = {10, 10, 10};     // a repeat of another node
+  nodes.rows[1][2] = {300, 0, 0};      // outside the cell
+  const float s = 1.f / 200.f;
+  const Mat3 minv = {s, 0.f, 0.f, 0.f, s, 0.f, 0.f, 0.f, s};
+  // The origin, (100 100 100) and (10 10 10).
+  EXPECT_EQ(countDistinctNodesInCell(nodes, 2, minv), 3);
+  EXPECT_EQ(nodes.rows[1][0], (Triple{0, 0, 0}));
+  EXPECT_EQ(nodes.rows[1][1], (Triple{0, 0, 0}));
+  EXPECT_EQ(nodes.rows[1][2], (Triple{0, 0, 0}));
+  EXPECT_EQ(nodes.rows[0][0], (Triple{100, 100, 100}));
+}
+
+}  // namespace
+}  // namespace dravo

@@ -2,6 +2,9 @@
 // pair formation and the pair lengths, on hand-built candidate tables of a unit cubic cell.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include "exploration_test_support.h"
 
 namespace dravo {
@@ -207,6 +210,36 @@ TEST(TwinPairs, PairLengthOfAnEvenPairWithoutAllEvenSumUsesHalfOfTheLastSum) {
   p.p = {0, 0, 1, 1, 0, 2, 2, 1};
   // (1,0,2) + (2,0,0) = (3,0,2), halved (1.5, 0, 1): length sqrt(3.25).
   EXPECT_FLOAT_EQ(pairLength(st, p), std::sqrt(3.25f));
+}
+
+}  // namespace
+}  // namespace dravo
+
+namespace dravo {
+namespace {
+
+// Step 11 divides the normal of the direction by its largest component. A normal with no
+// component above 0 (the direction [1 -1 0] of a cell with a = 1, b = 5, gamma = 60 has the
+// normal (a^2 - ab/2, ab/2 - b^2, 0) = (-1.5, -22.5, 0)) is reversed first: dividing by 0 would
+// give infinities and NaN. A zero normal stays zero; the other components (np) are untouched.
+TEST(TwinPairs, NormalOverItsLargestComponentNeverDividesByZeroOrANegativeValue) {
+  struct Case {
+    std::array<float, 6> in, out;
+  };
+  const Case cases[] = {
+      {{2.f, -6.f, 1.f, 7.f, 8.f, 9.f}, {1.f, -3.f, 0.5f, 7.f, 8.f, 9.f}},     // as always
+      {{-1.5f, -22.5f, 0.f, 1.f, 2.f, 3.f}, {1.5f / 22.5f, 1.f, 0.f, 1.f, 2.f, 3.f}},
+      {{-2.f, -4.f, -8.f, 0.f, 0.f, 0.f}, {0.25f, 0.5f, 1.f, 0.f, 0.f, 0.f}},
+      {{0.f, 0.f, 0.f, 1.f, 1.f, 1.f}, {0.f, 0.f, 0.f, 1.f, 1.f, 1.f}},
+  };
+  for (const Case& c : cases) {
+    std::array<float, 6> nc = c.in;
+    scaleByLargestComponent(nc);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_TRUE(std::isfinite(nc[i]));
+      EXPECT_FLOAT_EQ(nc[i], c.out[i]) << "component " << i << " of case " << c.in[0];
+    }
+  }
 }
 
 }  // namespace

@@ -31,6 +31,41 @@ TEST(Multchk, WorkedCases) {
   }
 }
 
+// The exact integer answer for large components: coprime pairs whose float quotient lies within
+// 0.001 of an integer are no multiples; true multiples stay multiples; |INT_MIN| is a value.
+TEST(Multchk, LargeComponentsGetTheExactAnswer) {
+  struct Case {
+    Triple t;
+    bool multiple;
+  };
+  const Case cases[] = {
+      {{1999, 1998, 0}, false}, {{2001, 1000, 0}, false},  {{2000, 1000, 0}, true},
+      {{3996, 1998, 0}, true},  {{1000001, 1000, 0}, false}, {{4001, 4000, 8000}, false},
+      {{4000, 2000, 8000}, true}, {{-2147483647 - 1, 2, 0}, true}, {{-2147483647 - 1, 3, 0}, false},
+      {{0, 1001, 1000}, false},
+  };
+  for (const Case& c : cases) {
+    bool flag = false;
+    MULTCHK(c.t, flag);
+    EXPECT_EQ(flag, c.multiple) << c.t[0] << ' ' << c.t[1] << ' ' << c.t[2];
+  }
+}
+
+// 64-bit products: primitive R indices of about 4000 times trial components of 2^20. A sum
+// that fits 32 bits is exact; one beyond them is the largest int, above every limit.
+TEST(Twindex, ProductsBeyond32BitsDoNotOverflow) {
+  const int big = 1 << 20;
+  TwinIndex t = TWINDEX({2000, 0, 0}, {big, 0, 0});  // 2097152000, just below 2^31
+  EXPECT_EQ(t.n, 2097152000);
+  EXPECT_EQ(t.idx, 1048576000);
+  t = TWINDEX({-4000, 4000, -4000}, {big, -big, big});  // -3 x 4000 x 2^20
+  EXPECT_EQ(t.n, 2147483647);
+  EXPECT_EQ(t.idx, 2147483647);
+  t = TWINDEX({4000, 4000, 4000}, {big, -big, 1});  // the products cancel: 4000
+  EXPECT_EQ(t.n, 4000);
+  EXPECT_EQ(t.idx, 2000);
+}
+
 TEST(Twindex, WorkedCases) {
   struct Case {
     Triple hkl, uvw;

@@ -370,7 +370,10 @@ TEST(NearintCapacity, CallStoreFull) {
             o.out);
     FAIL() << "no stop";
   } catch (const EngineStop& stop) {
-    EXPECT_EQ(stop.exitStatus, 0);
+    EXPECT_EQ(stop.exitStatus, 3);  // the search capacity exceeded
+    EXPECT_EQ(stop.message,
+              "the search of region 100000 found more candidates in one grid than it can store "
+              "(lower NMAX or OMEGA2)");
   }
   EXPECT_GT(search.explored.size(), static_cast<std::size_t>(MAXSTORE));
   EXPECT_TRUE(wroteError2(o));

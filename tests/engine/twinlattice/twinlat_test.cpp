@@ -154,5 +154,73 @@ TEST(Twinlat, IndexOneFlag) {
   }
 }
 
+// The twin lattice of the plane (0 0 1) of a primitive lattice and a direction with N = w: the
+// nodes with z a multiple of n (N odd: N, even: N / 2). The mesh is taken by the rectangular
+// cell D1 = (-1 1 0), D2 = (1 1 0) of the square mesh seen as rhombic (D1 + D2 even), or by the
+// primitive basis. Where the cell (D1, [uvw], D2) with the letter of TWINLAT is not the twin
+// lattice (an even N with the node of layer n at a quarter position: (u, v) = (1, 0) or (0, 1)
+// mod 2), it starts from (D1 + D2) / 2 = (0 1 0), (D2 - D1) / 2 = (1 0 0), lettered by hand:
+// (uvw + c) / 2 a node gives A, (a + uvw) / 2 gives C.
+TEST(TwinLatticeStart, RhombicMeshWithAnEvenNStartsFromThePrimitiveBasis) {
+  struct Case {
+    Triple d1, d2, uvw;
+    char twinlat;  // the letter TWINLAT gives the cell (D1, [uvw], D2)
+    bool mended;
+    char letter;   // the letter of the start cell
+  };
+  const Case cases[] = {
+      {{-1, 1, 0}, {1, 1, 0}, {1, 0, 2}, 'B', true, 'A'},   // N = 2: (uvw + q) / 2 = (1 0 1)
+      {{-1, 1, 0}, {1, 1, 0}, {1, 0, 6}, 'B', true, 'A'},   // N = 6, n = 3: (1 0 3)
+      {{-1, 1, 0}, {1, 1, 0}, {0, 1, 2}, 'B', true, 'C'},   // (p + uvw) / 2 = (0 1 1)
+      {{-1, 1, 0}, {1, 1, 0}, {2, 1, 4}, 'B', true, 'C'},   // N = 4, n = 2: (1 1 2)
+      {{-1, 1, 0}, {1, 1, 0}, {1, 1, 2}, 'F', false, 'F'},  // node of layer 1 at a face centre
+      {{-1, 1, 0}, {1, 1, 0}, {1, 0, 3}, 'B', false, 'B'},  // odd N: the mesh centring only
+      {{0, 1, 0}, {1, 0, 0}, {1, 0, 2}, 'A', false, 'A'},   // primitive mesh basis
+      {{0, 1, 0}, {1, 0, 0}, {1, 1, 5}, 'P', false, 'P'},
+  };
+  const Triple plane{0, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.uvw[0]) + " " + std::to_string(c.uvw[1]) + " " +
+                 std::to_string(c.uvw[2]));
+    Streams s;
+    InPlane inplane{{c.d1, c.d2}};
+    Triple uvw = c.uvw;
+    std::vector<char> letters(1, 'P');
+    bool flag = false;
+    TWINLAT(0.5f, 2, 1, plane, uvw, 16, flag, letters, inplane, s.out);
+    ASSERT_EQ(letters[0], c.twinlat);
+    EXPECT_EQ(generatesTwinLattice(plane, uvw, c.d1, uvw, c.d2, letters[0]), !c.mended);
+    EXPECT_EQ(mendTwinLatticeStart(plane, uvw, inplane, letters[0]), c.mended);
+    EXPECT_EQ(letters[0], c.letter);
+    if (c.mended) {
+      EXPECT_EQ(inplane.dir[0], (Triple{0, 1, 0}));
+      EXPECT_EQ(inplane.dir[1], (Triple{1, 0, 0}));
+    } else {
+      EXPECT_EQ(inplane.dir[0], c.d1);
+      EXPECT_EQ(inplane.dir[1], c.d2);
+    }
+    EXPECT_TRUE(generatesTwinLattice(plane, uvw, inplane.dir[0], uvw, inplane.dir[1], letters[0]));
+    EXPECT_TRUE(s.rep.str().empty());
+  }
+}
+
+// Each condition on its own: a cell vector or centring point outside the twin lattice, or a
+// cell holding more nodes than its letter names, is not the twin lattice.
+TEST(TwinLatticeStart, GeneratesTheTwinLatticeOnlyWithEveryCondition) {
+  const Triple plane{0, 0, 1};
+  // N = 4, n = 2: nodes with z even.
+  EXPECT_TRUE(generatesTwinLattice(plane, {2, 1, 4}, {0, 1, 0}, {2, 1, 4}, {1, 0, 0}, 'C'));
+  EXPECT_FALSE(generatesTwinLattice(plane, {2, 1, 4}, {0, 1, 0}, {2, 1, 4}, {1, 0, 0}, 'P'));
+  EXPECT_FALSE(generatesTwinLattice(plane, {2, 1, 4}, {0, 1, 0}, {2, 1, 4}, {1, 0, 0}, 'A'));
+  EXPECT_FALSE(generatesTwinLattice(plane, {2, 1, 4}, {0, 1, 0}, {2, 1, 4}, {1, 0, 0}, 'F'));
+  EXPECT_FALSE(generatesTwinLattice(plane, {2, 1, 4}, {0, 1, 0}, {2, 1, 4}, {1, 0, 0}, '?'));
+  // A P cell of det 2 = n whose vectors (1 0 1) and (1 0 -1) lie in the odd layers.
+  EXPECT_FALSE(generatesTwinLattice(plane, {2, 1, 4}, {0, 1, 0}, {1, 0, 1}, {1, 0, -1}, 'P'));
+  // The same mesh with a row in layer 2: the twin lattice.
+  EXPECT_TRUE(generatesTwinLattice(plane, {2, 1, 4}, {0, 1, 0}, {1, 0, 2}, {1, 0, 0}, 'P'));
+  // Direction in the plane: no twin lattice.
+  EXPECT_FALSE(generatesTwinLattice(plane, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, 'P'));
+}
+
 }  // namespace
 }  // namespace dravo

@@ -1,0 +1,109 @@
+// The option table and the dispatch to one function per mode.
+#include "driver/cli/command_line.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "driver/driver.h"
+
+namespace dravo::cli {
+
+namespace {
+
+// One option: its name, the name of its value (nullptr: it takes none), one line of help, and
+// what it sets in the invocation. A value, when the option takes one, is the next argument.
+struct OptionEntry {
+  const char* name;
+  const char* valueName;
+  const char* help;
+  void (*apply)(Invocation& inv, const std::string& value);
+};
+
+void chooseCheck(Invocation& inv, const std::string&) { inv.mode = Invocation::Mode::Check; }
+void chooseHelp(Invocation& inv, const std::string&) { inv.mode = Invocation::Mode::Help; }
+
+const OptionEntry OPTIONS[] = {
+    {"--check", nullptr,
+     "check an INPUT.IN text read on standard input (no run); one JSON object on\n"
+     "              standard output says whether every record passes",
+     chooseCheck},
+    {"--help", nullptr, "print this text", chooseHelp},
+};
+
+const OptionEntry* findOption(const std::string& name) {
+  for (const OptionEntry& o : OPTIONS)
+    if (name == o.name) return &o;
+  return nullptr;
+}
+
+int usageError(const Streams& io, const std::string& what) {
+  io.err << "dravolimetry: " << what << " (dravolimetry --help lists the options)\n";
+  return exit_status::USAGE;
+}
+
+// The plain run: INPUT.IN of the working directory, OUTPUT.OUT and LAMBDA.OUT beside it.
+int runMode(const Streams& io) { return runEngine(io.out, io.err); }
+
+int helpMode(const Streams& io) {
+  io.out << usageText();
+  return exit_status::DONE;
+}
+
+}  // namespace
+
+std::string usageText() {
+  std::string text =
+      "Usage: dravolimetry [OPTION]\n"
+      "\n"
+      "Without an option, reads INPUT.IN in the working directory, writes the progress to\n"
+      "standard output and the report to OUTPUT.OUT (LAMBDA.OUT is its scratch file).\n"
+      "\n"
+      "Options:\n";
+  for (const OptionEntry& o : OPTIONS) {
+    std::string head = std::string("  ") + o.name;
+    if (o.valueName != nullptr) head += std::string(" ") + o.valueName;
+    head.resize(std::max<std::size_t>(head.size() + 2, 14), ' ');
+    text += head + o.help + "\n";
+  }
+  text +=
+      "\n"
+      "Exit status:\n"
+      "   0  every record processed (also the table listing of a negative third value)\n"
+      "   1  a file or system failure: no INPUT.IN (error 1), OUTPUT.OUT or LAMBDA.OUT cannot\n"
+      "      be written, an internal failure\n"
+      "   2  a record failed a numbered input check (errors 3 to 9)\n"
+      "   3  the search capacity was exceeded (error 2)\n"
+      "  64  a bad command line\n";
+  return text;
+}
+
+int runCommandLine(const std::vector<std::string>& args, const Streams& io) {
+  Invocation inv;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const OptionEntry* o = findOption(args[k]);
+    if (o == nullptr) return usageError(io, "unknown option '" + args[k] + "'");
+    std::string value;
+    if (o->valueName != nullptr) {
+      if (k + 1 == args.size()) return usageError(io, args[k] + " needs a value " + o->valueName);
+      value = args[++k];
+    }
+    const Invocation::Mode before = inv.mode;
+    o->apply(inv, value);
+    if (inv.mode != before) {
+      if (before != Invocation::Mode::Run)
+        return usageError(io, inv.modeOption + " and " + args[k] + " cannot be combined");
+      inv.modeOption = o->name;
+    }
+  }
+  switch (inv.mode) {
+    case Invocation::Mode::Check:
+      return runCheck(io);
+    case Invocation::Mode::Help:
+      return helpMode(io);
+    case Invocation::Mode::Run:
+      break;
+  }
+  return runMode(io);
+}
+
+}  // namespace dravo::cli
