@@ -1,6 +1,7 @@
 // Run and the engine process in the window: the real engine on the default example, Run during a
 // run, Stop, closing during a run, a missing engine, an input file the form cannot show, the
 // engine's time under the front end, and stand-in engines for output batches and a crash.
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -242,6 +243,28 @@ private slots:
     QVERIFY(log.contains(QStringLiteral("engine: first error line")));
     QVERIFY(log.contains(QStringLiteral("engine: last error line without line end")));
     QVERIFY(!s.widget<QTextEdit>("outputTEdit")->toPlainText().contains(QStringLiteral("the report text")));
+  }
+
+  // The engine's checks show on the form before anything runs: a lattice the point group does
+  // not accept is marked as soon as it is chosen, and Run is refused.
+  void incompatibleLatticeIsMarkedBeforeRunning() {
+    ScratchWindow s;
+    MessageLog log;
+    s.open(QStringLiteral(DRAVO_ENGINE_PATH));
+    auto *lattice = s.widget<QComboBox>("laticeTypeCBox");
+    lattice->setCurrentIndex(3);  // R(obv) for mmm
+    QTRY_VERIFY(lattice->property("invalid").toBool());
+    const QString status = s.window().statusBar()->currentMessage();
+    QVERIFY2(status.startsWith(QStringLiteral("Cannot run yet: lattice type — error 4: record 1: "
+                                              "point group 16 (mmm) needs a lattice other than R")),
+             qPrintable(status));
+    QVERIFY(lattice->toolTip().contains(QStringLiteral("To mend: lattice type — error 4")));
+    s.widget<QPushButton>("runBtn")->click();
+    QVERIFY(!log.has(QStringLiteral("dravolimetry started correctly ")));
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray(kDefaultInput));
+    lattice->setCurrentIndex(1);
+    QTRY_VERIFY(!lattice->property("invalid").toBool());
+    QCOMPARE(s.window().statusBar()->currentMessage(), QString());
   }
 
   // An INPUT.IN the form cannot show is never overwritten without consent: Run says what it holds

@@ -1,6 +1,7 @@
 // The input model on its own: the reading of each field (any locale), the problems it names, the
 // INPUT.IN text it writes, files the form cannot show (kept, described, never overwritten without
 // consent), and the engine's check of the record on the form.
+#include <QDir>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QtTest>
@@ -205,6 +206,55 @@ private slots:
     QVERIFY(model.verdictIsCurrent());
     QCOMPARE(model.verdict().state, CheckVerdict::State::Valid);
     QVERIFY(model.problems().empty());
+  }
+
+  // The real engine's checks of the record on the form: the value at fault is marked by its
+  // position, with the engine's own detail line.
+  void realEngineChecks_data() {
+    QTest::addColumn<int>("item");      // record position changed
+    QTest::addColumn<QString>("value");  // its new text (a list position for items 1 and 2)
+    QTest::addColumn<int>("position");   // 0: the record passes
+    QTest::addColumn<QString>("message");
+    QTest::newRow("passes") << 19 << "0.25" << 0 << QString();
+    QTest::newRow("lattice R for mmm") << 2 << "3" << 2
+                                       << "lattice type — error 4: record 1: point group 16 (mmm) "
+                                          "needs a lattice other than R, got R (obverse)";
+    QTest::newRow("gamma 120 for mmm") << 9 << "120" << 9
+                                       << "γ — error 5: record 1: point group 16 (mmm) needs ALPHA "
+                                          "= BETA = GAMMA = 90, got GAMMA = 120";
+    QTest::newRow("omega LL above UL") << 17 << "7" << 17
+                                       << "ωLL — error 7: record 1: OMEGA1 7 is above OMEGA2 6";
+  }
+
+  void realEngineChecks() {
+    QFETCH(int, item);
+    QFETCH(QString, value);
+    QFETCH(int, position);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    InputModel model(dir.path(), QStringLiteral(DRAVO_ENGINE_PATH));
+    model.startUp();
+    FormRecord form = model.form();
+    if (item == 1)
+      form.pointGroup = value.toInt();
+    else if (item == 2)
+      form.lattice = value.toInt();
+    else
+      form.values[item - kFirstTypedPosition] = value;
+    model.setForm(form);
+    model.checkNow();
+    QVERIFY(model.verdictIsCurrent());
+    const std::vector<FieldProblem> problems = model.problems();
+    if (position == 0) {
+      QCOMPARE(model.verdict().state, CheckVerdict::State::Valid);
+      QVERIFY(problems.empty());
+      return;
+    }
+    QCOMPARE(int(problems.size()), 1);
+    QCOMPARE(problems[0].position, position);
+    QCOMPARE(problems[0].message, message);
+    // The check reads standard input only: the working directory is left as it was.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("INPUT.IN")});
   }
 
   // An engine without --check gives no verdict and holds nothing up.
