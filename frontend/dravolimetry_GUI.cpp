@@ -66,7 +66,7 @@ dravolimetry_GUI::dravolimetry_GUI(const QString &workDir, const QString &engine
   progressLabel = new QLabel(this);
   progressLabel->setObjectName(QStringLiteral("runProgressLabel"));
   workDirLabel = new QLabel(QStringLiteral("Working directory: %1")
-                                .arg(QDir::toNativeSeparators(appDirPath)),
+                                .arg(QDir::toNativeSeparators(QDir(appDirPath).absolutePath())),
                             this);
   workDirLabel->setObjectName(QStringLiteral("workDirLabel"));
   workDirLabel->setToolTip(QStringLiteral("The engine runs here: INPUT.IN, OUTPUT.OUT, "

@@ -61,6 +61,7 @@ void dravolimetry_GUI::setUpResults() {
 void dravolimetry_GUI::clearTwinLaws(const QString &why) {
   twinLaws->setRows({});
   plot->setRows({});
+  ui->twinLawTView->resizeColumnsToContents();
   ui->twinLawInfoLabel->setText(why);
 }
 

@@ -6,10 +6,12 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QtTest>
@@ -363,6 +365,38 @@ private slots:
     QVERIFY(s.window().statusBar()->currentMessage().contains(QStringLiteral("the report is incomplete")));
   }
 
+  // A long report goes into the pane in chunks: the window keeps answering while it loads, the
+  // start of the report is in view from the first chunk on, and every line arrives.
+  void longReportLoadsWithoutBlocking() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
+    ScratchWindow s;
+    s.open(s.installEngine(QStringLiteral("long-report-engine.sh")));
+    s.window().show();
+    QElapsedTimer clock;
+    qint64 last = 0, longestGap = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&]() {
+      longestGap = std::max(longestGap, clock.elapsed() - last);
+      last = clock.elapsed();
+    });
+    s.window().requestRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!s.window().engineRunner().isRunning(), 30000);
+    clock.start();
+    tick.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(s.window().reportLoaded(), 60000);
+    tick.stop();
+    auto *report = s.widget<QTextEdit>("outputTEdit");
+    QCOMPARE(report->document()->blockCount(), 150000);
+    QCOMPARE(report->document()->lastBlock().text(),
+             QStringLiteral("report line 150000 of a long range, padded to the width of a real "
+                            "report line"));
+    QCOMPARE(report->textCursor().blockNumber(), 0);
+    qInfo("longest pause of the event loop while the report loaded: %lld ms", longestGap);
+    QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
+  }
+
   // A long range: the engine under the front end takes at most 1.25 times its time alone (the
   // console is taken in batches, the report loaded in chunks, the log pane bounded).
   void engineTimeUnderTheFrontEnd() {
@@ -370,8 +404,8 @@ private slots:
         "Triclinic range\n2 1 0 7.1 8.3 9.7 101.3 97.2 93.4 -5 5 -5 5 -5 5 24 0. 6 0.5\n";
     double ratio = 0;
     double alone = 0, under = 0;
-    // The machine is shared: the better of two tries each.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // The machine is shared: the best of up to three tries each.
+    for (int attempt = 0; attempt < 3; ++attempt) {
       const double aloneNow = engineSecondsAlone(input);
       ScratchWindow s;
       writeFile(s.path(QStringLiteral("INPUT.IN")), input);

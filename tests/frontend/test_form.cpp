@@ -1,7 +1,9 @@
 // The window as the user sees it before any input is loaded: sizes, tabs, every cell of the input
 // form with its text, the two lists and the validators. Expectations are copied by hand from the
 // form's description, independently of the .ui file.
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,6 +217,44 @@ private slots:
     QCOMPARE(check(n, "-3"), QValidator::Invalid);
     QCOMPARE(check(n, "2.5"), QValidator::Invalid);
     QVERIFY(!s.widget<QLineEdit>("titleLineEdit")->validator());
+  }
+
+  // Every value of the form has its help.
+  void toolTips() {
+    ScratchWindow s;
+    s.open();
+    for (const Cell &cell : kCells) {
+      if (cell.text)
+        continue;  // labels and the button
+      QVERIFY2(!s.widget<QWidget>(cell.name)->toolTip().isEmpty(), cell.name);
+    }
+    QVERIFY(s.widget<QWidget>("reflexioTwinRBtn")->toolTip().contains(QStringLiteral("planes")));
+    QVERIFY(s.widget<QWidget>("pointGroupCBox")->toolTip().contains(QStringLiteral("unique axis")));
+    QVERIFY(s.widget<QWidget>("pointGroupCBox")->toolTip().contains(QStringLiteral("rhombohedral")));
+    QVERIFY(s.widget<QWidget>("pointGroupCBox")->toolTip().contains(QStringLiteral("tetragonal P, I")));
+    QVERIFY(s.widget<QWidget>("omegaLLLineEdit")->toolTip().startsWith(QStringLiteral("ωLL")));
+    QVERIFY(!s.widget<QWidget>("runBtn")->toolTip().isEmpty());
+  }
+
+  // The keys of the menus.
+  void shortcuts() {
+    ScratchWindow s;
+    s.open();
+    QStringList keys;
+    for (const QAction *action : s.window().findChildren<QAction *>())
+      if (!action->shortcut().isEmpty())
+        keys.append(action->shortcut().toString() + QLatin1Char('=') + action->text());
+    for (const char *expected : {"Ctrl+R=&Run", "Esc=&Stop", "Ctrl+O=&Open input file...",
+                                 "Ctrl+S=&Save input", "Ctrl+Shift+S=Save input &as..."})
+      QVERIFY2(keys.contains(QString::fromLatin1(expected)), qPrintable(keys.join(QLatin1Char(' '))));
+    QStringList entries;
+    for (const QAction *action : s.window().findChildren<QAction *>())
+      entries.append(action->text());
+    for (const char *expected : {"Import &CIF...", "Save &report as...", "Export twin laws as CSV...",
+                                 "Export twin laws as CIF..."})
+      QVERIFY2(entries.contains(QString::fromLatin1(expected)), expected);
+    // The working directory is in the status bar.
+    QVERIFY(s.widget<QLabel>("workDirLabel")->text().contains(QDir::toNativeSeparators(s.path(QString()).chopped(1))));
   }
 };
 

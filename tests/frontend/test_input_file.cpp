@@ -2,6 +2,8 @@
 // bytes written by Run. Expected bytes are worked out by hand from the record layout
 // (one title line, then the 19 values each followed by one blank).
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +17,7 @@
 #include <QStatusBar>
 
 #include "model/record_fields.h"
+#include "platform.h"
 
 namespace {
 
@@ -308,6 +311,49 @@ private slots:
       QCOMPARE(written, expected);
       QVERIFY2(!reading.recordText->contains(QLatin1Char(',')), text);
     }
+  }
+
+  // The examples the project ships sit beside the programs of the build tree (as in an installed
+  // copy); one goes into the form, and Save then asks for a file name of its own.
+  void examples() {
+    const QStringList inputs = exampleInputs(QFileInfo(QStringLiteral(DRAVO_ENGINE_PATH)).path());
+    QCOMPARE(inputs.size(), QDir(QStringLiteral(DRAVO_SOURCE_DIR "/examples")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    const QString baveno = inputs.filter(QStringLiteral("/orthoclase-baveno/")).value(0);
+    QVERIFY(!baveno.isEmpty());
+    ScratchWindow s;
+    s.open();
+    QVERIFY(s.window().openExample(baveno));
+    QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentText(), QStringLiteral("12/m1"));
+    QCOMPARE(s.widget<QLineEdit>("betaLineEdit")->text(), QStringLiteral("116.01"));
+    QVERIFY(s.window().inputModel().sourcePath().isEmpty());
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray(kDefaultInput));
+  }
+
+  // Ctrl+S writes the form to the file it came from; Save As makes the new file the source.
+  void saveAndSaveAs() {
+    ScratchWindow s;
+    s.open();
+    const QString mine = s.path(QStringLiteral("mine.in"));
+    writeFile(mine, "Mine\n16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5\n");
+    QVERIFY(s.window().openInputFile(mine));
+    QCOMPARE(s.widget<QLineEdit>("titleLineEdit")->text(), QStringLiteral("Mine"));
+    apply(s, QStringLiteral("aLineEdit=5,5"));
+    QVERIFY(s.window().saveInput());
+    QCOMPARE(readFile(mine), QByteArray("Mine\n16 1 0 5.5 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n"));
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray(kDefaultInput));
+    const QString other = s.path(QStringLiteral("other.in"));
+    QVERIFY(s.window().saveInputAs(other));
+    QCOMPARE(s.window().inputModel().sourcePath(), other);
+    // A file the form cannot show is replaced only with consent.
+    const QByteArray two = "Two\n16 1 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5\n16 1 0 5 5 4 90 90 90 0 0 1 1 1 1 20 0 6 0.5\n";
+    writeFile(other, two);
+    QVERIFY(s.window().openInputFile(other));
+    s.answer({1, 0});  // Cancel, then Replace it
+    QVERIFY(!s.window().saveInput());
+    QCOMPARE(readFile(other), two);
+    QVERIFY(s.window().saveInput());
+    // (Three lines: the title is not taken either; the form keeps its own.)
+    QCOMPARE(readFile(other), QByteArray("Mine\n16 1 0 5.5 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n"));
   }
 };
 
