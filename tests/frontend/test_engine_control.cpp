@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QProcess>
@@ -160,6 +162,35 @@ private slots:
         QStringLiteral("No report of this run is shown: The run was stopped")));
     QVERIFY(paragraphs(s.widget<QTextEdit>("consTEdit")).last().isEmpty() ||
             s.widget<QTextEdit>("consTEdit")->toPlainText().contains(QStringLiteral("the report is incomplete")));
+  }
+
+  // Progress lines of the engine drive the progress bar and name the element and the region.
+  void progressIsShown() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
+    ScratchWindow s;
+    s.open(s.installEngine(QStringLiteral("stalling-engine.sh")));
+    s.window().requestRun();
+    auto *bar = s.widget<QProgressBar>("runProgressBar");
+    auto *label = s.widget<QLabel>("runProgressLabel");
+    QVERIFY(!bar->isHidden());
+    EngineProgress step;
+    step.record = 1;
+    step.done = 3;
+    step.total = 12;
+    step.element = {1, -1, 0};
+    step.region = 7;
+    emit s.window().engineRunner().progress(step);
+    QCOMPARE(bar->maximum(), 12);
+    QCOMPARE(bar->value(), 3);
+    QVERIFY2(label->text().startsWith(QStringLiteral("Record 1, element 4 of 12: 1 -1 0, region n = 7, ")),
+             qPrintable(label->text()));
+    QVERIFY(label->text().endsWith(QStringLiteral(" s")));
+    s.window().stopRun();
+    QVERIFY(s.waitForRunEnd(10000));
+    QVERIFY(bar->isHidden());
+    QCOMPARE(label->text(), QString());
   }
 
   void escapeStopsARun() {

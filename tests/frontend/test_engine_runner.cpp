@@ -106,6 +106,7 @@ private slots:
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
     ScratchWindow s;
+    writeFile(s.path(QStringLiteral("INPUT.IN")), kDefaultInput);
     EngineRunner runner(s.installEngine(QStringLiteral("stalling-engine.sh")), s.path(QStringLiteral(".")));
     QSignalSpy console(&runner, &EngineRunner::consoleText);
     QSignalSpy finished(&runner, &EngineRunner::finished);
