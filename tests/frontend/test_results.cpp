@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDoubleSpinBox>
+#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -201,6 +203,90 @@ private slots:
     QVERIFY(s.window().saveReportAs(s.path(QStringLiteral("report copy.out"))));
     QCOMPARE(readFile(s.path(QStringLiteral("report copy.out"))),
              readFile(QStringLiteral(DRAVO_TEST_DATA "/results/OUTPUT.OUT")));
+  }
+
+  // The table and the plot from a real run's OUTPUT.json, checked against the pair list of the
+  // report text; the copied twin matrix M of every pair is its own inverse (M M = I) and keeps
+  // the pair's direction reversed (reflection) or fixed (two-fold rotation).
+  void aRealRun_data() {
+    QTest::addColumn<QString>("example");
+    QTest::newRow("orthoclase-baveno: 4 pairs of one plane") << "orthoclase-baveno";
+    QTest::newRow("aragonite-planes: a range of planes") << "aragonite-planes";
+    QTest::newRow("cerussite-axes: a range of axes") << "cerussite-axes";
+  }
+
+  void aRealRun() {
+    QFETCH(QString, example);
+    ScratchWindow s;
+    QFile::copy(QStringLiteral(DRAVO_SOURCE_DIR "/examples/") + example + QStringLiteral("/INPUT.IN"),
+                s.path(QStringLiteral("INPUT.IN")));
+    s.open(QStringLiteral(DRAVO_ENGINE_PATH));
+    s.window().requestRun();
+    QVERIFY(s.waitForRunEnd());
+    QTRY_VERIFY(s.window().reportLoaded());
+    if (!QFile::exists(s.path(QStringLiteral("OUTPUT.json"))))
+      QSKIP("this engine writes no OUTPUT.json yet");
+    // Every pair of the report's pair lists, in order: (hkl), [uvw], twin index, obliquity.
+    const QStringList report =
+        QString::fromLatin1(readFile(s.path(QStringLiteral("OUTPUT.OUT")))).split(QLatin1Char('\n'));
+    QStringList expected;
+    const QRegularExpression planeLine(QStringLiteral("^   No\\. +\\d+ \\(hkl\\) = (.*)$"));
+    for (int k = 0; k + 2 < report.size(); ++k) {
+      const QRegularExpressionMatch plane = planeLine.match(report.at(k));
+      if (!plane.hasMatch())
+        continue;
+      const QString uvw = report.at(k + 1).section(QLatin1Char('='), 1).simplified();
+      const QStringList numbers = report.at(k + 2).simplified().split(QLatin1Char(' '));
+      expected.append(QStringLiteral("(%1) [%2] %3 %4")
+                          .arg(plane.captured(1).simplified(), uvw, numbers.at(2), numbers.at(4)));
+    }
+    QVERIFY(!expected.isEmpty());
+    const TwinLawTableModel &table = s.window().twinLawModel();
+    QStringList shown;
+    for (const TwinLawRow &row : table.rows())
+      shown.append(QStringLiteral("%1 %2 %3 %4")
+                       .arg(planeText(row.plane), directionText(row.direction))
+                       .arg(row.twinIndex)
+                       .arg(row.obliquity, 0, 'f', 2));
+    QCOMPARE(shown, expected);
+    QCOMPARE(s.window().twinLawPlot().series()->count(), int(expected.size()));
+    auto *view = s.widget<QTableView>("twinLawTView");
+    QCOMPARE(view->model()->rowCount(), int(expected.size()));
+    for (int r = 0; r < int(table.rows().size()); ++r) {
+      const TwinLawRow &row = table.rows()[r];
+      // Its report line is where the report names the pair's element or analyses the pair.
+      QVERIFY(row.reportLine >= 1 && row.reportLine <= report.size());
+      QVERIFY2(!report.at(row.reportLine - 1).trimmed().isEmpty(), qPrintable(shown.at(r)));
+      QVERIFY2(row.operation, qPrintable(shown.at(r)));
+      // The copied text, read back as integers over the denominator.
+      view->selectionModel()->setCurrentIndex(
+          s.window().twinLawFilter().mapFromSource(table.index(r, 0)),
+          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      s.window().copySelectedTwinMatrix();
+      const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      QCOMPARE(lines.size(), 4);
+      const int d = row.operation->denominator;
+      long m[3][3];
+      for (int i = 0; i < 3; ++i) {
+        const QStringList entries = lines.at(i + 1).split(QLatin1Char(' '));
+        for (int j = 0; j < 3; ++j)
+          m[i][j] = entries.at(j).toLong();
+      }
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+          long sum = 0;
+          for (int k = 0; k < 3; ++k)
+            sum += m[i][k] * m[k][j];
+          QCOMPARE(sum, i == j ? long(d) * d : 0L);
+        }
+      const bool reflection = row.operation->type == QStringLiteral("reflection");
+      for (int i = 0; i < 3; ++i) {
+        long image = 0;
+        for (int j = 0; j < 3; ++j)
+          image += m[i][j] * row.direction[j];
+        QCOMPARE(image, (reflection ? -1L : 1L) * d * row.direction[i]);
+      }
+    }
   }
 
   // After a crash the results of an earlier run are not shown, and nothing is exported.
