@@ -47,13 +47,18 @@ FUZZBUILD ?= $(BUILD)-fuzz
 FUZZTIME ?= 60
 LONGFUZZTIME ?= 1800
 FUZZDIR = $(abspath $(FUZZBUILD))
+# The CIF import has a fuzz target of its own, seeded with the test CIF files.
+FUZZCIFTIME ?= 20
+FUZZCIFFLAGS = -timeout=20 -rss_limit_mb=2048 -max_len=8192 \
+  -artifact_prefix=$(FUZZDIR)/artifacts/ $(FUZZDIR)/cif-corpus \
+  $(CURDIR)/tests/engine/driver/cif/data $(CURDIR)/tests/engine/driver/cif/data/broken
 FUZZFLAGS = -timeout=60 -rss_limit_mb=2048 -max_len=4096 -dict=$(CURDIR)/fuzz/input.dict \
   -artifact_prefix=$(FUZZDIR)/artifacts/ $(FUZZDIR)/corpus $(CURDIR)/fuzz/corpus
 fuzz-build: deps
 	cmake -S . -B $(FUZZBUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDRAVO_FUZZ=ON -DDRAVO_BUILD_GUI=OFF -DDRAVO_BUILD_TESTS=OFF
-	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_input
-	mkdir -p $(FUZZBUILD)/corpus $(FUZZBUILD)/artifacts
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_input fuzz_cif
+	mkdir -p $(FUZZBUILD)/corpus $(FUZZBUILD)/artifacts $(FUZZBUILD)/cif-corpus
 
 # The short run of make test, with a fixed seed so that every run explores the same sequence of
 # inputs; its log is shown in full only when it fails.
@@ -63,6 +68,11 @@ fuzz-short: fuzz-build
 	  -print_final_stats=1 >$(FUZZBUILD)/fuzz-short.log 2>&1 || \
 	  { tail -n 60 $(FUZZBUILD)/fuzz-short.log; echo "fuzz: fault found, input in $(FUZZBUILD)/artifacts"; exit 1; }
 	@grep -E 'DONE|stat::number_of_executed_units|stat::new_units_added' $(FUZZBUILD)/fuzz-short.log
+	@echo "Fuzzing the CIF import for $(FUZZCIFTIME) s (log: $(FUZZBUILD)/fuzz-cif-short.log)"
+	@$(SANITIZER_ENV) $(FUZZBUILD)/fuzz/fuzz_cif $(FUZZCIFFLAGS) -seed=1 \
+	  -max_total_time=$(FUZZCIFTIME) -print_final_stats=1 >$(FUZZBUILD)/fuzz-cif-short.log 2>&1 || \
+	  { tail -n 60 $(FUZZBUILD)/fuzz-cif-short.log; echo "fuzz: fault found, input in $(FUZZBUILD)/artifacts"; exit 1; }
+	@grep -E 'DONE|stat::number_of_executed_units|stat::new_units_added' $(FUZZBUILD)/fuzz-cif-short.log
 
 # The long run, one worker per core.
 fuzz: fuzz-build

@@ -5,11 +5,13 @@ set -eu
 
 # clang and libclang-rt-14-dev (the libFuzzer and sanitizer runtimes of clang 14) build the fuzz
 # target; GCC's own sanitizer runtimes come with g++.
-# nlohmann-json3-dev writes OUTPUT.json, gemmi-dev reads and writes CIF, libtbb-dev runs a range
-# on all cores, libqt5charts5-dev draws the front end's plot, locales gives the tests a
+# nlohmann-json3-dev writes OUTPUT.json, gemmi-dev reads and writes CIF (its parser needs the
+# PEGTL headers of tao-pegtl-dev, which Debian's gemmi-dev does not pull in), libtbb-dev runs a
+# range on all cores, libqt5charts5-dev draws the front end's plot, locales gives the tests a
 # decimal-comma locale.
 packages="cmake make g++ pkg-config libgtest-dev libgmock-dev gfortran qtbase5-dev libsymspg-dev
-  clang libclang-rt-14-dev nlohmann-json3-dev gemmi-dev libtbb-dev libqt5charts5-dev locales $*"
+  clang libclang-rt-14-dev nlohmann-json3-dev gemmi-dev tao-pegtl-dev libtbb-dev libqt5charts5-dev
+  locales $*"
 
 missing=""
 for p in $packages; do

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "driver/cif/cif_command.h"
 #include "driver/driver.h"
 
 namespace dravo::cli {
@@ -54,6 +55,7 @@ int helpMode(const Streams& io) {
 std::string usageText() {
   std::string text =
       "Usage: dravolimetry [OPTION]\n"
+      "       dravolimetry --cif FILE [CIF OPTION]...\n"
       "\n"
       "Without an option, reads INPUT.IN in the working directory, writes the progress to\n"
       "standard output and the report to OUTPUT.OUT (LAMBDA.OUT is its scratch file).\n"
@@ -67,17 +69,33 @@ std::string usageText() {
   }
   text +=
       "\n"
+      "With --cif, the INPUT.IN text of a crystal read from a CIF (title line and one record)\n"
+      "is written on standard output and nothing runs; notes and one line beginning\n"
+      "'space group: ' that says what was read go to standard error. The options of --cif:\n";
+  text += cif::cifOptionsHelp();
+  text +=
+      "\n"
       "Exit status:\n"
       "   0  every record processed (also the table listing of a negative third value)\n"
       "   1  a file or system failure: no INPUT.IN (error 1), OUTPUT.OUT or LAMBDA.OUT cannot\n"
       "      be written, an internal failure\n"
       "   2  a record failed a numbered input check (errors 3 to 9)\n"
       "   3  the search capacity was exceeded (error 2)\n"
-      "  64  a bad command line\n";
+      "  64  a bad command line\n"
+      "With --cif: 0 the text was written; 1 the file cannot be read or lacks what the record\n"
+      "needs; 64 a bad command line.\n";
   return text;
 }
 
 int runCommandLine(const std::vector<std::string>& args, const Streams& io) {
+  // --cif has options of its own (driver/cif/cif_command.cpp): the whole command line is its,
+  // unless another mode is asked for as well.
+  const auto isCif = [](const std::string& a) { return a == "--cif" || a.rfind("--cif=", 0) == 0; };
+  if (std::any_of(args.begin(), args.end(), isCif)) {
+    for (const std::string& a : args)
+      if (findOption(a) != nullptr) return usageError(io, a + " and --cif cannot be combined");
+    return cif::runCifCommand(args, io.out, io.err);
+  }
   Invocation inv;
   for (std::size_t k = 0; k < args.size(); ++k) {
     const OptionEntry* o = findOption(args[k]);
