@@ -318,7 +318,18 @@ bool dravolimetry_GUI::openExample(const QString &examplePath) {
 }
 
 bool dravolimetry_GUI::importCif(const QString &cifPath) {
-  const CifImport read = ::importCif(enginePath, cifPath, 30000);
+  const int timeoutMs = 30000;
+  CifImport read = ::importCif(enginePath, cifPath, QString(), timeoutMs);
+  if (!read.ok && !read.blocks.isEmpty()) {
+    // Several structures: the user picks one.
+    const int chosen = ask(QStringLiteral("%1 holds several structures. Which data block should be "
+                                          "imported?")
+                               .arg(QFileInfo(cifPath).fileName()),
+                           read.blocks + QStringList{QStringLiteral("Cancel")});
+    if (chosen < 0 || chosen >= read.blocks.size())
+      return false;
+    read = ::importCif(enginePath, cifPath, read.blocks.at(chosen), timeoutMs);
+  }
   for (const QString &note : read.notes)
     logLine(QStringLiteral("%1: %2").arg(QFileInfo(cifPath).fileName(), note));
   if (!read.ok || !model->takeCrystalFrom(read.inputText)) {

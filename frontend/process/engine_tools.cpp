@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "process/exit_status.h"
@@ -97,11 +98,13 @@ CheckVerdict checkInput(const QString &enginePath, const QByteArray &inputText, 
   return parseCheckVerdict(run.out);
 }
 
-CifImport importCif(const QString &enginePath, const QString &cifPath, int timeoutMs) {
+CifImport importCif(const QString &enginePath, const QString &cifPath, const QString &block,
+                    int timeoutMs) {
   CifImport result;
-  const QString absolute = QFileInfo(cifPath).absoluteFilePath();
-  const ShortRun run =
-      runShort(enginePath, {QStringLiteral("--cif"), absolute}, QByteArray(), timeoutMs);
+  QStringList arguments{QStringLiteral("--cif"), QFileInfo(cifPath).absoluteFilePath()};
+  if (!block.isEmpty())
+    arguments << QStringLiteral("--block") << block;
+  const ShortRun run = runShort(enginePath, arguments, QByteArray(), timeoutMs);
   for (const QString &line : QString::fromUtf8(run.err).split(QLatin1Char('\n'))) {
     const QString text = line.trimmed();
     if (text.startsWith(QStringLiteral("space group: ")))
@@ -119,6 +122,12 @@ CifImport importCif(const QString &enginePath, const QString &cifPath, int timeo
                                                   "(exit status %1)").arg(run.exitCode);
     if (!result.notes.isEmpty())
       result.failure += QStringLiteral(": ") + result.notes.join(QStringLiteral("; "));
+    // "several data blocks hold a cell (halite, sylvite): choose one with --block NAME"
+    static const QRegularExpression several(
+        QStringLiteral("several data blocks hold a cell \\(([^)]*)\\)"));
+    const QRegularExpressionMatch names = several.match(result.notes.join(QLatin1Char('\n')));
+    if (names.hasMatch())
+      result.blocks = names.captured(1).split(QStringLiteral(", "), Qt::SkipEmptyParts);
     return result;
   }
   result.inputText = QString::fromUtf8(run.out);

@@ -37,8 +37,11 @@ struct CifImport {
   QString spaceGroup;    // the text after "space group: "
   QStringList notes;     // the other lines of standard error
   QString failure;       // why it failed, in plain words, when !ok
+  QStringList blocks;    // when the file holds several structures: their data blocks
 };
-CifImport importCif(const QString &enginePath, const QString &cifPath, int timeoutMs);
+// block: the data block to read (--block), empty for the file's only structure.
+CifImport importCif(const QString &enginePath, const QString &cifPath, const QString &block,
+                    int timeoutMs);
 
 // The options of a run the engine program accepts. An unknown option ends the engine with the
 // bad-command-line status before it reads anything; a known one (or an engine that ignores

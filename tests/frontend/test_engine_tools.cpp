@@ -8,6 +8,14 @@
 #include "frontend_test_support.h"
 #include "process/engine_tools.h"
 
+namespace {
+
+QString cifFile(const char *name) {
+  return QStringLiteral(DRAVO_SOURCE_DIR "/tests/engine/driver/cif/data/") + QString::fromLatin1(name);
+}
+
+}  // namespace
+
 class TestEngineTools : public QObject {
   Q_OBJECT
 
@@ -66,49 +74,65 @@ private slots:
     QVERIFY(!QFile::exists(s.path(QStringLiteral("OUTPUT.OUT"))));
   }
 
+  // The engine's CIF conversion, on the test CIF files of the engine's own tests.
   void cifConversion() {
-#ifndef Q_OS_UNIX
-    QSKIP("the stand-in engine is a POSIX shell script");
-#endif
-    ScratchWindow s;
-    const QString engine = s.installEngine(QStringLiteral("cif-engine.sh"));
-    writeFile(s.path(QStringLiteral("cif-input")),
-              "Orthoclase\n9 7 0 8.562 12.996 7.193 90 116.01 90 0 1 0 1 0 1 20 0 6 0.5\n");
-    const CifImport read = importCif(engine, s.path(QStringLiteral("orthoclase.cif")), 10000);
-    QVERIFY(read.ok);
-    QCOMPARE(read.spaceGroup, QStringLiteral("C 1 2/m 1 (No. 12), unique axis b -> point group 9 "
-                                             "(12/m1), lattice 7 (C)"));
-    QCOMPARE(read.notes, QStringList{QStringLiteral("note: beta 116.0100(5) read as 116.01")});
-    const CifImport broken = importCif(engine, s.path(QStringLiteral("broken.cif")), 10000);
+    const CifImport read = importCif(QStringLiteral(DRAVO_ENGINE_PATH),
+                                     cifFile("gypsum_disagreeing_symbols.cif"), QString(), 10000);
+    QVERIFY2(read.ok, qPrintable(read.failure));
+    QCOMPARE(read.inputText,
+             QStringLiteral("Gypsum\n9 7 0 6.284 15.2 6.523 90. 127.41 90. 0 1 0 1 0 1 20 0. 6. 0.5\n"));
+    QCOMPARE(read.spaceGroup,
+             QStringLiteral("C 1 2/c 1 (No. 15), unique axis b -> point group 9 (12/m1), lattice 7 (C)"));
+    QCOMPARE(read.notes.size(), 3);  // the symbols that disagree with the operations
+    const CifImport broken = importCif(QStringLiteral(DRAVO_ENGINE_PATH),
+                                       cifFile("broken/no_cell.cif"), QString(), 10000);
     QVERIFY(!broken.ok);
-    QVERIFY2(broken.failure.contains(QStringLiteral("broken.cif:3: no cell length a")),
+    QVERIFY2(broken.failure.contains(QStringLiteral("no cell: _cell_length_c is missing")),
              qPrintable(broken.failure));
+    const CifImport two = importCif(QStringLiteral(DRAVO_ENGINE_PATH),
+                                    cifFile("two_structures.cif"), QString(), 10000);
+    QVERIFY(!two.ok);
+    QCOMPARE(two.blocks, (QStringList{QStringLiteral("halite"), QStringLiteral("sylvite")}));
   }
 
   // File > Import CIF: title, cell, point group and lattice type come from the file, the other
   // values of the form stay; the status bar says what was read.
   void importIntoTheWindow() {
-#ifndef Q_OS_UNIX
-    QSKIP("the stand-in engine is a POSIX shell script");
-#endif
     ScratchWindow s;
-    const QString engine = s.installEngine(QStringLiteral("cif-engine.sh"));
-    writeFile(s.path(QStringLiteral("cif-input")),
-              "Orthoclase\n9 7 0 8.562 12.996 7.193 90 116.01 90 0 1 0 1 0 1 20 0 6 0.5\n");
-    s.open(engine);
-    QVERIFY(s.window().importCif(s.path(QStringLiteral("orthoclase.cif"))));
-    QCOMPARE(s.widget<QLineEdit>("titleLineEdit")->text(), QStringLiteral("Orthoclase"));
-    QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentText(), QStringLiteral("12/m1"));
-    QCOMPARE(s.widget<QComboBox>("laticeTypeCBox")->currentText(), QStringLiteral("C"));
-    QCOMPARE(s.widget<QLineEdit>("bLineEdit")->text(), QStringLiteral("12.996"));
-    QCOMPARE(s.widget<QLineEdit>("betaLineEdit")->text(), QStringLiteral("116.01"));
+    s.open(QStringLiteral(DRAVO_ENGINE_PATH));
+    QVERIFY(s.window().importCif(cifFile("calcite_r-3c_hexagonal.cif")));
+    QCOMPARE(s.widget<QLineEdit>("titleLineEdit")->text(), QStringLiteral("Calcite"));
+    QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentText(),
+             QStringLiteral("-3m (hexagonal axes)"));
+    QCOMPARE(s.widget<QComboBox>("laticeTypeCBox")->currentText(), QStringLiteral("R(obv)"));
+    QCOMPARE(s.widget<QLineEdit>("aLineEdit")->text(), QStringLiteral("4.9896"));
+    QCOMPARE(s.widget<QLineEdit>("cLineEdit")->text(), QStringLiteral("17.061"));
+    QCOMPARE(s.widget<QLineEdit>("gammaLineEdit")->text(), QStringLiteral("120."));
     QCOMPARE(s.widget<QLineEdit>("kvMinLineEdit")->text(), QStringLiteral("3"));  // kept
     QCOMPARE(s.widget<QLineEdit>("nMaxLineEdit")->text(), QStringLiteral("20"));
     const QString status = s.window().statusBar()->currentMessage();
-    QVERIFY2(status.contains(QStringLiteral("space group: C 1 2/m 1 (No. 12)")), qPrintable(status));
-    QVERIFY(!s.window().importCif(s.path(QStringLiteral("broken.cif"))));
-    QVERIFY(s.window().statusBar()->currentMessage().contains(QStringLiteral("no cell length a")));
-    QCOMPARE(s.widget<QLineEdit>("titleLineEdit")->text(), QStringLiteral("Orthoclase"));
+    QCOMPARE(status, QStringLiteral("Imported calcite_r-3c_hexagonal.cif: space group: R -3 c "
+                                    "(No. 167), hexagonal axes, obverse -> point group 37 (-3m H), "
+                                    "lattice 3 (R obverse)."));
+    // The imported record passes the engine's checks.
+    s.window().inputModel().checkNow();
+    QCOMPARE(s.window().inputModel().verdict().state, CheckVerdict::State::Valid);
+
+    // A file of several structures: the user picks the data block.
+    s.answer({1});
+    QVERIFY(s.window().importCif(cifFile("two_structures.cif")));
+    QCOMPARE(s.questions.size(), 1);
+    QVERIFY(s.questions.at(0).contains(QStringLiteral("holds several structures")));
+    QVERIFY(s.window().statusBar()->currentMessage().startsWith(
+        QStringLiteral("Imported two_structures.cif: space group: ")));
+    const QString sylvite = s.widget<QLineEdit>("aLineEdit")->text();
+    QCOMPARE(sylvite, QStringLiteral("6.2931"));  // the second block's cell
+
+    // A broken file leaves the form as it was and says why.
+    QVERIFY(!s.window().importCif(cifFile("broken/no_cell.cif")));
+    QVERIFY(s.window().statusBar()->currentMessage().contains(
+        QStringLiteral("no cell: _cell_length_c is missing")));
+    QCOMPARE(s.widget<QLineEdit>("aLineEdit")->text(), sylvite);
   }
 };
 
