@@ -6,6 +6,7 @@
 
 #include "frontend_test_support.h"
 #include "process/engine_runner.h"
+#include "process/engine_tools.h"
 
 Q_DECLARE_METATYPE(RunOutcome)
 Q_DECLARE_METATYPE(EngineProgress)
@@ -144,6 +145,38 @@ private slots:
     QCOMPARE(second.region.value_or(-1), 4);
     QVERIFY(!progress.at(0).at(0).value<EngineProgress>().region);
     QCOMPARE(progress.at(2).at(0).value<EngineProgress>().done, 1);
+  }
+
+  // The real engine's progress lines on a range of planes: one total for the record, done
+  // counting up to it, and none of them among the error lines or in the console.
+  void realEngineProgress() {
+    if (!probeEngineOptions(QStringLiteral(DRAVO_ENGINE_PATH)).progress)
+      QSKIP("this engine does not know --progress yet");
+    ScratchWindow s;
+    QFile::copy(QStringLiteral(DRAVO_SOURCE_DIR "/examples/aragonite-planes/INPUT.IN"),
+                s.path(QStringLiteral("INPUT.IN")));
+    EngineRunner runner(QStringLiteral(DRAVO_ENGINE_PATH), s.path(QStringLiteral(".")));
+    QSignalSpy progress(&runner, &EngineRunner::progress);
+    QSignalSpy console(&runner, &EngineRunner::consoleText);
+    const RunOutcome outcome = runToEnd(runner, {QStringLiteral("--progress")});
+    QCOMPARE(outcome.ending, RunOutcome::Ending::Completed);
+    QVERIFY(outcome.errorLines.isEmpty());
+    QVERIFY(progress.count() >= 2);
+    const int total = progress.at(0).at(0).value<EngineProgress>().total;
+    QVERIFY(total > 0);
+    int lastDone = 0;
+    for (const QList<QVariant> &signal : progress) {
+      const EngineProgress step = signal.at(0).value<EngineProgress>();
+      QCOMPARE(step.record, 1);
+      QCOMPARE(step.total, total);
+      QVERIFY(step.done >= lastDone && step.done <= total);
+      lastDone = step.done;
+    }
+    QCOMPARE(lastDone, total);
+    QString text;
+    for (const QList<QVariant> &batch : console)
+      text += batch.at(0).toString();
+    QVERIFY(!text.contains(QStringLiteral("@progress")));
   }
 
   void progressLineReading_data() {

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "frontend_test_support.h"
+#include "process/engine_tools.h"
 #include "results/twin_law_table.h"
 #include "results/twin_laws.h"
 #include "view/twin_law_plot.h"
@@ -287,6 +288,23 @@ private slots:
         QCOMPARE(image, (reflection ? -1L : 1L) * d * row.direction[i]);
       }
     }
+  }
+
+  // The twin-law CIF of a real run: the window passes --twin-cif, the export copies the file.
+  void realTwinLawCifExport() {
+    if (!probeEngineOptions(QStringLiteral(DRAVO_ENGINE_PATH)).twinCif)
+      QSKIP("this engine does not know --twin-cif yet");
+    ScratchWindow s;
+    QFile::copy(QStringLiteral(DRAVO_SOURCE_DIR "/examples/orthoclase-baveno/INPUT.IN"),
+                s.path(QStringLiteral("INPUT.IN")));
+    s.open(QStringLiteral(DRAVO_ENGINE_PATH));
+    s.window().requestRun();
+    QVERIFY(s.waitForRunEnd());
+    QTRY_VERIFY(s.window().reportLoaded());
+    const QByteArray written = readFile(s.path(dravolimetry_GUI::twinCifName()));
+    QVERIFY(written.contains("_twin_individual"));
+    QVERIFY(s.window().exportTwinLawsCif(s.path(QStringLiteral("baveno twin laws.cif"))));
+    QCOMPARE(readFile(s.path(QStringLiteral("baveno twin laws.cif"))), written);
   }
 
   // After a crash the results of an earlier run are not shown, and nothing is exported.
