@@ -1,13 +1,13 @@
 #!/bin/sh
 # Takes pictures of the front end under Xvfb: the form, then, after a run, the report, the
 # twin-law table and the plot. The window works in a fresh scratch directory that holds the
-# example given (default: orthoclase-baveno, which locates several pairs).
+# example given (default: aragonite-planes, a range of planes with several located pairs).
 # Usage: sh scripts/gui-screenshot.sh [build dir] [example name]
 # Result: <build dir>/screenshot/{form,report,twin-laws,plot}.png
 set -eu
 
 build=${1:-build}
-example=${2:-orthoclase-baveno}
+example=${2:-aragonite-planes}
 tool="$build/frontend/dravolimetryGUI_screenshot"
 if [ ! -x "$tool" ] || [ ! -x "$build/engine/dravolimetry" ]; then
   echo "Build first (make build): $tool and $build/engine/dravolimetry are needed." >&2
