@@ -75,6 +75,18 @@ InputModel::Load InputModel::loadFile(const QString &path, bool asSource) {
     return Load::IntoForm;
   }
   foreign_ = ForeignInput{path, bytes, view.description};
+  // What the engine makes of it, when it can say.
+  const CheckVerdict verdict = checkInput(enginePath_, bytes, kCheckTimeoutMs);
+  if (verdict.state == CheckVerdict::State::Valid)
+    foreign_->description.append(
+        QStringLiteral("the engine reads %1 record(s); each passes its checks").arg(verdict.records));
+  else if (verdict.state == CheckVerdict::State::Invalid)
+    foreign_->description.append(QStringLiteral("the engine reads %1 record(s); record %2 fails: "
+                                                "error %3: %4")
+                                     .arg(verdict.records)
+                                     .arg(verdict.record)
+                                     .arg(verdict.error)
+                                     .arg(verdict.message));
   if (view.titleRead) {
     FormRecord form = form_;
     form.title = view.form.title;

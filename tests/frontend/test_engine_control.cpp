@@ -310,8 +310,10 @@ private slots:
     writeFile(s.path(QStringLiteral("INPUT.IN")), twoRecords);
     s.open(QStringLiteral(DRAVO_ENGINE_PATH));
     QVERIFY(s.window().statusBar()->currentMessage().contains(QStringLiteral("the form cannot show")));
-    QVERIFY(paragraphs(s.widget<QTextEdit>("consTEdit"))
-                .contains(QStringLiteral("dravolimetryGUI:     record 2: 16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 1 1 1 1 20 0. 6 0.5")));
+    const QStringList log = paragraphs(s.widget<QTextEdit>("consTEdit"));
+    QVERIFY(log.contains(QStringLiteral("dravolimetryGUI:     record 2: 16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 1 1 1 1 20 0. 6 0.5")));
+    // The engine's own reading of the file.
+    QVERIFY(log.contains(QStringLiteral("dravolimetryGUI:     the engine reads 2 record(s); each passes its checks")));
     s.answer({2, 0, 1});  // Cancel; then run it as it is; then replace it
     s.window().requestRun();
     QCOMPARE(s.questions.size(), 1);

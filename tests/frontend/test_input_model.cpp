@@ -137,6 +137,20 @@ private slots:
     QCOMPARE(readFile(dir.filePath(QStringLiteral("INPUT.IN"))), content);
   }
 
+  // The engine's verdict on a file the form cannot show is part of its description.
+  void foreignFileVerdict() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("INPUT.IN")),
+              "Two\n16 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5\n"
+              "16 3 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5\n");
+    InputModel model(dir.path(), QStringLiteral(DRAVO_ENGINE_PATH));
+    model.startUp();
+    QVERIFY(model.foreign());
+    QCOMPARE(model.foreign()->description.last(),
+             QStringLiteral("the engine reads 2 record(s); record 2 fails: error 4: record 2: point "
+                            "group 16 (mmm) needs a lattice other than R, got R (obverse)"));
+  }
+
   // Saving over a file the form cannot show is the window's question; the model writes only
   // what it is told, whole (never a partial file).
   void saveAndReload() {
