@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QtCharts/QScatterSeries>
 #include <QtTest>
 
@@ -152,6 +153,12 @@ private slots:
     QCOMPARE(plot.rowsAt(QPointF(1.9, 6)), std::vector<int>{1});
     QVERIFY(plot.describePoint(QPointF(1.9, 6)).startsWith(
         QStringLiteral("(0 2 1) [2 3 6]: twin index 6, obliquity 1.9000°")));
+    // Hovering a point names its pair.
+    plot.show();
+    emit plot.series()->hovered(QPointF(0.46, 8), true);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().startsWith(QStringLiteral("(0 2 1) [3 4 8]: twin index 8, obliquity 0.4600°")));
+    emit plot.series()->hovered(QPointF(0.46, 8), false);
     QSignalSpy clicked(&plot, &TwinLawPlot::rowClicked);
     emit plot.series()->clicked(QPointF(0.0, 1));
     QCOMPARE(clicked.count(), 1);
