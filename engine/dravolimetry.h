@@ -1,6 +1,7 @@
-// Shared declarations of the engine: constants, index and matrix types, the shared state
-// records that the run driver owns and hands to every routine by reference, and the
-// report-line writer through which every line of the console, OUTPUT.OUT and LAMBDA.OUT goes.
+// Shared declarations of the engine: constants, index and matrix types, the run parameters and
+// cell metrics (values fixed once a record is set up), the working records of one element's
+// exploration, and the report-line writer through which every line of the console, OUTPUT.OUT
+// and LAMBDA.OUT goes.
 //
 // Conventions used everywhere in the engine:
 // - every real is a float and all arithmetic on reals is single precision;
@@ -132,19 +133,22 @@ struct Output {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Orderly stops. ERRREP only writes; the caller then stops the engine by throwing EngineStop,
-// which the program entry catches: it closes the files, writes `message` (if any) to standard
-// error and ends with `exitStatus` (1 a file or system failure, 3 the search capacity exceeded).
+// A file or system failure in the middle of a run (LAMBDA.OUT cannot be created, written or
+// read back): the run driver catches it, closes the files, writes `message` (if any) to
+// standard error and ends with `exitStatus`.
 
 struct EngineStop {
   int exitStatus;
   std::string message;  // one line for standard error, "" for none
 };
 
-// A value of the record's exploration that the fixed fields of LAMBDA.OUT cannot hold: the
-// record is refused as too large (error 8) at the step that meets it.
-struct LayoutOverflow {
-  std::string message;  // which step and which field
+// A numbered error met while a record is explored: error 2 (a search outgrew its tables) or
+// error 8 (a value of the exploration too large for the fixed fields of LAMBDA.OUT). Computing
+// code throws it; the run driver reports it (ERRREP, the detail line on standard error) and
+// ends the run with the exit status of its number.
+struct EngineError {
+  int number;
+  std::string detail;  // one line for standard error, without the record number
 };
 
 // Exit statuses of the engine.
@@ -154,39 +158,46 @@ inline constexpr int FAILURE = 1;      // INPUT.IN missing, a file not writable,
 inline constexpr int INPUT_ERROR = 2;  // a record failed a numbered input check (errors 3 to 9)
 inline constexpr int CAPACITY = 3;     // the search capacity was exceeded (error 2)
 inline constexpr int USAGE = 64;       // a bad command line
+// The exit status of a run ended by numbered error n.
+constexpr int ofError(int n) { return n == 1 ? FAILURE : n == 2 ? CAPACITY : INPUT_ERROR; }
 }  // namespace exit_status
 
 // Numbered error message (error reporter): console and, when open, OUTPUT.OUT.
 void ERRREP(int n, const Output& out);
+// The words of error message n on one line, without the frame ("" for an unknown number).
+std::string errorText(int n);
 
 // ---------------------------------------------------------------------------------------------
 // Shared state records
 
-// Run parameters of the current record, as read from INPUT.IN (and adjusted by the run set-up).
+// Run parameters of a record, as read from INPUT.IN and adjusted by the run set-up; fixed from
+// then on (every stage takes them by const reference).
 struct RunParams {
   std::string title;  // 80 characters, padded with blanks
   int igroup = 0;     // point group 1..53
-  int latt = 0;       // lattice code 1..8: P I R(obv) F A B C R(rev); may become 1 (rhombohedral axes)
+  int inputLatt = 0;  // lattice code 1..8 as read: P I R(obv) F A B C R(rev) (header, checks)
+  int latt = 0;       // lattice code of the analysis: inputLatt, or 1 for a group given in
+                      // rhombohedral axes (such a cell is already primitive)
   int ikind = 0;      // 0: planes (hkl) analysed; non-zero: axes [uvw]
   float a = 0, b = 0, c = 0;              // Angstrom
   float alpha = 0, beta = 0, gamma = 0;   // degrees
   Triple idxmin{}, idxmax{};
-  int nmax = 0;       // twin-index limit (may be replaced for one i-TLS element)
+  int nmax = 0;       // twin-index limit as read (an i-TLS element may fix its own, see below)
   float omega1 = 0, omega2 = 0;  // obliquity bounds, degrees
   float tollin = 0;   // tolerance on the cell lengths, Angstrom
-  int nlambda = 0;    // twin-index limit n of the region being explored
   bool oneelem = false;  // the record names one single element
   bool rhomb = false;    // rhombohedral lattice
   int holo = 0;          // HOLO(IGROUP)
 };
 
-// Metric of the input cell and of its primitive cell (cell report).
+// Metric of the input cell and of its primitive cell (the cell derivation).
 struct CellMetrics {
   Mat3 gconv{}, grconv{};  // direct and reciprocal metric tensor of the input cell
   Mat3 gprim{}, grprim{};  // the same of the primitive cell
   Mat3 tprim{};            // conventional -> primitive basis (columns: primitive vectors)
   float vconv = 0;         // volume of the input cell
   int insym = 0;           // CELLSYM code of the input cell
+  int latt = 1;            // lattice code the metrics were derived for (RunParams::latt)
 };
 
 // Candidate table: the rational elements quasi-normal to the analysed element.
@@ -208,11 +219,18 @@ struct SearchState {
 // Pair table. A pair is always written plane first: (hkl), [uvw].
 inline constexpr int MAXPAIRS = 500;
 struct TwinPair {
-  std::array<int, 8> p{};    // (hkl), [uvw] in the primitive cell, N, twin index
-  std::array<int, 6> c{};    // (hkl), [uvw] in the conventional cell
-  std::array<float, 7> np{}; // normal of [uvw], normal of (hkl) (primitive), obliquity in degrees
-  std::array<float, 6> nc{}; // the two normals in conventional-cell components
-  float d = 0;               // PAIRD: length of the candidate lattice vector of the pair
+  Triple planeP{};          // (hkl) in the primitive cell
+  Triple directionP{};      // [uvw] in the primitive cell
+  int n = 0;                // N = |hu + kv + lw|
+  int twinIndex = 0;        // N when odd, N / 2 when even
+  Triple plane{};           // (hkl) in the conventional cell
+  Triple direction{};       // [uvw] in the conventional cell
+  Vec3 directionNormalP{};  // real normal of [uvw] (NORMALS), primitive-cell components
+  Vec3 planeNormalP{};      // real normal of (hkl), primitive-cell components
+  float obliquity = 0;      // degrees
+  Vec3 directionNormal{};   // the two normals in conventional-cell components
+  Vec3 planeNormal{};
+  float d = 0;              // PAIRD: length of the candidate lattice vector of the pair
 };
 struct PairTable {
   int npairs = 0;
@@ -220,11 +238,12 @@ struct PairTable {
 };
 
 // Node table: per row, slot 1 (index 0) is the node, slots 2..26 nodes derived from it;
-// a slot (0,0,0) is empty. Rows grow as needed.
+// a slot (0,0,0) is empty. Rows grow as needed. Every row from `used` on is empty, so that
+// clearing the table clears only the rows written since it was last cleared.
 using NodeRow = std::array<Triple, 26>;
 struct NodeTable {
   std::vector<NodeRow> rows = std::vector<NodeRow>(MAXCAND);
-  std::vector<float> nodeobl = std::vector<float>(MAXCAND);  // degrees
+  int used = 0;
 };
 
 // The two shortest lattice directions in the plane of the current element or pair (INPDIR).
@@ -240,10 +259,14 @@ struct TwinCell {
   int holotw = 0;                        // HOLOTW: its last CELLSYM code
 };
 
-// Everything the run driver owns for one run; routines receive the records they need.
-struct EngineState {
+// The working records of the exploration of one element. Each exploration builds its own from
+// the run parameters and the cell metrics (copies, never changed), so that explorations share
+// nothing mutable.
+struct ExplorationState {
   RunParams run;
   CellMetrics cell;
+  int nmax = 0;     // twin-index limit of this element: NMAX, or the region an i-TLS element fixes
+  int nlambda = 0;  // twin-index limit n of the region being explored
   CandidateTable cand;
   SearchState search;
   PairTable pairs;

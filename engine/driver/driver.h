@@ -10,7 +10,7 @@
 
 namespace dravo {
 
-// ---- Input reader (input_reader.cpp) ---------------------------------------------------------
+// ---- Input reader (io/input_reader.cpp) ------------------------------------------------------
 
 inline constexpr int NRECORDVALUES = 19;
 
@@ -83,18 +83,7 @@ struct ElementToExplore {
   Triple itlsNormal{};  // rational normal from SYMNORM, (0,0,0) when none
 };
 
-// What the exploration of one element leaves for the result report (besides the pair table).
-struct ExplorationOutcome {
-  int nsteps = 0;   // steps written to LAMBDA.OUT; 0: no rational element found
-  float eti = 0;    // effective twin index of the pairs left in the pair table
-};
-
-// Explores the regions of growing twin index for one element, forms its twin pairs, writes
-// LAMBDA.OUT and reloads the step to report into st.pairs. May replace st.run.nmax for an
-// i-TLS element (the caller restores it after the element).
-ExplorationOutcome exploreRegions(EngineState& st, const ElementToExplore& el, const Output& out);
-
-// ---- Run set-up (record_setup.cpp) ---------------------------------------------------------
+// ---- Run set-up (setup/record_setup.cpp, setup/cell_derivation.cpp) -----------------------
 
 // Copies a record into the run parameters and applies the set-up of the record loop: a negative
 // lower obliquity bound made positive, the single-element normalisation, the derived RHOMB and
@@ -107,25 +96,48 @@ void setUpRecord(const InputRecord& rec, RunParams& run);
 // beyond +-999, more than a million index triples, NMAX above 9999). `rec` is the record as
 // read (for the texts of its values), `run` its set-up, `number` its place in INPUT.IN.
 InputFault checkRecord(const InputRecord& rec, const RunParams& run, int number);
-// The run header, console then report.
-void writeRunHeader(const RunParams& run, const Output& out);
 
-// ---- Cell report, element loop, result report, run ----------------------------------------
+// ---- Cell derivation, run -------------------------------------------------------------------
 
 // Direct metric tensor of a cell as the cell report builds it (cosines below 1e-6 set to 0).
 Mat3 directMetric(float a, float b, float c, float alpha, float beta, float gamma);
 // Metric tensors of a cell and of its primitive cell for lattice code `latt`, exactly as the
 // cell report derives them (insym is left 0).
 CellMetrics cellMetrics(float a, float b, float c, float alpha, float beta, float gamma, int latt);
-// Metric tensors, volumes and symmetry code of the input cell and of its primitive cell, with
-// their report blocks; sets LATT to 1 for groups given in rhombohedral axes.
-void writeCellReport(EngineState& st, const Output& out);
-void runElementLoop(EngineState& st, const Output& out);
-void writeResultReport(EngineState& st, const ElementToExplore& el,
-                       const ExplorationOutcome& outcome, std::vector<char>& letters,
-                       Mat3& cum, const Output& out);
+// Lengths, cosines and sines of one cell, and the volume.
+struct CellParams {
+  float a, b, c;
+  float cosa, cosb, cosg;
+  float sina, sinb, sing;
+  float vol;
+};
+
+// Reciprocal lengths and angles (degrees) with the reciprocal metric and its volume.
+struct ReciprocalCell {
+  float a, b, c;
+  float alpha, beta, gamma;
+  Mat3 g;
+  float vol;
+};
+
+// Everything the cell report prints: the metrics the exploration uses, the primitive cell and
+// the two reciprocal cells.
+struct CellDerivation {
+  CellMetrics m;
+  CellParams prim;
+  float alphaP, betaP, gammaP;  // primitive-cell angles, degrees
+  ReciprocalCell rconv, rprim;
+};
+
+// Metric tensors, volumes and symmetry code of the input cell and of its primitive cell.
+CellDerivation deriveCell(const RunParams& run);
+
+// What the command line asks for besides the normal run.
+struct RunOptions {
+  bool progress = false;  // progress lines on standard error (`@progress {json}`)
+};
 
 // The whole engine in the current directory; returns the exit status.
-int runEngine(std::ostream& console, std::ostream& errors);
+int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& options = {});
 
 }  // namespace dravo

@@ -1,11 +1,16 @@
 // Engine entry: files, start banner, the record loop with its checks, and the ending.
+#include <algorithm>
+#include <optional>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <locale>
 
 #include "driver/driver.h"
+#include "driver/report/report.h"
+#include "driver/result_model.h"
 #include "geometry/geometry.h"
 
 namespace dravo {
@@ -30,101 +35,180 @@ constexpr const char* kEndBanner =
 
 enum class RecordEnd { Next, Listing, Refused };
 
-// A record refused by a numbered check (errors 3 to 9): the framed message on the console and
-// in the report, the end banner to the report, and the detail line on standard error.
-void refuse(const InputFault& fault, const Output& out, std::ostream& errors) {
-  ERRREP(fault.error, out);
-  out.rep.write(kEndBanner);
-  errors << "dravolimetry: " << fault.detail << '\n';
+constexpr const char* kResultsFile = "OUTPUT.json";
+
+// The one way a numbered error ends a run (errors 2 to 9; error 1 has no report to write to):
+// the framed message on the console and in the report, the end banner to the report (not after
+// a search stopped by its capacity, which ends in the middle of the report's text), and the
+// detail line on standard error. Returns the exit status of the error.
+int refuse(int error, const std::string& detail, const Output& out, std::ostream& errors) {
+  ERRREP(error, out);
+  if (error != 2) out.rep.write(kEndBanner);
+  errors << "dravolimetry: " << detail << '\n';
+  return exit_status::ofError(error);
 }
 
-// One record: set-up, table listing or checks, header, cell report and element loop.
-RecordEnd processRecord(EngineState& st, const InputRecord& rec, int number, const Output& out,
-                        std::ostream& errors) {
-  RunParams& run = st.run;
-  setUpRecord(rec, run);
+// Where a record's stages write besides the report streams.
+struct RunSinks {
+  const Output& out;
+  std::ostream& errors;
+  LineCountingBuffer& lines;  // on the report's stream
+  ResultsDocument& results;
+  bool progress;              // progress lines on `errors`
+  int record = 0;             // the record being processed, from 1
+  bool completed = false;     // every record was processed
+};
+
+// What the run says while an element is explored: the console banner of every region, and
+// with --progress a progress line per element start, region and element end.
+class ExplorationProgress : public ExplorationObserver {
+ public:
+  ExplorationProgress(const RunParams& run, const RunSinks& sinks, int total)
+      : run_(run), sinks_(sinks), total_(total) {}
+  void elementStarted(const ElementToExplore& el) { say(el, std::nullopt); }
+  void regionStarted(const ElementToExplore& el, int nlambda) override {
+    writeRegionBanner(run_, el, nlambda, sinks_.out);
+    say(el, nlambda);
+  }
+  void elementEnded(const ElementToExplore& el) {
+    ++done_;
+    say(el, std::nullopt);
+  }
+
+ private:
+  void say(const ElementToExplore& el, std::optional<int> region) {
+    if (sinks_.progress)
+      sinks_.errors << progressLine(sinks_.record, done_, total_, el.elem, region) << std::flush;
+  }
+  const RunParams& run_;
+  const RunSinks& sinks_;
+  int total_;
+  int done_ = 0;
+};
+
+// A record's failure in the middle of its exploration, as the exit status the run ends with.
+struct RecordStopped {
+  int exitStatus;
+};
+
+// One record: set-up, table listing or checks, header, cell report and the elements, each
+// explored and then reported.
+RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSinks& sinks) {
+  const Output& out = sinks.out;
+  const int number = sinks.record;
+  RunParams run;
+  run.title = title;
+  setUpRecord(rec, run);  // fixed from here on
+  sinks.results.beginRecord(run);
 
   if (run.ikind < 0) {  // the table listing, whatever the other values are
+    sinks.results.tableListing();
     writeTableListing(out);
     return RecordEnd::Listing;
   }
   if (const InputFault fault = checkRecord(rec, run, number); fault.error != 0) {
-    refuse(fault, out, errors);
+    sinks.results.recordError(fault.error, fault.detail);
+    refuse(fault.error, fault.detail, out, sinks.errors);
     return RecordEnd::Refused;
   }
 
   writeRunHeader(run, out);
-  writeCellReport(st, out);
-  for (int k = 2; k >= 0; --k)
-    if (run.idxmax[k] < run.idxmin[k]) std::swap(run.idxmin[k], run.idxmax[k]);
-  try {
-    runElementLoop(st, out);
-  } catch (const LayoutOverflow& overflow) {
-    InputFault fault;
-    fault.error = 8;
-    fault.record = number;
-    fault.detail = "record " + std::to_string(number) + ": " + overflow.message;
-    refuse(fault, out, errors);
-    throw EngineStop{exit_status::INPUT_ERROR, {}};
+  const CellDerivation cell = deriveCell(run);
+  writeCellReport(cell, out);
+  const std::vector<ElementTask> tasks = listElements(run);
+  const int total = static_cast<int>(std::count_if(
+      tasks.begin(), tasks.end(), [](const ElementTask& t) { return t.skipped == SkipReason::None; }));
+  ExplorationProgress progress(run, sinks, total);
+  for (const ElementTask& task : tasks) {
+    const bool explored = task.skipped == SkipReason::None;
+    if (explored) progress.elementStarted(task.element);
+    const ElementResult r = exploreElement(run, cell.m, task, progress);
+    if (explored && !r.error && !r.stop) progress.elementEnded(task.element);
+    ElementLines lines;
+    writeElementReport(run, r, out, &sinks.lines, &lines);
+    sinks.results.addElement(run, r, lines);
+    if (r.error) {
+      const std::string detail = "record " + std::to_string(number) + ": " + r.error->detail;
+      sinks.results.recordError(r.error->number, detail);
+      throw RecordStopped{refuse(r.error->number, detail, out, sinks.errors)};
+    }
+    if (r.stop) throw *r.stop;
   }
   return RecordEnd::Next;
 }
 
-// The run itself; the report stream is closed by the caller.
-int runRecords(std::istream& input, std::ofstream& report, const Output& out,
-               std::ostream& errors) {
-  auto reportFailed = [&]() {
-    errors << "dravolimetry: writing OUTPUT.OUT failed (disk full or no permission)\n";
-    return exit_status::FAILURE;
-  };
-  int number = 0;
+// The records of INPUT.IN; returns the exit status (the report is closed by the caller).
+int runRecords(std::istream& input, RunSinks& sinks) {
+  const Output& out = sinks.out;
+  std::ostream& errors = sinks.errors;
   try {
     writeStartBanner(out);
     InputReader reader(input);
-    EngineState st;
-    if (!reader.readTitle(st.run.title)) {
+    std::string title;
+    if (!reader.readTitle(title)) {
       errors << "dravolimetry: INPUT.IN is empty: it holds no title line\n";
       return exit_status::FAILURE;
     }
+    sinks.results.setTitle(title);
     InputRecord rec;
     for (;;) {
       const RecordRead got = reader.read(rec);
       if (got.kind == RecordRead::Kind::End) break;
-      ++number;
+      ++sinks.record;
       if (got.kind == RecordRead::Kind::Unreadable) {
-        refuse(got.fault, out, errors);
-        report.close();
-        return report.fail() ? reportFailed() : exit_status::INPUT_ERROR;
+        sinks.results.unreadableRecord(got.fault.error, got.fault.detail);
+        return refuse(got.fault.error, got.fault.detail, out, errors);
       }
-      const RecordEnd end = processRecord(st, rec, number, out, errors);
-      if (end != RecordEnd::Next) {
-        report.close();
-        if (report.fail()) return reportFailed();
-        return end == RecordEnd::Listing ? exit_status::DONE : exit_status::INPUT_ERROR;
-      }
+      const RecordEnd end = processRecord(title, rec, sinks);
+      if (end == RecordEnd::Listing) return exit_status::DONE;
+      if (end == RecordEnd::Refused) return exit_status::INPUT_ERROR;
     }
+  } catch (const RecordStopped& stopped) {
+    return stopped.exitStatus;
   } catch (const EngineStop& stop) {
-    report.close();
-    if (!stop.message.empty()) {
-      errors << "dravolimetry: ";
-      if (stop.exitStatus == exit_status::CAPACITY)
-        errors << "record " + std::to_string(number) + ": ";
-      errors << stop.message << '\n';
-    }
-    if (report.fail()) return reportFailed();
+    if (!stop.message.empty()) errors << "dravolimetry: " << stop.message << '\n';
     return stop.exitStatus;
   }
-
-  report.close();
-  if (report.fail()) return reportFailed();
-  out.con.write("/,/,2X,'CALCULATION TERMINATED - THE RESULTS ARE IN THE FILE \"OUTPUT.OUT\"',/,/");
-  out.con.write(kEndBanner);
+  sinks.completed = true;
   return exit_status::DONE;
+}
+
+// The run with the report open: OUTPUT.json is written beside it at the end, whatever the end.
+int runWithReport(std::istream& input, std::ofstream& report, std::ostream& console,
+                  std::ostream& errors, const RunOptions& options) {
+  // The results of an earlier run never stay beside a new report.
+  std::remove(kResultsFile);
+  LineCountingBuffer lines(report.rdbuf());
+  std::ostream reportStream(&lines);
+  reportStream.imbue(std::locale::classic());
+  const Output out(console, &reportStream);
+  ResultsDocument results;
+  RunSinks sinks{out, errors, lines, results, options.progress};
+
+  int status = runRecords(input, sinks);
+  reportStream.flush();
+  report.close();
+  if (reportStream.fail() || report.fail()) {
+    errors << "dravolimetry: writing OUTPUT.OUT failed (disk full or no permission)\n";
+    status = exit_status::FAILURE;
+  }
+  results.finish(status);
+  std::string why;
+  if (!results.write(kResultsFile, why)) {
+    errors << "dravolimetry: " << why << '\n';
+    status = exit_status::FAILURE;
+  }
+  if (sinks.completed && status == exit_status::DONE) {
+    out.con.write(
+        "/,/,2X,'CALCULATION TERMINATED - THE RESULTS ARE IN THE FILE \"OUTPUT.OUT\"',/,/");
+    out.con.write(kEndBanner);
+  }
+  return status;
 }
 
 }  // namespace
 
-int runEngine(std::ostream& console, std::ostream& errors) {
+int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& options) {
   // Whatever goes wrong inside (a malformed field list, memory, any exception) ends with a
   // message and a failure status, never with std::terminate.
   try {
@@ -142,8 +226,7 @@ int runEngine(std::ostream& console, std::ostream& errors) {
       return exit_status::FAILURE;
     }
     report.imbue(std::locale::classic());
-    const Output out(console, &report);
-    return runRecords(input, report, out, errors);
+    return runWithReport(input, report, console, errors, options);
   } catch (const std::exception& e) {
     errors << "dravolimetry: internal failure: " << e.what() << '\n';
   } catch (...) {

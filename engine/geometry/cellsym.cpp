@@ -20,46 +20,46 @@ void CELLSYM(float a, float b, float c, float alpha, float beta, float gamma, in
   // Step 2: three equal lengths, cubic or rhombohedral.
   if (near(a, b, ltol) && near(c, b, ltol)) {
     if (ga90 && be90 && al90) {
-      code = 51;
+      code = MET_CUBIC;
       return;
     }
     if (near(gamma, beta, t) && near(beta, alpha, t)) {
-      code = 36;
+      code = MET_RHOMBOHEDRAL;
       return;
     }
   }
 
   // Step 3: the first rule that holds decides.
   if (near(a, b, ltol) && near(gamma, 120.0f, t)) {
-    code = hexr ? 35 : 46;
+    code = hexr ? MET_RHOMBOHEDRAL_HEX : MET_HEXAGONAL;
     dev = std::abs(a - b);
   } else if (near(a, c, ltol) && near(beta, 120.0f, t)) {
-    code = 46;
+    code = MET_HEXAGONAL;
     dev = std::abs(a - c);
   } else if (near(b, c, ltol) && near(alpha, 120.0f, t)) {
-    code = 46;
+    code = MET_HEXAGONAL;
     dev = std::abs(b - c);
   } else if (al90 && be90 && ga90) {
     if (near(a, b, ltol)) {
-      code = 24;
+      code = MET_TETRAGONAL;
       dev = std::abs(a - b);
     } else if (near(a, c, ltol)) {
-      code = 24;
+      code = MET_TETRAGONAL;
       dev = std::abs(a - c);
     } else if (near(b, c, ltol)) {
-      code = 24;
+      code = MET_TETRAGONAL;
       dev = std::abs(b - c);
     } else {
-      code = 16;
+      code = MET_ORTHORHOMBIC;
     }
   } else if (al90 && ga90) {
-    code = 9;
+    code = MET_MONOCLINIC_B;
   } else if (al90 && be90) {
-    code = 10;
+    code = MET_MONOCLINIC_C;
   } else if (be90 && ga90) {
-    code = 11;
+    code = MET_MONOCLINIC_A;
   } else {
-    code = 2;
+    code = MET_TRICLINIC;
   }
 }
 

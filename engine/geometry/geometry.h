@@ -9,6 +9,65 @@ namespace dravo {
 
 // ---- Reference tables (tables.cpp) ---------------------------------------------------------
 
+// Lattice codes of the input (LATT).
+enum LatticeCode : int {
+  LATT_P = 1,
+  LATT_I = 2,
+  LATT_R_OBVERSE = 3,
+  LATT_F = 4,
+  LATT_A = 5,
+  LATT_B = 6,
+  LATT_C = 7,
+  LATT_R_REVERSE = 8,
+};
+inline bool isRhombohedral(int latt) { return latt == LATT_R_OBVERSE || latt == LATT_R_REVERSE; }
+
+// Metric symmetry codes of CELLSYM: the holohedry a cell's lengths and angles show.
+enum MetricCode : int {
+  MET_TRICLINIC = 2,
+  MET_MONOCLINIC_B = 9,    // unique axis b (the family code of every monoclinic setting)
+  MET_MONOCLINIC_C = 10,
+  MET_MONOCLINIC_A = 11,
+  MET_ORTHORHOMBIC = 16,
+  MET_TETRAGONAL = 24,
+  MET_RHOMBOHEDRAL_HEX = 35,  // a = b, gamma = 120 of a rhombohedral lattice (hexagonal axes)
+  MET_RHOMBOHEDRAL = 36,      // a = b = c, alpha = beta = gamma
+  MET_HEXAGONAL = 46,
+  MET_CUBIC = 51,
+};
+
+// The changes of cell of the twin-lattice standardisation (TRMAT codes), named by the new basis
+// in terms of the old one (a, b, c).
+enum CellChange : int {
+  TR_A_NC_B = 1,          // (a, -c, b)
+  TR_A_C_NB = 2,          // (a, c, -b)
+  TR_C_A_B = 3,           // (c, a, b)
+  TR_NB_A_C = 4,          // (-b, a, c)
+  TR_B_NA_C = 5,          // (b, -a, c)
+  TR_B_C_A = 6,           // (b, c, a)
+  TR_NA_NB_C = 7,         // (-a, -b, c)
+  TR_NC_B_A = 8,          // (-c, b, a)
+  TR_C_B_NA = 9,          // (c, b, -a)
+  TR_NC_NB_NA = 10,       // (-c, -b, -a)
+  TR_HALVE_C = 11,        // ((a - b) / 2, (a + b) / 2, c): halves a C-centred face
+  TR_HALVE_B = 12,        // ((a + c) / 2, b, (c - a) / 2): halves a B-centred face
+  TR_HALVE_C_TO_B = 13,   // ((a + b) / 2, c, (a - b) / 2): halves C, unique axis c to b
+  TR_HALVE_A_TO_B = 14,   // ((c - b) / 2, a, (b + c) / 2): halves A, unique axis a to b
+  TR_OBTUSE_BETA = 15,    // (-a, -b, a + c)
+  TR_HALVE_A = 16,        // (a, (b - c) / 2, (b + c) / 2): halves an A-centred face
+  TR_NA_B_NC = 17,        // (-a, b, -c)
+  TR_NA_NB_C_2 = 18,      // (-a, -b, c), as 7
+  TR_A_NB_NC = 19,        // (a, -b, -c)
+};
+
+// Modes of TRANSIDX: which indices go from which cell to which.
+enum IndexMode : int {
+  PLANE_PRIM_TO_CONV = 1,      // (hkl) of the primitive cell to the conventional one
+  DIRECTION_CONV_TO_PRIM = 2,  // [uvw] of the conventional cell to the primitive one
+  PLANE_CONV_TO_PRIM = 3,
+  DIRECTION_PRIM_TO_CONV = 4,  // scaled by 1 / C2PFACT: integral ("mode-4 form")
+};
+
 struct LatticeType {
   char letter;            // LATLET
   const char* setname;    // SETNAME, 25 characters
@@ -18,6 +77,31 @@ struct LatticeType {
   IMat3 prim2conv;        // PRIM2CONV, column by column
 };
 
+// The cell a point-group setting is given in: which angles are right, which lengths equal.
+enum class CellSetting {
+  Triclinic,
+  MonoclinicB,       // unique axis b: alpha = gamma = 90
+  MonoclinicC,       // unique axis c: alpha = beta = 90
+  MonoclinicA,       // unique axis a: beta = gamma = 90
+  Orthorhombic,      // all angles 90
+  Tetragonal,        // all angles 90, a = b
+  HexagonalAxes,     // a = b, alpha = beta = 90, gamma = 120
+  RhombohedralAxes,  // a = b = c, alpha = beta = gamma
+  Cubic,             // a = b = c, all angles 90
+};
+
+// The lattice codes a point-group setting admits.
+enum class LatticeRule {
+  Any,     // triclinic and monoclinic groups
+  NotR,    // orthorhombic: no rhombohedral lattice
+  NotRAB,  // tetragonal: no rhombohedral lattice, no A or B centring
+  PorR,    // trigonal in hexagonal axes: P or R (obverse, reverse)
+  R,           // a rhombohedral lattice: R only
+  TrigonalP,   // trigonal groups of a hexagonal lattice (hexagonal axes): P only
+  HexagonalP,  // hexagonal groups: P only
+  PIF,         // cubic: P, I or F
+};
+
 struct PointGroup {
   const char* sym;        // PGSYM, 5 characters
   int holo;               // HOLO
@@ -25,6 +109,9 @@ struct PointGroup {
   int nplanes;            // NPLANES
   std::array<Triple, 9> axes;    // SYMAXES
   std::array<Triple, 9> planes;  // SYMPLANES
+  CellSetting setting;           // the cell the group is given in
+  LatticeRule lattice;           // the lattice codes it admits
+  bool rhombohedralLattice;      // the group itself describes a rhombohedral lattice (RHOMB)
 };
 
 const LatticeType& latticeType(int latt);  // latt 1..8
@@ -32,8 +119,6 @@ const PointGroup& pointGroup(int group);    // group 1..53
 const char* TWTYPE(int k);                  // 1..7, 42 characters
 const char* FAMNAME(int k);                 // 1..6, 12 characters
 
-// The table listing asked for by a negative third input value.
-void writeTableListing(const Output& out);
 
 // ---- Index triple normalisation (index_normalisation.cpp) ----------------------------------
 
@@ -54,9 +139,15 @@ void TRANSIDX(const Triple& x, Triple& y, int latt, int mode);  // y untouched f
 
 // ---- Niggli reduction (niggli.cpp) ---------------------------------------------------------
 
-// Reduces the metric of `cell` (only cell.g is read and written), writes the reduced-cell line
-// to the report and returns the CELLSYM code of the reduced cell in `code`.
-void NIGGLI(TwinCell& cell, int& code, float tolang, float tollin, const Output& out);
+// The Niggli-reduced cell: lengths in Angstrom, angles in degrees, and its CELLSYM code.
+struct NiggliCell {
+  float a = 0, b = 0, c = 0;
+  float alpha = 0, beta = 0, gamma = 0;
+  int code = 0;
+};
+
+// Reduces the metric of `cell` (only cell.g is read and written) and returns the reduced cell.
+NiggliCell NIGGLI(TwinCell& cell, float tolang, float tollin);
 
 // ---- Metric transformation and lattice analysis (metric_transformation.cpp) ----------------
 
@@ -75,8 +166,10 @@ Triple VECADD(const Triple& a, const Triple& b, bool& odd);  // never clears odd
 // Rational normal of a symmetry element of holohedry `hc`: `o` is written only where a rule
 // applies. `isPlane` tells whether (i1 i2 i3) is a plane or a direction.
 void SYMNORM(int hc, const Triple& i, Triple& o, bool isPlane);
-// kind 1: axis, 2: plane; lowers `count` by 1 and writes its line when t is listed for group g.
-void SYMELEM(int g, const Triple& t, int kind, int& count, const Output& out);
+// Kinds of lattice element: a direction [uvw] (an axis) or a plane (hkl).
+enum class ElementKind { Axis = 1, Plane = 2 };
+// Whether t is listed among the symmetry axes or planes of point group g (signs included).
+bool SYMELEM(int g, const Triple& t, ElementKind kind);
 void MESHNODES(NodeRow& row, int j, const InPlane& inplane);  // j counted from 1
 void CELLNODES(NodeRow& row, int m, const Triple& c, const InPlane& inplane);
 void CELLNODES2(NodeRow& row, int m, const Triple& c, const InPlane& inplane);

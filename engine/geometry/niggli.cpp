@@ -89,7 +89,7 @@ bool reductionPass(KG& p) {
 
 }  // namespace
 
-void NIGGLI(TwinCell& cell, int& code, float tolang, float tollin, const Output& out) {
+NiggliCell NIGGLI(TwinCell& cell, float tolang, float tollin) {
   Mat3& g = cell.g;
   // Step 1: starting parameters, the products in this order for the printed digits.
   const float a = std::sqrt(g[at(1, 1)]), b = std::sqrt(g[at(2, 2)]), c = std::sqrt(g[at(3, 3)]);
@@ -110,12 +110,8 @@ void NIGGLI(TwinCell& cell, int& code, float tolang, float tollin, const Output&
   const float rgamma = std::acos(p.zeta * ((1.0f / ra) * 0.5f) * (1.0f / rb));
   const float alphaDeg = ralpha * RADDEG, betaDeg = rbeta * RADDEG, gammaDeg = rgamma * RADDEG;
 
-  // Step 4: the reduced cell is reported every time.
-  out.rep.write(
-      "/,2X,'NIGGLI CELL COMPUTED WITH THE ALGORTIHM BY KRIVI AND GRUBER - ACTA CRYSTALLOGR., "
-      "A32 (1976) 297-298',/,2X,' A = ',F8.3,' B = ',F8.3,' C = ',F8.3,' ALPHA = ',F7.3,"
-      "' BETA = ',F7.3,' GAMMA = ',F7.3",
-      {ra, rb, rc, alphaDeg, betaDeg, gammaDeg});
+  // Step 4: the reduced cell is reported every time (by the caller's report).
+  NiggliCell reduced{ra, rb, rc, alphaDeg, betaDeg, gammaDeg, 0};
 
   // Step 5: the metric of the reduced cell replaces G.
   const float g12 = ra * rb * std::cos(rgamma);
@@ -125,7 +121,8 @@ void NIGGLI(TwinCell& cell, int& code, float tolang, float tollin, const Output&
 
   // Step 6: metric symmetry of the reduced cell, lengths within TOLLIN, no hexagonal flag.
   float dev = 0.0f;
-  CELLSYM(ra, rb, rc, alphaDeg, betaDeg, gammaDeg, code, tolang, tollin, dev, false);
+  CELLSYM(ra, rb, rc, alphaDeg, betaDeg, gammaDeg, reduced.code, tolang, tollin, dev, false);
+  return reduced;
 }
 
 }  // namespace dravo

@@ -49,9 +49,15 @@ constexpr std::array<LatticeType, 8> LATTYPE = {{
 using Slots = std::array<Triple, 9>;
 constexpr Slots NONE{};
 
+using S = CellSetting;
+using L = LatticeRule;
+
+// A point-group setting: symbol, holohedry, listed axes and planes, the cell it is given in, the
+// lattice codes it admits, whether it describes a rhombohedral lattice itself.
 constexpr PointGroup pg(const char* sym, int holo, int naxes, int nplanes, Slots axes,
-                        Slots planes) {
-  return {sym, holo, naxes, nplanes, axes, planes};
+                        Slots planes, CellSetting setting, LatticeRule lattice,
+                        bool rhombohedralLattice) {
+  return {sym, holo, naxes, nplanes, axes, planes, setting, lattice, rhombohedralLattice};
 }
 
 // Frequently repeated element lists.
@@ -61,60 +67,61 @@ constexpr Triple XY{1, 1, 0}, XmY{1, -1, 0}, XZ{1, 0, 1}, XmZ{1, 0, -1}, YZ{0, 1
 constexpr Triple H21{2, 1, 0}, H12{1, 2, 0}, R111{1, 1, 1};
 
 constexpr std::array<PointGroup, 53> PGTAB = {{
-    pg("1    ", 2, 0, 0, NONE, NONE),
-    pg("-1   ", 2, 0, 0, NONE, NONE),
-    pg("121  ", 9, 1, 0, {Y}, NONE),
-    pg("112  ", 10, 1, 0, {Z}, NONE),
-    pg("211  ", 11, 1, 0, {X}, NONE),
-    pg("1m1  ", 9, 0, 1, NONE, {Y}),
-    pg("11m  ", 10, 0, 1, NONE, {Z}),
-    pg("m11  ", 11, 0, 1, NONE, {X}),
-    pg("12/m1", 9, 1, 1, {Y}, {Y}),
-    pg("112/m", 10, 1, 1, {Z}, {Z}),
-    pg("2/m11", 11, 1, 1, {X}, {X}),
-    pg("222  ", 16, 3, 0, {X, Y, Z}, NONE),
-    pg("mm2  ", 16, 1, 2, {Z}, {X, Y}),
-    pg("m2m  ", 16, 1, 2, {Y}, {X, Z}),
-    pg("2mm  ", 16, 1, 2, {X}, {Y, Z}),
-    pg("mmm  ", 16, 3, 3, {X, Y, Z}, {X, Y, Z}),
-    pg("4    ", 24, 1, 0, {Z}, NONE),
-    pg("-4   ", 24, 1, 0, {Z}, NONE),
-    pg("4/m  ", 24, 1, 1, {Z}, {Z}),
-    pg("422  ", 24, 5, 0, {Z, X, Y, XY, XmY}, NONE),
-    pg("4mm  ", 24, 1, 4, {Z}, {X, Y, XY, XmY}),
-    pg("-42m ", 24, 3, 2, {Z, X, Y}, {XY, XmY}),
-    pg("-4m2 ", 24, 3, 2, {Z, XY, XmY}, {X, Y}),
-    pg("4/mmm", 24, 5, 5, {Z, X, Y, XY, XmY}, {Z, X, Y, XY, XmY}),
-    pg("3 (H)", 48, 1, 0, {Z}, NONE),
-    pg("3 (R)", 38, 1, 0, {R111}, NONE),
-    pg("-3(H)", 48, 1, 0, {Z}, NONE),
-    pg("-3(R)", 38, 1, 0, {R111}, NONE),
-    pg("32(H)", 37, 4, 0, {X, Y, XY, Z}, NONE),
-    pg("32(R)", 38, 4, 0, {XmY, YmZ, XmZ, R111}, NONE),
-    pg("321  ", 48, 4, 0, {X, Y, XY, Z}, NONE),
-    pg("312  ", 48, 4, 0, {H21, H12, XmY, Z}, NONE),
-    pg("3m(H)", 37, 1, 3, {Z}, {X, Y, XY}),
-    pg("3m(R)", 38, 1, 3, {R111}, {XmY, YmZ, XmZ}),
-    pg("3m1  ", 48, 1, 3, {Z}, {X, Y, XY}),
-    pg("31m  ", 48, 1, 3, {Z}, {H21, H12, XmY}),
-    pg("-3m H", 37, 4, 3, {X, Y, XY, Z}, {X, Y, XY}),
-    pg("-3m R", 38, 4, 3, {XmY, YmZ, XmZ, R111}, {XmY, YmZ, XmZ}),
-    pg("-3m1 ", 48, 4, 3, {X, Y, XY, Z}, {X, Y, XY}),
-    pg("-31m ", 48, 4, 3, {H21, H12, XmY, Z}, {H21, H12, XmY}),
-    pg("6    ", 48, 1, 0, {Z}, NONE),
-    pg("-6   ", 48, 1, 0, {Z}, NONE),
-    pg("6/m  ", 48, 1, 1, {Z}, {Z}),
-    pg("622  ", 48, 7, 0, {Z, X, Y, XY, XmY, H21, H12}, NONE),
-    pg("6mm  ", 48, 1, 6, {Z}, {X, Y, XY, XmY, H21, H12}),
-    pg("-6m2 ", 48, 4, 3, {Z, H21, H12, XmY}, {X, Y, XY}),
-    pg("-62m ", 48, 4, 3, {Z, X, Y, XY}, {H21, H12, XmY}),
-    pg("6/mmm", 48, 7, 7, {Z, X, Y, XY, H21, H12, XmY}, {Z, X, Y, XY, H21, H12, XmY}),
-    pg("23   ", 53, 3, 0, {Z, X, Y}, NONE),
-    pg("m-3  ", 53, 3, 3, {Z, X, Y}, {Z, X, Y}),
-    pg("432  ", 53, 9, 0, {Z, X, Y, XY, XmY, XZ, XmZ, YZ, YmZ}, NONE),
-    pg("-43m ", 53, 3, 6, {Z, X, Y}, {XY, XmY, XZ, XmZ, YZ, YmZ}),
+    pg("1    ", 2, 0, 0, NONE, NONE, S::Triclinic, L::Any, false),
+    pg("-1   ", 2, 0, 0, NONE, NONE, S::Triclinic, L::Any, false),
+    pg("121  ", 9, 1, 0, {Y}, NONE, S::MonoclinicB, L::Any, false),
+    pg("112  ", 10, 1, 0, {Z}, NONE, S::MonoclinicC, L::Any, false),
+    pg("211  ", 11, 1, 0, {X}, NONE, S::MonoclinicA, L::Any, false),
+    pg("1m1  ", 9, 0, 1, NONE, {Y}, S::MonoclinicB, L::Any, false),
+    pg("11m  ", 10, 0, 1, NONE, {Z}, S::MonoclinicC, L::Any, false),
+    pg("m11  ", 11, 0, 1, NONE, {X}, S::MonoclinicA, L::Any, false),
+    pg("12/m1", 9, 1, 1, {Y}, {Y}, S::MonoclinicB, L::Any, false),
+    pg("112/m", 10, 1, 1, {Z}, {Z}, S::MonoclinicC, L::Any, false),
+    pg("2/m11", 11, 1, 1, {X}, {X}, S::MonoclinicA, L::Any, false),
+    pg("222  ", 16, 3, 0, {X, Y, Z}, NONE, S::Orthorhombic, L::NotR, false),
+    pg("mm2  ", 16, 1, 2, {Z}, {X, Y}, S::Orthorhombic, L::NotR, false),
+    pg("m2m  ", 16, 1, 2, {Y}, {X, Z}, S::Orthorhombic, L::NotR, false),
+    pg("2mm  ", 16, 1, 2, {X}, {Y, Z}, S::Orthorhombic, L::NotR, false),
+    pg("mmm  ", 16, 3, 3, {X, Y, Z}, {X, Y, Z}, S::Orthorhombic, L::NotR, false),
+    pg("4    ", 24, 1, 0, {Z}, NONE, S::Tetragonal, L::NotRAB, false),
+    pg("-4   ", 24, 1, 0, {Z}, NONE, S::Tetragonal, L::NotRAB, false),
+    pg("4/m  ", 24, 1, 1, {Z}, {Z}, S::Tetragonal, L::NotRAB, false),
+    pg("422  ", 24, 5, 0, {Z, X, Y, XY, XmY}, NONE, S::Tetragonal, L::NotRAB, false),
+    pg("4mm  ", 24, 1, 4, {Z}, {X, Y, XY, XmY}, S::Tetragonal, L::NotRAB, false),
+    pg("-42m ", 24, 3, 2, {Z, X, Y}, {XY, XmY}, S::Tetragonal, L::NotRAB, false),
+    pg("-4m2 ", 24, 3, 2, {Z, XY, XmY}, {X, Y}, S::Tetragonal, L::NotRAB, false),
+    pg("4/mmm", 24, 5, 5, {Z, X, Y, XY, XmY}, {Z, X, Y, XY, XmY}, S::Tetragonal, L::NotRAB, false),
+    pg("3 (H)", 48, 1, 0, {Z}, NONE, S::HexagonalAxes, L::PorR, false),
+    pg("3 (R)", 38, 1, 0, {R111}, NONE, S::RhombohedralAxes, L::R, false),
+    pg("-3(H)", 48, 1, 0, {Z}, NONE, S::HexagonalAxes, L::PorR, false),
+    pg("-3(R)", 38, 1, 0, {R111}, NONE, S::RhombohedralAxes, L::R, false),
+    pg("32(H)", 37, 4, 0, {X, Y, XY, Z}, NONE, S::HexagonalAxes, L::R, true),
+    pg("32(R)", 38, 4, 0, {XmY, YmZ, XmZ, R111}, NONE, S::RhombohedralAxes, L::R, true),
+    pg("321  ", 48, 4, 0, {X, Y, XY, Z}, NONE, S::HexagonalAxes, L::TrigonalP, false),
+    pg("312  ", 48, 4, 0, {H21, H12, XmY, Z}, NONE, S::HexagonalAxes, L::TrigonalP, false),
+    pg("3m(H)", 37, 1, 3, {Z}, {X, Y, XY}, S::HexagonalAxes, L::R, true),
+    pg("3m(R)", 38, 1, 3, {R111}, {XmY, YmZ, XmZ}, S::RhombohedralAxes, L::R, true),
+    pg("3m1  ", 48, 1, 3, {Z}, {X, Y, XY}, S::HexagonalAxes, L::TrigonalP, false),
+    pg("31m  ", 48, 1, 3, {Z}, {H21, H12, XmY}, S::HexagonalAxes, L::TrigonalP, false),
+    pg("-3m H", 37, 4, 3, {X, Y, XY, Z}, {X, Y, XY}, S::HexagonalAxes, L::R, true),
+    pg("-3m R", 38, 4, 3, {XmY, YmZ, XmZ, R111}, {XmY, YmZ, XmZ}, S::RhombohedralAxes, L::R, true),
+    pg("-3m1 ", 48, 4, 3, {X, Y, XY, Z}, {X, Y, XY}, S::HexagonalAxes, L::TrigonalP, false),
+    pg("-31m ", 48, 4, 3, {H21, H12, XmY, Z}, {H21, H12, XmY}, S::HexagonalAxes, L::TrigonalP, false),
+    pg("6    ", 48, 1, 0, {Z}, NONE, S::HexagonalAxes, L::HexagonalP, false),
+    pg("-6   ", 48, 1, 0, {Z}, NONE, S::HexagonalAxes, L::HexagonalP, false),
+    pg("6/m  ", 48, 1, 1, {Z}, {Z}, S::HexagonalAxes, L::HexagonalP, false),
+    pg("622  ", 48, 7, 0, {Z, X, Y, XY, XmY, H21, H12}, NONE, S::HexagonalAxes, L::HexagonalP, false),
+    pg("6mm  ", 48, 1, 6, {Z}, {X, Y, XY, XmY, H21, H12}, S::HexagonalAxes, L::HexagonalP, false),
+    pg("-6m2 ", 48, 4, 3, {Z, H21, H12, XmY}, {X, Y, XY}, S::HexagonalAxes, L::HexagonalP, false),
+    pg("-62m ", 48, 4, 3, {Z, X, Y, XY}, {H21, H12, XmY}, S::HexagonalAxes, L::HexagonalP, false),
+    pg("6/mmm", 48, 7, 7, {Z, X, Y, XY, H21, H12, XmY}, {Z, X, Y, XY, H21, H12, XmY},
+       S::HexagonalAxes, L::HexagonalP, false),
+    pg("23   ", 53, 3, 0, {Z, X, Y}, NONE, S::Cubic, L::PIF, false),
+    pg("m-3  ", 53, 3, 3, {Z, X, Y}, {Z, X, Y}, S::Cubic, L::PIF, false),
+    pg("432  ", 53, 9, 0, {Z, X, Y, XY, XmY, XZ, XmZ, YZ, YmZ}, NONE, S::Cubic, L::PIF, false),
+    pg("-43m ", 53, 3, 6, {Z, X, Y}, {XY, XmY, XZ, XmZ, YZ, YmZ}, S::Cubic, L::PIF, false),
     pg("m-3m ", 53, 9, 9, {Z, X, Y, XY, XmY, XZ, XmZ, YZ, YmZ},
-       {Z, X, Y, XY, XmY, XZ, XmZ, YZ, YmZ}),
+       {Z, X, Y, XY, XmY, XZ, XmZ, YZ, YmZ}, S::Cubic, L::PIF, false),
 }};
 
 constexpr std::array<const char*, 7> TWTYPES = {
@@ -159,35 +166,5 @@ const LatticeType& latticeType(int latt) { return LATTYPE[latt - 1]; }
 const PointGroup& pointGroup(int group) { return PGTAB[group - 1]; }
 const char* TWTYPE(int k) { return TWTYPES[k - 1]; }
 const char* FAMNAME(int k) { return FAMNAMES[k - 1]; }
-
-void writeTableListing(const Output& out) {
-  // Step 1: every point group, its holohedry, counts, axes and planes (console, then report).
-  for (int g = 1; g <= 53; ++g) {
-    const PointGroup& p = pointGroup(g);
-    out.both.write("/,2X,I2,'(',I2,')',2X,A5,3X,2I4", {g, p.holo, p.sym, p.naxes, p.nplanes});
-    FieldValues axes{"AXES  "};
-    for (int s = 0; s < p.naxes; ++s)
-      for (int c = 0; c < 3; ++c) axes.emplace_back(p.axes[s][c]);
-    out.both.write("2X,A6,7X,9(3I3,2X)", axes);
-    FieldValues planes{"PLANES"};
-    for (int s = 0; s < p.nplanes; ++s)
-      for (int c = 0; c < 3; ++c) planes.emplace_back(p.planes[s][c]);
-    out.both.write("2X,A6,7X,9(3I3,2X)", planes);
-  }
-  // Step 2: every lattice type with its two real centring matrices, report only.
-  for (int l = 1; l <= 8; ++l) {
-    const LatticeType& t = latticeType(l);
-    out.rep.write("/,2X,'LATTICE TYPE: ',A1,2X,A25", {t.letter, t.setname});
-    out.rep.write("2X,'Primitive to Convent.    Convent. to Primitive'");
-    for (int i = 1; i <= 3; ++i) {
-      FieldValues row;
-      for (int j = 1; j <= 3; ++j)
-        row.emplace_back(t.p2cfact * static_cast<float>(t.prim2conv[at(i, j)]));
-      for (int j = 1; j <= 3; ++j)
-        row.emplace_back(t.c2pfact * static_cast<float>(t.conv2prim[at(i, j)]));
-      out.rep.write("2X,3(F5.2,2X),5X,3(F5.2,2X)", row);
-    }
-  }
-}
 
 }  // namespace dravo

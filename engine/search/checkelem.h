@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dravolimetry.h"
+#include "search/search.h"
 
 namespace dravo {
 
@@ -22,8 +23,8 @@ struct CallStore {
 
 // Checks the candidate triple c (primitive cell) against the analysed element e: twin index,
 // obliquity within run.omega2, not yet in the candidate table; stores it and returns true
-// (FOUND) when it passes. A store already full writes error 2 and throws EngineStop{0}.
-bool CHECKELEM(const CellMetrics& cell, const RunParams& run, const Triple& c, const Triple& e,
-               const CandidateTable& cand, CallStore& store, const Output& out);
+// (FOUND) when it passes. A store already full throws EngineError{2}.
+bool CHECKELEM(const CellMetrics& cell, const SearchLimits& run, const Triple& c, const Triple& e,
+               const CandidateTable& cand, CallStore& store);
 
 }  // namespace dravo

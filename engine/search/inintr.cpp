@@ -98,8 +98,8 @@ bool nextSubmultiple(Vec3& y, int j) {
 
 }  // namespace search_detail
 
-void ININTR(const CellMetrics& cell, const RunParams& run, const Vec3& x, const Triple& e,
-            CandidateTable& cand, SearchState& search, const Output& out) {
+void ININTR(const CellMetrics& cell, const SearchLimits& run, const Vec3& x, const Triple& e,
+            CandidateTable& cand, SearchState& search) {
   using namespace search_detail;
   // Step 1: the NEARINT calls of this search share one explored list.
   search.explored.clear();
@@ -110,7 +110,7 @@ void ININTR(const CellMetrics& cell, const RunParams& run, const Vec3& x, const 
 
   // Step 7: y and its submultiples, bounded by MAXSUBMULTIPLES.
   for (int pass = 0; pass < MAXSUBMULTIPLES; ++pass) {
-    NEARINT(cell, run, y, e, cand, search, out);
+    NEARINT(cell, run, y, e, cand, search);
     if (!nextSubmultiple(y, j)) break;
   }
 }

@@ -20,19 +20,17 @@ using search_detail::pairTwinIndex;
 using search_detail::truncToInt;
 using search_detail::TripleSet;
 
-// Error 2: the framed message, then a stop with the capacity exceeded named for the user.
-[[noreturn]] void capacityExceeded(const Output& out, const RunParams& run, const char* what) {
-  ERRREP(2, out);
-  throw EngineStop{exit_status::CAPACITY,
-                   std::string("the search of region ") + std::to_string(run.nlambda) + " " + what +
-                       " (lower NMAX or OMEGA2)"};
+// Error 2: the search outgrew one of its fixed tables; the detail names which.
+[[noreturn]] void capacityExceeded(const SearchLimits& run, const char* what) {
+  throw EngineError{2, std::string("the search of region ") + std::to_string(run.nlambda) + " " +
+                           what + " (lower NMAX or OMEGA2)"};
 }
 
 bool isZero(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
 
 // Obliquity of the pair (plane p, direction d) in radians, folded into 0..PI/2; nv is the
 // normal of p in direct-basis components.
-float obliquity(const CellMetrics& cell, const RunParams& run, const Triple& p, const Triple& d,
+float obliquity(const CellMetrics& cell, const SearchLimits& run, const Triple& p, const Triple& d,
                 Vec3 nv) {
   const Vec3 dr = toReal(d);
   if (run.ikind == 0) {
@@ -73,8 +71,8 @@ float obliquity(const CellMetrics& cell, const RunParams& run, const Triple& p, 
 
 }  // namespace
 
-bool CHECKELEM(const CellMetrics& cell, const RunParams& run, const Triple& c, const Triple& e,
-               const CandidateTable& cand, CallStore& store, const Output& out) {
+bool CHECKELEM(const CellMetrics& cell, const SearchLimits& run, const Triple& c, const Triple& e,
+               const CandidateTable& cand, CallStore& store) {
   // Step 1.
   if (isZero(c)) return false;
   // Step 2: plane first, direction second.
@@ -92,7 +90,7 @@ bool CHECKELEM(const CellMetrics& cell, const RunParams& run, const Triple& c, c
     if (cand.candp[j] == c) return false;
   // Step 7.
   if (store.istore >= MAXSTORE)
-    capacityExceeded(out, run, "found more candidates in one grid than it can store");
+    capacityExceeded(run, "found more candidates in one grid than it can store");
   StoredCandidate& s = store.entry[store.istore++];
   s.cand = toReal(c);
   s.obl = phi;
@@ -101,8 +99,8 @@ bool CHECKELEM(const CellMetrics& cell, const RunParams& run, const Triple& c, c
   return true;
 }
 
-void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const Triple& e,
-             CandidateTable& cand, SearchState& search, const Output& out) {
+void NEARINT(const CellMetrics& cell, const SearchLimits& run, const Vec3& y, const Triple& e,
+             CandidateTable& cand, SearchState& search) {
   std::vector<Triple>& expl = search.explored;
   const std::size_t iend0 = expl.size();
   // Steps 1, 4 and 5: a triple is skipped when it is in SEEN (this call) or in EXPL. Every
@@ -119,7 +117,7 @@ void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const
     const int n = pairTwinIndex(t, e, run.ikind).idx;
     if (n == 0 || n > run.nlambda) return;
     if (static_cast<int>(expl.size()) >= MAXEXPLORED)
-      capacityExceeded(out, run, "met more than 10000 lattice elements");
+      capacityExceeded(run, "met more than 10000 lattice elements");
     expl.push_back(t);
   };
 
@@ -166,10 +164,10 @@ void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const
   // duplicate test keeps it from being stored twice).
   const std::size_t start = iend0 == 0 ? 0 : iend0 - 1;
   for (std::size_t k = start; k < expl.size(); ++k)
-    CHECKELEM(cell, run, expl[k], e, cand, store, out);
+    CHECKELEM(cell, run, expl[k], e, cand, store);
   // Step 10: the table never holds more than 500 entries.
   if (cand.ncand + store.istore >= MAXCAND + 1)
-    capacityExceeded(out, run, "found more than 500 candidates");
+    capacityExceeded(run, "found more than 500 candidates");
   // Step 11: the stored reals are whole numbers; rounding them off 0.1 outwards returns them.
   for (int j = 0; j < store.istore; ++j) {
     const StoredCandidate& s = store.entry[j];
@@ -186,10 +184,10 @@ void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const
   // factor 2 or 3 of the centring.
   for (int j = 0; j < cand.ncand; ++j) {
     if (run.ikind != 0) {
-      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, 1);
+      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, PLANE_PRIM_TO_CONV);
       REDUCTION(cand.candc[j]);
     } else {
-      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, 4);
+      TRANSIDX(cand.candp[j], cand.candc[j], run.latt, DIRECTION_PRIM_TO_CONV);
     }
   }
 }

@@ -14,7 +14,7 @@ void ORDER(PairTable& pairs, int n) {
   std::vector<int> ascending(static_cast<std::size_t>(n));
   std::iota(ascending.begin(), ascending.end(), 0);
   std::stable_sort(ascending.begin(), ascending.end(),
-                   [&](int a, int b) { return pairs.pair[a].p[7] < pairs.pair[b].p[7]; });
+                   [&](int a, int b) { return pairs.pair[a].twinIndex < pairs.pair[b].twinIndex; });
   // Step 2: whole pair records move.
   const std::vector<TwinPair> copy(pairs.pair.begin(), pairs.pair.begin() + n);
   for (int k = 0; k < n; ++k)

@@ -6,16 +6,23 @@
 
 namespace dravo {
 
+// What a quasi-normal search reads of the run and of the region being explored.
+struct SearchLimits {
+  int ikind = 0;       // 0: the analysed element is a plane; non-zero: a direction
+  int latt = 1;        // lattice code of the analysis (conventional indices of the candidates)
+  int nlambda = 0;     // twin-index limit n of the region
+  float omega2 = 0;    // upper obliquity bound, degrees
+};
+
 // Rational quasi-normal search for the element E (primitive-cell indices) with real normal X.
-// Reads cell.gprim / cell.grprim, run.ikind, run.latt, run.nlambda, run.omega2; resets and fills
-// `search.explored`; appends to `cand` (the caller sets cand.ncand = 0 before).
-// A capacity overflow writes error 2 and throws EngineStop{0}.
-void ININTR(const CellMetrics& cell, const RunParams& run, const Vec3& x, const Triple& e,
-            CandidateTable& cand, SearchState& search, const Output& out);
+// Reads cell.gprim / cell.grprim; resets and fills `search.explored`; appends to `cand` (the
+// caller sets cand.ncand = 0 before). A capacity overflow throws EngineError{2}.
+void ININTR(const CellMetrics& cell, const SearchLimits& run, const Vec3& x, const Triple& e,
+            CandidateTable& cand, SearchState& search);
 
 // One enumeration around the real vector y (called by ININTR).
-void NEARINT(const CellMetrics& cell, const RunParams& run, const Vec3& y, const Triple& e,
-             CandidateTable& cand, SearchState& search, const Output& out);
+void NEARINT(const CellMetrics& cell, const SearchLimits& run, const Vec3& y, const Triple& e,
+             CandidateTable& cand, SearchState& search);
 
 // The two shortest lattice directions in the plane hkl, measured with metric m, into inplane.
 // With shortOnly, ang = sqrt of the mesh area and per1/per2 are not written.

@@ -7,11 +7,13 @@
 namespace dravo {
 
 // Letter for the flags (CENAB: D1 and [uvw], CENBC: D2 and [uvw], CENAC: D1 and D2, CENBODY:
-// D1 + D2 and [uvw]); `current` is the letter the pair has. An impossible scheme writes the
-// inconsistency line to the report and keeps `current`. Kept apart so that every combination of
+// D1 + D2 and [uvw]); `current` is the letter the pair has. Kept apart so that every combination of
 // the four flags can be checked, including those that coprime basis directions never produce.
-char centringLetter(bool cenab, bool cenbc, bool cenac, bool cenbody, char current,
-                    const Output& out);
+struct CentringLetter {
+  char letter;
+  bool inconsistent;  // an impossible scheme: the report says so, the letter stays `current`
+};
+CentringLetter centringLetter(bool cenab, bool cenbc, bool cenac, bool cenbody, char current);
 
 // The lattice points of a cell at half positions, modulo the cell's own translations: bit
 // k = x + 2y + 4z (x, y, z in {0, 1}) stands for the point (x/2, y/2, z/2), bit 0 for the

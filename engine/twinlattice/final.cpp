@@ -12,10 +12,6 @@ namespace dravo {
 
 namespace {
 
-// Field lists are kept on one line each, as they are printed.
-constexpr const char* CELL_LINE = "/,2X,'Parameters:',' a = ',F8.3,' b = ',F8.3,' c = ',F8.3,' alpha = ',F6.2,' beta = ',F6.2,' gamma = ',F6.2";
-constexpr const char* LETTER_LINE = "2X,'Twin lattice-type: ',A1,/";
-
 // Where the standardisation goes once a rule has matched.
 enum class Next {
   Final,   // step 8 with the cell as it stands
@@ -39,16 +35,18 @@ enum class Next {
 // integral inverses and are applied to cells whose centring they respect), or when the pair
 // came with a letter outside P, A, B, C, I, F.
 struct Cascade {
-  FinalContext& ctx;
+  const FinalContext& ctx;
+  TwinCell& twcell;
   Mat3& cum;
   char& letter;
+  FinalAnalysis& found;
   CentringSet centring;
   Mat3 twtran{};
   Mat3 gw{};
   float det = 0.0f;
   char ruleLetter = 0;  // letter a "select n, letter X" rule names for its 7.7 change, 0 if none
 
-  TwinCell& tw() { return ctx.twcell; }
+  TwinCell& tw() { return twcell; }
 
   // The centring after the change of cell t, and the letter it names.
   void follow(const Mat3& t) {
@@ -62,7 +60,7 @@ struct Cascade {
   }
   // One TWINCELL with the matrix in TWTRAN.
   void twincell() {
-    TWINCELL(twtran, gw, cum, ctx.twcell, det);
+    TWINCELL(twtran, gw, cum, twcell, det);
     follow(twtran);
   }
   // Fill TWTRAN with matrix `code` of TRMAT and apply it.
@@ -76,12 +74,10 @@ struct Cascade {
     ruleLetter = l;
   }
 
-  // The cell line (angles printed in degrees) and the letter line.
-  void writeCell() const {
-    const TwinCell& t = ctx.twcell;
-    ctx.out.rep.write(CELL_LINE,
-                      {t.a, t.b, t.c, t.alpha * RADDEG, t.beta * RADDEG, t.gamma * RADDEG});
-    ctx.out.rep.write(LETTER_LINE, {letter});
+  // The cell as it stands (angles in degrees, as printed) with its letter.
+  CellStage stage() const {
+    const TwinCell& t = twcell;
+    return {t.a, t.b, t.c, t.alpha * RADDEG, t.beta * RADDEG, t.gamma * RADDEG, letter};
   }
 };
 
@@ -93,8 +89,8 @@ bool same(float x, float y) { return std::abs(x - y) < EPS; }
 // Step 7.1: the code that removes acute angles, 0 when there is none to remove.
 int acuteCode(const TwinCell& t) {
   const bool al = t.alpha < H, be = t.beta < H, ga = t.gamma < H;
-  if (al) return ga ? 17 : 18;
-  if (be) return ga ? 19 : 18;
+  if (al) return ga ? TR_NA_B_NC : TR_NA_NB_C_2;
+  if (be) return ga ? TR_A_NB_NC : TR_NA_NB_C_2;
   return 0;
 }
 
@@ -104,11 +100,11 @@ bool specialMetric(Cascade& s) {
   const TwinCell& t = s.tw();
   const float twoThirdsPi = PI * 0.6666667f, thirdPi = PI * 0.33333334f;
   if (same(t.a, t.b) && same(t.gamma, twoThirdsPi)) return true;
-  if (same(t.a, t.b) && same(t.gamma, thirdPi)) return s.apply(4), true;
-  if (same(t.a, t.c) && same(t.beta, twoThirdsPi)) return s.apply(3), true;
-  if (same(t.a, t.c) && same(t.beta, thirdPi)) return s.apply(1), true;
-  if (same(t.b, t.c) && same(t.alpha, twoThirdsPi)) return s.apply(6), true;
-  if (same(t.b, t.c) && same(t.alpha, thirdPi)) return s.apply(8), true;
+  if (same(t.a, t.b) && same(t.gamma, thirdPi)) return s.apply(TR_NB_A_C), true;
+  if (same(t.a, t.c) && same(t.beta, twoThirdsPi)) return s.apply(TR_C_A_B), true;
+  if (same(t.a, t.c) && same(t.beta, thirdPi)) return s.apply(TR_A_NC_B), true;
+  if (same(t.b, t.c) && same(t.alpha, twoThirdsPi)) return s.apply(TR_B_C_A), true;
+  if (same(t.b, t.c) && same(t.alpha, thirdPi)) return s.apply(TR_NC_B_A), true;
   return false;
 }
 
@@ -117,13 +113,13 @@ bool specialMetric(Cascade& s) {
 bool orthogonal(Cascade& s, int& holot) {
   const TwinCell& t = s.tw();
   if (same(t.c, t.b))
-    s.apply(8);
+    s.apply(TR_NC_B_A);
   else if (same(t.c, t.a))
-    s.apply(1);
+    s.apply(TR_A_NC_B);
   // The tests below use the lengths and the letter after that exchange.
   if (same(t.a, t.b) && (s.letter == 'C' || s.letter == 'F')) {
     const char halved = s.letter == 'C' ? 'P' : 'I';
-    s.apply(11);
+    s.apply(TR_HALVE_C);
     s.setLetter(halved);
     return false;
   }
@@ -134,15 +130,15 @@ bool orthogonal(Cascade& s, int& holot) {
   // the cell on half-vectors that are no lattice vectors.)
   int code = 0;
   if (s.letter == 'B' && (same(t.a, t.c * r3) || same(t.c, t.a * r3)))
-    code = 12;
+    code = TR_HALVE_B;
   else if (s.letter == 'C' && (same(t.a, t.b * r3) || same(t.b, t.a * r3)))
-    code = 11;
+    code = TR_HALVE_C;
   else if (s.letter == 'A' && (same(t.b, t.c * r3) || same(t.c, t.b * r3)))
-    code = 16;
+    code = TR_HALVE_A;
   if (code == 0) return false;
   s.apply(code);
   s.setLetter('P');
-  holot = 46;
+  holot = MET_HEXAGONAL;
   return true;
 }
 
@@ -153,14 +149,14 @@ Next uniqueAxisB(Cascade& s) {
   if ((l == 'C' || l == 'P' || l == 'I') && acute) return Next::Obtuse;
   switch (l) {
     case 'B':
-      s.apply(12);
+      s.apply(TR_HALVE_B);
       s.setLetter('P');
       return Next::Obtuse;
     case 'A':
-      s.select(acute ? 9 : 10, 'C');
+      s.select(acute ? TR_C_B_NA : TR_NC_NB_NA, 'C');
       return Next::Select;
     case 'F':
-      s.apply(12);
+      s.apply(TR_HALVE_B);
       s.setLetter('I');
       return Next::Obtuse;
     default:
@@ -174,20 +170,20 @@ Next uniqueAxisC(Cascade& s) {
   switch (s.letter) {
     case 'P':
     case 'I':
-      s.select(obtuse ? 6 : 2);
+      s.select(obtuse ? TR_B_C_A : TR_A_C_NB);
       return Next::Select;
     case 'C':
-      s.apply(13);
+      s.apply(TR_HALVE_C_TO_B);
       s.setLetter('P');
       return Next::Obtuse;
     case 'A':
     case 'B':
       // The carried letter is C for A with matrix 6 and B with matrix 2, but A for B with
       // matrix 6 and for A with matrix 2.
-      s.select(obtuse ? 6 : 2, 'C');
+      s.select(obtuse ? TR_B_C_A : TR_A_C_NB, 'C');
       return Next::Select;
     case 'F':
-      s.apply(13);
+      s.apply(TR_HALVE_C_TO_B);
       s.setLetter('I');
       return Next::Obtuse;
     default:
@@ -200,23 +196,23 @@ Next uniqueAxisA(Cascade& s) {
   const bool obtuse = s.tw().alpha >= H;
   switch (s.letter) {
     case 'P':
-      s.select(obtuse ? 3 : 4);
+      s.select(obtuse ? TR_C_A_B : TR_NB_A_C);
       return Next::Select;
     case 'A':
-      s.apply(14);
+      s.apply(TR_HALVE_A_TO_B);
       s.setLetter('P');
       return Next::Obtuse;
     case 'B':
       // C with matrix 3; matrix 4 would make the cell A, but an acute alpha never gets here
       // (the acute-angle step reverses it).
-      s.select(obtuse ? 3 : 4, 'C');
+      s.select(obtuse ? TR_C_A_B : TR_NB_A_C, 'C');
       return Next::Select;
     case 'C':
     case 'I':
-      s.select(obtuse ? 5 : 4);
+      s.select(obtuse ? TR_B_NA_C : TR_NB_A_C);
       return Next::Select;
     case 'F':
-      s.apply(14);
+      s.apply(TR_HALVE_A_TO_B);
       s.setLetter('I');
       return Next::Obtuse;
     default:
@@ -231,9 +227,9 @@ Next monoclinic(Cascade& s, int holot, bool rhomb) {
   float dev = 0.0f;  // scratch
   CELLSYM(t.a, t.b, t.c, t.alpha * RADDEG, t.beta * RADDEG, t.gamma * RADDEG, t.holotw, EPS,
           s.ctx.run.tollin, dev, rhomb);
-  if (t.holotw == 9 || holot == 9) return uniqueAxisB(s);
-  if (t.holotw == 10 || holot == 10) return uniqueAxisC(s);
-  if (t.holotw == 11 || holot == 11) return uniqueAxisA(s);
+  if (t.holotw == MET_MONOCLINIC_B || holot == MET_MONOCLINIC_B) return uniqueAxisB(s);
+  if (t.holotw == MET_MONOCLINIC_C || holot == MET_MONOCLINIC_C) return uniqueAxisC(s);
+  if (t.holotw == MET_MONOCLINIC_A || holot == MET_MONOCLINIC_A) return uniqueAxisA(s);
   return Next::Final;
 }
 
@@ -243,11 +239,11 @@ Next monoclinic(Cascade& s, int holot, bool rhomb) {
 void obtuseBeta(Cascade& s) {
   float beta0 = s.tw().beta;
   if (beta0 < H) {
-    s.apply(7);
+    s.apply(TR_NA_NB_C);
     beta0 = s.tw().beta;
   }
-  s.apply(15);
-  if (s.tw().beta > beta0) s.apply(15);
+  s.apply(TR_OBTUSE_BETA);
+  if (s.tw().beta > beta0) s.apply(TR_OBTUSE_BETA);
 }
 
 // Step 7: the standardisation cascade.
@@ -261,9 +257,7 @@ void standardise(Cascade& s, int& holot, bool rhomb) {
     const int code = acuteCode(s.tw());
     if (code != 0) {
       s.apply(code);
-      s.ctx.out.rep.write(
-          "/,/,2X,'* Twin lattice after intermediate transformation for acute angles'");
-      s.writeCell();
+      s.found.acuteSteps.push_back(s.stage());
     }
     // 7.2: special metrics.
     if (specialMetric(s)) return;
@@ -291,70 +285,37 @@ void standardise(Cascade& s, int& holot, bool rhomb) {
   }
 }
 
-// Step 11: the family line. Codes 2 (triclinic), 35 (hexagonal axes of a rhombohedral lattice)
-// and 51 (cubic) get the words and tolerance forms of their neighbours; any other code has no
-// family and prints no line.
-void writeFamily(const Output& out, int holot, float oblDeg, float tollin) {
-  const char* fam = nullptr;
-  bool linear = false;  // tolerance on the linear parameters (families with equal lengths)
+}  // namespace
+
+std::optional<Family> familyOf(int holot) {
+  // Codes 2 (triclinic), 35 (hexagonal axes of a rhombohedral lattice) and 51 (cubic) get the
+  // words and tolerance forms of their neighbours; any other code has no family line.
   switch (holot) {
-    case 2: fam = "TRICLINIC   "; break;
-    case 9: fam = FAMNAME(1); break;
-    case 16: fam = FAMNAME(2); break;
-    case 24:
-      fam = FAMNAME(3);
-      linear = true;
-      break;
-    case 36:
-      fam = FAMNAME(4);
-      linear = true;
-      break;
-    case 35:
-    case 46:
-      fam = FAMNAME(5);
-      linear = true;
-      break;
-    case 51:
-      fam = FAMNAME(6);
-      linear = true;
-      break;
-    default: return;
-  }
-  constexpr const char* ANGLES0 = "/,2X,'The twin lattice is ',A12";
-  constexpr const char* ANGLES = "/,2X,'The twin lattice is PSEUDO-',A12,/,2X,'(The tolerance on the angles is ',F4.2,' degrees)'";
-  constexpr const char* LINEAR0 = "/,2X,'The twin lattice is ',A12,/,2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms)'";
-  constexpr const char* LINEAR = "/,2X,'The twin lattice is PSEUDO-',A12,/,2X,'(The user-defined tolerance on the linear parameters is ',F4.2,' Angstroms',/,2X,'the tolerance on the angles is ',F4.2,' degrees )'";
-  if (!linear) {
-    if (oblDeg <= 0.0f)
-      out.rep.write(ANGLES0, {fam});
-    else
-      out.rep.write(ANGLES, {fam, oblDeg});
-  } else {
-    if (oblDeg <= 0.0f)
-      out.rep.write(LINEAR0, {fam, tollin});
-    else
-      out.rep.write(LINEAR, {fam, tollin, oblDeg * 1.1f});
+    case MET_TRICLINIC: return Family{"TRICLINIC   ", false};
+    case MET_MONOCLINIC_B: return Family{FAMNAME(1), false};
+    case MET_ORTHORHOMBIC: return Family{FAMNAME(2), false};
+    case MET_TETRAGONAL: return Family{FAMNAME(3), true};
+    case MET_RHOMBOHEDRAL: return Family{FAMNAME(4), true};
+    case MET_RHOMBOHEDRAL_HEX:
+    case MET_HEXAGONAL: return Family{FAMNAME(5), true};
+    case MET_CUBIC: return Family{FAMNAME(6), true};
+    default: return std::nullopt;
   }
 }
 
-}  // namespace
-
-void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair, int holg,
-           int& holot, int nidx, const Triple& hkl, const Triple& uvw, bool flag,
-           std::vector<char>& letters, bool rhomb, int& mult) {
-  const Output& out = ctx.out;
+FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int holg, int holot,
+                    int nidx, const Triple& hkl, const Triple& uvw, bool flag, char letterIn,
+                    bool rhomb) {
   const RunParams& run = ctx.run;
-  TwinCell& tw = ctx.twcell;
-
-  // The pair's letter; a list shorter than the pair number grows rather than being overrun.
-  if (ipair >= 1 && letters.size() < static_cast<std::size_t>(ipair)) letters.resize(ipair, 'P');
-  char noSlot = 'P';
-  char& letter = ipair >= 1 ? letters[ipair - 1] : noSlot;
-  Cascade s{ctx, cum, letter, centringOf(letter)};
+  FinalAnalysis found;
+  TwinCell tw;
+  Mat3 cum = IDENTITY3;
+  char letter = letterIn;
+  Cascade s{ctx, tw, cum, letter, found, centringOf(letter)};
 
   // Step 1.
-  out.rep.write("/,2X,'Index : ',I3,' Obliquity: ',F5.2", {nidx, oblDeg});
-
+  found.twinIndex = nidx;
+  found.obliquity = oblDeg;
   // Step 2: initial basis (D1, [uvw], D2) in conventional components, right-handed.
   const float f = run.latt >= 1 && run.latt <= 8 ? latticeType(run.latt).c2pfact : 1.0f;
   const Triple& d1 = ctx.inplane.dir[0];
@@ -374,7 +335,7 @@ void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair
   s.twtran = basis(d1, uvw, d2);
   if (DET3(s.twtran) < 0.0f) {
     s.twtran = basis(d2, uvw, d1);
-    s.follow({0, 0, 1, 0, 1, 0, 1, 0, 0});
+    s.follow({0, 0, 1, 0, 1, 0, 1, 0, 0});  // (c, b, a)
   }
   cum = s.twtran;
 
@@ -392,25 +353,19 @@ void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair
   if (run.ikind == 0 && run.latt >= 2) REDUCTION(pu);
 
   // Step 5.
-  out.rep.write("/,2X,'* Twin lattice as obtained from the (',3I3,') / [',3I3,'] pair'",
-                {hkl[0], hkl[1], hkl[2], pu[0], pu[1], pu[2]});
+  found.plane = hkl;
+  found.direction = pu;
 
   // Step 6.
   LATANAL(tw);
-  s.writeCell();
+  found.initial = s.stage();
 
   // Step 7.
   standardise(s, holot, rhomb);
 
   // Step 8: final cell and the matrix from the crystal basis to it.
-  out.rep.write("/,/,2X,'* Twin lattice after final transformation (if any)'");
-  s.writeCell();
-  mult = 1;
-  if (letter == 'A' || letter == 'B' || letter == 'C' || letter == 'I') mult = 2;
-  if (letter == 'F') mult = 4;
-  out.rep.write("2X,'Transformation matrix'");
-  for (int i = 1; i <= 3; ++i)
-    out.rep.write("3(2X,F8.4)", {cum[at(i, 1)], cum[at(i, 2)], cum[at(i, 3)]});
+  found.final = s.stage();
+  found.transformation = cum;
 
   // Step 9: metric symmetry of the final cell; the angles stay in degrees from here on.
   LATANAL(tw);
@@ -421,25 +376,20 @@ void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair
   CELLSYM(tw.a, tw.b, tw.c, tw.alpha, tw.beta, tw.gamma, tw.holotw, EPS, run.tollin, dev, rhomb);
 
   // Step 10: metric tensor and volume.
-  if (flag)
-    out.rep.write("/,2X,'Metric tensor in terms of the conventional cell'");
-  else
-    out.rep.write("/,2X,'Metric tensor of the twin lattice'");
-  for (int i = 1; i <= 3; ++i)
-    out.rep.write("2X,3(2X,F10.3)", {tw.g[at(i, 1)], tw.g[at(i, 2)], tw.g[at(i, 3)]});
-  out.rep.write("2X,'Volume: ',F20.3", {std::sqrt(DET3(tw.g))});
+  found.conventionalMetric = flag;
+  found.metric = tw.g;
+  found.volume = std::sqrt(DET3(tw.g));
 
   // Step 11: family of the idealised twin lattice; the monoclinic settings share one family.
-  if (holot == 10 || holot == 11) holot = 9;
-  writeFamily(out, holot, oblDeg, run.tollin);
+  if (holot == MET_MONOCLINIC_C || holot == MET_MONOCLINIC_A) holot = MET_MONOCLINIC_B;
+  found.family = holot;
 
   // Step 12: a primitive twin lattice with a triclinic or monoclinic metric may hide a higher
   // symmetry that the Niggli-reduced cell shows; the obliquity is the angular tolerance.
   if (letter == 'P' && tw.holotw <= 15) {
-    int ng = 0;  // stays 0 (no raise) when the reduced cell gets no code
-    NIGGLI(tw, ng, oblDeg, run.tollin, out);
-    holot = std::max(holot, ng);
-    if (holot == 10 || holot == 11) holot = 9;
+    found.niggli = NIGGLI(tw, oblDeg, run.tollin);
+    holot = std::max(holot, found.niggli->code);  // code 0 (none) raises nothing
+    if (holot == MET_MONOCLINIC_C || holot == MET_MONOCLINIC_A) holot = MET_MONOCLINIC_B;
   }
   const int ht = holot;
 
@@ -465,10 +415,15 @@ void FINAL(FinalContext& ctx, const Mat3& g0, Mat3& cum, float oblDeg, int ipair
     // same form: a crystal given with unique axis c or a (10, 11) is monoclinic like 9.
     k = 4;
     if (oblDeg > 0.0f) k += 1;
-    const int insym = ctx.cell.insym == 10 || ctx.cell.insym == 11 ? 9 : ctx.cell.insym;
+    const int in = ctx.cell.insym;
+    const int insym = in == MET_MONOCLINIC_C || in == MET_MONOCLINIC_A ? MET_MONOCLINIC_B : in;
     if (insym == ht) k += 2;
   }
-  out.rep.write("/,2X,A42", {TWTYPE(k)});
+  found.twinType = k;
+  found.letter = letter;
+  found.holot = holot;
+  found.cellCode = tw.holotw;
+  return found;
 }
 
 }  // namespace dravo

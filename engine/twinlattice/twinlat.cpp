@@ -8,20 +8,16 @@
 
 namespace dravo {
 
-char centringLetter(bool cenab, bool cenbc, bool cenac, bool cenbody, char current,
-                    const Output& out) {
+CentringLetter centringLetter(bool cenab, bool cenbc, bool cenac, bool cenbody, char current) {
   const int faces = (cenab ? 1 : 0) + (cenbc ? 1 : 0) + (cenac ? 1 : 0);
   // A centred body with a centred face, or exactly two centred faces, is no lattice.
-  if ((cenbody && faces > 0) || (!cenbody && faces == 2)) {
-    out.rep.write("2X,'** INCONSISTENT CENTRING SCHEME!! **'");
-    return current;
-  }
-  if (cenbody) return 'I';
-  if (faces == 3) return 'F';
-  if (cenab) return 'C';
-  if (cenbc) return 'A';
-  if (cenac) return 'B';
-  return current;  // primitive: the caller's "P" stays
+  if ((cenbody && faces > 0) || (!cenbody && faces == 2)) return {current, true};
+  if (cenbody) return {'I', false};
+  if (faces == 3) return {'F', false};
+  if (cenab) return {'C', false};
+  if (cenbc) return {'A', false};
+  if (cenac) return {'B', false};
+  return {current, false};  // primitive: the caller's "P" stays
 }
 
 // (a + b) / 2 is a lattice vector exactly when every component sum is even.
@@ -30,8 +26,9 @@ void CENTER(const Triple& a, const Triple& b, bool& flag) {
   flag = even(a[0], b[0]) && even(a[1], b[1]) && even(a[2], b[2]);
 }
 
-void TWINLAT(float oblDeg, int nidx, int ipair, const Triple& hkl, Triple& uvw, int holog,
-             bool& flag, std::vector<char>& letters, InPlane& inplane, const Output& out) {
+TwinLatticeCentring TWINLAT(float oblDeg, int nidx, const Triple& hkl, Triple& uvw, int holog,
+                            char letter, InPlane& inplane) {
+  TwinLatticeCentring found;
   // Step 1: the four centring flags live for this call only.
   bool cenab = false, cenbc = false, cenac = false, cenbody = false;
 
@@ -51,25 +48,21 @@ void TWINLAT(float oblDeg, int nidx, int ipair, const Triple& hkl, Triple& uvw, 
   CENTER(d1, d2, cenac);
   CENTER(s, uvw, cenbody);
 
-  // One letter per pair; a list shorter than the pair number grows ("P" = not centred)
-  // rather than being written past its end.
-  if (ipair >= 1 && letters.size() < static_cast<std::size_t>(ipair)) letters.resize(ipair, 'P');
-  char none = 'P';
-  char& letter = ipair >= 1 ? letters[ipair - 1] : none;
-
   // Step 5.
-  letter = centringLetter(cenab, cenbc, cenac, cenbody, letter, out);
+  const CentringLetter l = centringLetter(cenab, cenbc, cenac, cenbody, letter);
+  found.letter = l.letter;
+  found.inconsistent = l.inconsistent;
 
   // Step 6: twin index 1 at exactly zero obliquity whose plane, compared sign included, is not
   // a listed symmetry plane of the holohedry.
-  flag = false;
   if (nidx == 1 && oblDeg == 0.0f) {
-    flag = true;
-    if (holog < 1 || holog > 53) return;  // no table row: no listed planes
+    found.flag = true;
+    if (holog < 1 || holog > 53) return found;  // no table row: no listed planes
     const PointGroup& pg = pointGroup(holog);
     for (int i = 0; i < pg.nplanes; ++i)
-      if (hkl == pg.planes[i]) flag = false;
+      if (hkl == pg.planes[i]) found.flag = false;
   }
+  return found;
 }
 
 }  // namespace dravo

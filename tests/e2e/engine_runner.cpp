@@ -39,15 +39,25 @@ std::string errorNumberLine(int n) {
          std::to_string(n) + std::string(17, ' ') + " ****";
 }
 
+std::vector<std::string> exampleDirectories(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (fs::exists(entry.path() / "INPUT.IN")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds) {
   return runEngineWith({}, "", input, withInput, timeoutSeconds);
 }
 
 EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::string& standardInput,
-                        const std::string& input, bool withInput, int timeoutSeconds) {
+                        const std::string& input, bool withInput, int timeoutSeconds,
+                        const std::map<std::string, std::string>& files) {
   std::string pattern = (fs::temp_directory_path() / "dravo-e2e-XXXXXX").string();
   const std::string dir = mkdtemp(pattern.data());
   if (withInput) std::ofstream(dir + "/INPUT.IN", std::ios::binary) << input;
+  for (const auto& [name, content] : files) std::ofstream(dir + "/" + name, std::ios::binary) << content;
   const std::string in = dir + ".stdin";
   std::ofstream(in, std::ios::binary) << standardInput;
   std::string args;
@@ -71,6 +81,7 @@ EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::st
   run.reportExists = fs::exists(dir + "/OUTPUT.OUT");
   run.report = readFile(dir + "/OUTPUT.OUT");
   run.lambda = readFile(dir + "/LAMBDA.OUT");
+  run.results = readFile(dir + "/OUTPUT.json");
   for (const auto& entry : fs::directory_iterator(dir)) run.files.push_back(entry.path().filename());
   std::sort(run.files.begin(), run.files.end());
   fs::remove_all(dir);

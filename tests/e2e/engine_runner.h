@@ -2,6 +2,7 @@
 // text helpers the end-to-end tests share.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct EngineRun {
   std::string errors;     // standard error
   std::string report;     // OUTPUT.OUT ("" when missing)
   std::string lambda;     // LAMBDA.OUT ("" when missing)
+  std::string results;    // OUTPUT.json ("" when missing)
   bool reportExists = false;
   std::vector<std::string> files;  // names in the directory after the run, sorted
   bool timedOut = false;  // stopped after the time limit (exitStatus is then 124)
@@ -23,12 +25,16 @@ struct EngineRun {
 // (timeout(1)); an engine killed by a signal gives an exit status above 128.
 EngineRun runEngine(const std::string& input, bool withInput = true, int timeoutSeconds = 0);
 // The same with command-line arguments (without single quotes in them) and a text on standard
-// input (runEngine gives an empty one).
+// input (runEngine gives an empty one); `files` are written into the directory (name, content)
+// before the run.
 EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::string& standardInput,
                         const std::string& input = "", bool withInput = false,
-                        int timeoutSeconds = 0);
+                        int timeoutSeconds = 0,
+                        const std::map<std::string, std::string>& files = {});
 
 std::string readFile(const std::string& path);
+// The names of the example directories under `dir` (those holding an INPUT.IN), sorted.
+std::vector<std::string> exampleDirectories(const std::string& dir);
 std::vector<std::string> splitLines(const std::string& text);  // on '\n', last empty piece dropped
 bool contains(const std::string& text, const std::string& part);
 

@@ -1,6 +1,6 @@
 // End to end: every example record under examples/ runs to a complete report within its time
 // bound, and the independent audit (report_audit.h) re-derives the numbers of that report from
-// the input cell. Reviewed reports are kept as regression expectations under data/examples/.
+// the input cell. Reviewed reports are kept as regression expectations under tests/data/examples/.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -21,13 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kExamples = std::string(DRAVO_SOURCE_DIR) + "/examples/";
-const std::string kExpected = std::string(DRAVO_TEST_DATA) + "/examples/";
-const std::string kReference = std::string(DRAVO_TEST_DATA) + "/reference/";
+const std::string kExpected = std::string(DRAVO_GOLDEN_DATA) + "/examples/";
+const std::string kReference = std::string(DRAVO_GOLDEN_DATA) + "/reference/";
 
 // What each example is for, and what its audited report holds. The counts are those of
 // AuditSummary; `findings` lists the twin-lattice blocks whose printed cell and letter do not
 // describe the twin lattice (see FindingExample below); `kept` marks a reviewed report kept as
-// data/examples/<name>/OUTPUT.OUT.
+// tests/data/examples/<name>/OUTPUT.OUT.
 struct ExampleCase {
   const char* purpose;
   int elements, maxPairs, latticeBlocks, indexOne, itls, noResult, niggli;
@@ -98,13 +98,7 @@ const std::map<std::string, ExampleCase>& exampleCases() {
   return cases;
 }
 
-std::vector<std::string> exampleNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(kExamples))
-    if (fs::exists(entry.path() / "INPUT.IN")) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> exampleNames() { return exampleDirectories(kExamples); }
 
 std::vector<std::string> namesWhere(bool (*keep)(const ExampleCase&)) {
   std::vector<std::string> names;

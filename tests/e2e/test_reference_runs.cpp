@@ -14,7 +14,7 @@
 namespace dravo::test {
 namespace {
 
-const std::string kReferenceDir = std::string(DRAVO_TEST_DATA) + "/reference/";
+const std::string kReferenceDir = std::string(DRAVO_GOLDEN_DATA) + "/reference/";
 const std::string kEndBannerStart = "  DRAVOLIMETRY - BUILD 2015  ";
 
 // Lines with the free texts blanked: report lines 5 and 6 of the start banner, and the contact

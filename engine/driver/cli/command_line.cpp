@@ -22,6 +22,7 @@ struct OptionEntry {
 
 void chooseCheck(Invocation& inv, const std::string&) { inv.mode = Invocation::Mode::Check; }
 void chooseHelp(Invocation& inv, const std::string&) { inv.mode = Invocation::Mode::Help; }
+void askProgress(Invocation& inv, const std::string&) { inv.progress = true; }
 
 const OptionEntry OPTIONS[] = {
     {"--check", nullptr,
@@ -29,6 +30,10 @@ const OptionEntry OPTIONS[] = {
      "              standard output says whether every record passes",
      chooseCheck},
     {"--help", nullptr, "print this text", chooseHelp},
+    {"--progress", nullptr,
+     "run as usual and also write a line @progress {json} on standard error when an\n"
+     "              element starts, at each region and when it ends",
+     askProgress},
 };
 
 const OptionEntry* findOption(const std::string& name) {
@@ -42,8 +47,13 @@ int usageError(const Streams& io, const std::string& what) {
   return exit_status::USAGE;
 }
 
-// The plain run: INPUT.IN of the working directory, OUTPUT.OUT and LAMBDA.OUT beside it.
-int runMode(const Streams& io) { return runEngine(io.out, io.err); }
+// The plain run: INPUT.IN of the working directory, OUTPUT.OUT, OUTPUT.json and LAMBDA.OUT
+// beside it.
+int runMode(const Streams& io, const Invocation& inv) {
+  RunOptions options;
+  options.progress = inv.progress;
+  return runEngine(io.out, io.err, options);
+}
 
 int helpMode(const Streams& io) {
   io.out << usageText();
@@ -58,7 +68,8 @@ std::string usageText() {
       "       dravolimetry --cif FILE [CIF OPTION]...\n"
       "\n"
       "Without an option, reads INPUT.IN in the working directory, writes the progress to\n"
-      "standard output and the report to OUTPUT.OUT (LAMBDA.OUT is its scratch file).\n"
+      "standard output, the report to OUTPUT.OUT and the results as data to OUTPUT.json\n"
+      "(LAMBDA.OUT is its scratch file).\n"
       "\n"
       "Options:\n";
   for (const OptionEntry& o : OPTIONS) {
@@ -121,7 +132,7 @@ int runCommandLine(const std::vector<std::string>& args, const Streams& io) {
     case Invocation::Mode::Run:
       break;
   }
-  return runMode(io);
+  return runMode(io, inv);
 }
 
 }  // namespace dravo::cli

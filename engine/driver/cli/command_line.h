@@ -20,6 +20,7 @@ struct Invocation {
   enum class Mode { Run, Check, Help };
   Mode mode = Mode::Run;
   std::string modeOption;  // the option that chose the mode ("" for the plain run)
+  bool progress = false;   // --progress: progress lines on standard error during the run
 };
 
 // Parses `args` (without the program name) and runs the mode they choose; returns the exit

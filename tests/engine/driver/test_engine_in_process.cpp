@@ -92,7 +92,7 @@ class DecimalCommaLocale {
 // written (Fw.d) and read (INPUT.IN, LAMBDA.OUT) without the locale.
 TEST(EngineInProcess, DecimalCommaLocaleChangesNoByte) {
   for (const char* example : {"/examples/chrysoberyl/INPUT.IN",
-                              "/tests/engine/driver/data/staurolite-231/INPUT.IN"}) {
+                              "/tests/data/reference/staurolite-231/INPUT.IN"}) {
     SCOPED_TRACE(example);
     const std::string input = readAll(std::string(DRAVO_SOURCE_DIR) + example);
     ASSERT_FALSE(input.empty());

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "driver/report/report.h"
 #include "geometry_test_support.h"
 
 namespace dravo {
@@ -128,16 +129,15 @@ TEST(Symelem, ListedElementsAreReportedWithSigns) {
   };
   for (const Case& c : cases) {
     test::MemoryOutput mem;
-    int count = 1;
-    SYMELEM(c.group, c.t, c.kind, count, mem.out);
+    const ElementKind kind = c.kind == 1 ? ElementKind::Axis : ElementKind::Plane;
+    const bool listed = SYMELEM(c.group, c.t, kind);
+    EXPECT_EQ(listed, c.line != nullptr);
+    if (listed) writeSymmetryElement(c.group, c.t, kind, mem.out);  // the report's line
     EXPECT_EQ(mem.console.str(), "");
-    if (c.line == nullptr) {
-      EXPECT_EQ(count, 1);
+    if (c.line == nullptr)
       EXPECT_EQ(mem.report.str(), "");
-    } else {
-      EXPECT_EQ(count, 0);
+    else
       EXPECT_EQ(mem.report.str(), std::string("\n") + c.line + "\n");
-    }
   }
 }
 

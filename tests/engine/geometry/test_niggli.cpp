@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "driver/report/report.h"
 #include "geometry_test_support.h"
 
 namespace dravo {
@@ -70,8 +71,9 @@ Outcome runNiggli(const DMat3& gin, float tolang = 1.0f, float tollin = 0.05f) {
   test::MemoryOutput mem;
   TwinCell cell;
   for (int i = 0; i < 9; ++i) cell.g[i] = static_cast<float>(gin[i]);
-  int code = -1;
-  NIGGLI(cell, code, tolang, tollin, mem.out);
+  const NiggliCell reduced = NIGGLI(cell, tolang, tollin);
+  const int code = reduced.code;
+  writeNiggliCell(reduced, mem.out);  // the report's line
   EXPECT_EQ(mem.console.str(), "");
   return {cell.g, code, mem.report.str()};
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/report/report.h"
 #include "geometry_test_support.h"
 
 namespace dravo {

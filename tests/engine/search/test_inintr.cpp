@@ -139,7 +139,7 @@ TEST(Inintr, ExploresTheRefinedVectorAndItsSubmultiples) {
   // (1, 2, 3) x 1, 0.75, 0.519, 0.316. The search must leave exactly what these four
   // enumerations leave, in this order.
   const test::TestCell cell = test::makeCell(1, 1, 1, 90, 90, 90);
-  RunParams run;
+  SearchLimits run;
   run.ikind = 0;
   run.latt = 1;
   run.nlambda = 20;
@@ -153,7 +153,7 @@ TEST(Inintr, ExploresTheRefinedVectorAndItsSubmultiples) {
   Vec3 y{1.f, 2.f, 3.f};
   int calls = 0;
   do {
-    NEARINT(cell.metrics, run, y, e, expected, expectedSearch, o.out);
+    NEARINT(cell.metrics, run, y, e, expected, expectedSearch);
     ++calls;
   } while (nextSubmultiple(y, 2));
   ASSERT_EQ(calls, 4);
@@ -161,7 +161,7 @@ TEST(Inintr, ExploresTheRefinedVectorAndItsSubmultiples) {
   CandidateTable cand;
   SearchState search;
   search.explored.push_back({7, 7, 7});  // left by an earlier search: cleared first
-  ININTR(cell.metrics, run, x, e, cand, search, o.out);
+  ININTR(cell.metrics, run, x, e, cand, search);
   EXPECT_EQ(search.explored, expectedSearch.explored);
   ASSERT_EQ(cand.ncand, expected.ncand);
   ASSERT_GT(cand.ncand, 0);
@@ -180,7 +180,7 @@ TEST(Inintr, ExploresTheRefinedVectorAndItsSubmultiples) {
 
 TEST(Inintr, NormalThatIsNoNumberEndsWithoutCandidates) {
   const test::TestCell cell = test::makeCell(1, 1, 1, 90, 90, 90);
-  RunParams run;
+  SearchLimits run;
   run.ikind = 1;
   run.latt = 1;
   run.nlambda = 5;
@@ -189,7 +189,7 @@ TEST(Inintr, NormalThatIsNoNumberEndsWithoutCandidates) {
   CandidateTable cand;
   SearchState search;
   test::CapturedOutput o;
-  ININTR(cell.metrics, run, {nan, nan, nan}, {1, 0, 0}, cand, search, o.out);
+  ININTR(cell.metrics, run, {nan, nan, nan}, {1, 0, 0}, cand, search);
   EXPECT_EQ(cand.ncand, 0);
 }
 

@@ -57,8 +57,8 @@ std::vector<Triple> modelExplored(const Vec3& y, const Triple& e, int nlambda, b
   return expl;
 }
 
-RunParams params(int ikind, int nlambda, float omega2, int latt = 1) {
-  RunParams run;
+SearchLimits params(int ikind, int nlambda, float omega2, int latt = 1) {
+  SearchLimits run;
   run.ikind = ikind;
   run.nlambda = nlambda;
   run.omega2 = omega2;
@@ -82,7 +82,7 @@ TEST(Nearint, ExploredListFollowsTheGridOrder) {
     CandidateTable cand;
     SearchState search;
     test::CapturedOutput o;
-    NEARINT(cell.metrics, params(c.ikind, c.nlambda, 6.f), c.y, c.e, cand, search, o.out);
+    NEARINT(cell.metrics, params(c.ikind, c.nlambda, 6.f), c.y, c.e, cand, search);
     EXPECT_EQ(search.explored, modelExplored(c.y, c.e, c.nlambda, true)) << c.y[0];
   }
 }
@@ -97,7 +97,7 @@ TEST(Nearint, GridPointsRoundingToZeroAreSkippedWithTheirDoubledTriple) {
   CandidateTable cand;
   SearchState search;
   test::CapturedOutput o;
-  NEARINT(cell.metrics, params(0, 100, 90.f), y, e, cand, search, o.out);
+  NEARINT(cell.metrics, params(0, 100, 90.f), y, e, cand, search);
   EXPECT_EQ(search.explored, modelExplored(y, e, 100, true));
 }
 
@@ -107,7 +107,7 @@ TEST(Nearint, ListsHoldNoRepeatsNoZeroIndexAndSingleIndicesAsOne) {
   SearchState search;
   test::CapturedOutput o;
   const Triple e{1, 0, 0};
-  NEARINT(cell.metrics, params(0, 50, 90.f), {0.4f, 0.f, 0.f}, e, cand, search, o.out);
+  NEARINT(cell.metrics, params(0, 50, 90.f), {0.4f, 0.f, 0.f}, e, cand, search);
   const auto& ex = search.explored;
   for (std::size_t i = 0; i < ex.size(); ++i) {
     EXPECT_GE(std::abs(dot(ex[i], e)), 1);  // twin index 0 (direction in the plane) rejected
@@ -126,7 +126,7 @@ TEST(Nearint, CandidatesAreTheExploredOnesWithinTheObliquityLimit) {
   CandidateTable cand;
   SearchState search;
   test::CapturedOutput o;
-  NEARINT(cell.metrics, params(0, 20, omega2), y, e, cand, search, o.out);
+  NEARINT(cell.metrics, params(0, 20, omega2), y, e, cand, search);
   std::vector<Triple> expected;
   for (const Triple& d : search.explored) {
     const double phi = test::obliquityDeg(cell, e, d);
@@ -151,7 +151,7 @@ TEST(Nearint, ATripleAndItsNegativeAreBothCandidates) {
   CandidateTable cand;
   SearchState search;
   test::CapturedOutput o;
-  NEARINT(cell.metrics, params(0, 1, 50.f), {0.f, 0.f, 1.f}, {0, 0, 1}, cand, search, o.out);
+  NEARINT(cell.metrics, params(0, 1, 50.f), {0.f, 0.f, 1.f}, {0, 0, 1}, cand, search);
   auto has = [&](const Triple& t) {
     return std::find(cand.candp.begin(), cand.candp.begin() + cand.ncand, t) !=
            cand.candp.begin() + cand.ncand;
@@ -164,19 +164,19 @@ TEST(Nearint, ASecondCallStoresNothingTwice) {
   // Everything passes the obliquity test (90 degrees), so the last explored entry of the first
   // call, checked once more by the second, is in the table already.
   const test::TestCell cell = test::makeCell(1, 1, 1, 90, 90, 90);
-  const RunParams run = params(0, 3, 90.f);
+  const SearchLimits run = params(0, 3, 90.f);
   CandidateTable cand;
   SearchState search;
   test::CapturedOutput o;
-  NEARINT(cell.metrics, run, {0.f, 1.f, 2.f}, {1, 1, 1}, cand, search, o.out);
+  NEARINT(cell.metrics, run, {0.f, 1.f, 2.f}, {1, 1, 1}, cand, search);
   const int first = cand.ncand;
   const std::size_t explored = search.explored.size();
   ASSERT_EQ(first, static_cast<int>(explored));
-  NEARINT(cell.metrics, run, {0.f, 1.f, 2.f}, {1, 1, 1}, cand, search, o.out);
+  NEARINT(cell.metrics, run, {0.f, 1.f, 2.f}, {1, 1, 1}, cand, search);
   EXPECT_EQ(cand.ncand, first);
   EXPECT_EQ(search.explored.size(), explored);
   // A shifted vector adds new entries, none twice.
-  NEARINT(cell.metrics, run, {1.f, 1.f, 2.f}, {1, 1, 1}, cand, search, o.out);
+  NEARINT(cell.metrics, run, {1.f, 1.f, 2.f}, {1, 1, 1}, cand, search);
   EXPECT_GT(cand.ncand, first);
   for (int i = 0; i < cand.ncand; ++i)
     for (int j = i + 1; j < cand.ncand; ++j) EXPECT_NE(cand.candp[i], cand.candp[j]);
@@ -189,7 +189,7 @@ TEST(Nearint, ConventionalIndicesOfCandidates) {
   CandidateTable cand;
   SearchState search;
   test::CapturedOutput o;
-  NEARINT(cell.metrics, params(0, 1, 1.f, 2), {1.f, 1.f, 0.f}, {1, 1, 0}, cand, search, o.out);
+  NEARINT(cell.metrics, params(0, 1, 1.f, 2), {1.f, 1.f, 0.f}, {1, 1, 0}, cand, search);
   // [1 1 0] and its negative, both at obliquity 0.
   ASSERT_EQ(cand.ncand, 2);
   for (int i = 0; i < 2; ++i) {
@@ -205,7 +205,7 @@ TEST(Nearint, ConventionalIndicesOfCandidates) {
   }
   CandidateTable planes;
   SearchState search2;
-  NEARINT(cell.metrics, params(1, 4, 20.f, 2), {1.f, 1.f, 0.f}, {1, 1, 0}, planes, search2, o.out);
+  NEARINT(cell.metrics, params(1, 4, 20.f, 2), {1.f, 1.f, 0.f}, {1, 1, 0}, planes, search2);
   ASSERT_GT(planes.ncand, 0);
   for (int i = 0; i < planes.ncand; ++i) {
     Triple conv;
@@ -219,11 +219,11 @@ TEST(Nearint, ConventionalIndicesOfCandidates) {
 
 TEST(Checkelem, ObliquityEqualToTheLimitPasses) {
   const test::TestCell cell = test::makeCell(1, 1, 1, 90, 90, 90);
-  RunParams run = params(0, 5, 90.f);
+  SearchLimits run = params(0, 5, 90.f);
   test::CapturedOutput o;
   CandidateTable cand;
   CallStore store;
-  ASSERT_TRUE(CHECKELEM(cell.metrics, run, {1, 0, 1}, {0, 0, 1}, cand, store, o.out));
+  ASSERT_TRUE(CHECKELEM(cell.metrics, run, {1, 0, 1}, {0, 0, 1}, cand, store));
   const float phi = store.entry[0].obl;
   EXPECT_NEAR(phi, 0.7853982f, 1e-6f);
   EXPECT_EQ(store.entry[0].n, 1);
@@ -231,10 +231,10 @@ TEST(Checkelem, ObliquityEqualToTheLimitPasses) {
 
   run.omega2 = RADDEG * phi;
   store.istore = 0;
-  EXPECT_TRUE(CHECKELEM(cell.metrics, run, {1, 0, 1}, {0, 0, 1}, cand, store, o.out));
+  EXPECT_TRUE(CHECKELEM(cell.metrics, run, {1, 0, 1}, {0, 0, 1}, cand, store));
   run.omega2 = std::nextafter(RADDEG * phi, 0.f);
   store.istore = 0;
-  EXPECT_FALSE(CHECKELEM(cell.metrics, run, {1, 0, 1}, {0, 0, 1}, cand, store, o.out));
+  EXPECT_FALSE(CHECKELEM(cell.metrics, run, {1, 0, 1}, {0, 0, 1}, cand, store));
   EXPECT_EQ(store.istore, 0);
 }
 
@@ -246,7 +246,7 @@ TEST(Checkelem, ObliquityIsFoldedBelowNinetyDegrees) {
     for (const Triple& c : {Triple{1, -2, 1}, Triple{-1, 2, -1}, Triple{2, 1, -3}}) {
       CallStore store;
       const Triple e{1, 1, 0};
-      ASSERT_TRUE(CHECKELEM(cell.metrics, params(ikind, 50, 90.f), c, e, cand, store, o.out));
+      ASSERT_TRUE(CHECKELEM(cell.metrics, params(ikind, 50, 90.f), c, e, cand, store));
       const Triple& p = ikind != 0 ? c : e;
       const Triple& d = ikind != 0 ? e : c;
       EXPECT_NEAR(store.entry[0].obl * 180.0 / 3.14159265358979, test::obliquityDeg(cell, p, d),
@@ -262,8 +262,8 @@ TEST(Checkelem, CandidateAlreadyInTheTableIsRejected) {
   cand.ncand = 2;
   cand.candp[1] = {0, 0, 1};
   CallStore store;
-  EXPECT_FALSE(CHECKELEM(cell.metrics, params(0, 5, 10.f), {0, 0, 1}, {0, 0, 1}, cand, store, o.out));
-  EXPECT_FALSE(CHECKELEM(cell.metrics, params(0, 5, 10.f), {0, 0, 0}, {0, 0, 1}, cand, store, o.out));
+  EXPECT_FALSE(CHECKELEM(cell.metrics, params(0, 5, 10.f), {0, 0, 1}, {0, 0, 1}, cand, store));
+  EXPECT_FALSE(CHECKELEM(cell.metrics, params(0, 5, 10.f), {0, 0, 0}, {0, 0, 1}, cand, store));
   EXPECT_EQ(store.istore, 0);
 }
 
@@ -280,7 +280,7 @@ TEST(Checkelem, CosineRoundedPastOneGivesZeroObliquity) {
     if (!(1.f / std::sqrt(std::abs(t * s)) > 1.f)) continue;
     ++exercised;
     CallStore store;
-    ASSERT_TRUE(CHECKELEM(cell.metrics, params(1, 5, 1.f), {1, 0, 0}, {1, 0, 0}, cand, store, o.out));
+    ASSERT_TRUE(CHECKELEM(cell.metrics, params(1, 5, 1.f), {1, 0, 0}, {1, 0, 0}, cand, store));
     EXPECT_EQ(store.entry[0].obl, 0.f) << a;
   }
   EXPECT_GT(exercised, 0);
@@ -293,7 +293,7 @@ TEST(Checkelem, AxisNormalToItsPlaneHasObliquityBelowTheZeroThreshold) {
   for (double a : {0.5, 0.9, 1.0, 1.7, 3.3, 7.77}) {
     const test::TestCell cell = test::makeCell(a, a, a, 90, 90, 90);
     CallStore store;
-    ASSERT_TRUE(CHECKELEM(cell.metrics, params(1, 5, 1.f), {1, 1, 1}, {1, 1, 1}, cand, store, o.out));
+    ASSERT_TRUE(CHECKELEM(cell.metrics, params(1, 5, 1.f), {1, 1, 1}, {1, 1, 1}, cand, store));
     EXPECT_LT(RADDEG * store.entry[0].obl, 0.05f) << a;
     EXPECT_EQ(store.entry[0].n, 3);
   }
@@ -301,10 +301,20 @@ TEST(Checkelem, AxisNormalToItsPlaneHasObliquityBelowTheZeroThreshold) {
 
 // ---- Capacity stops (error 2) -------------------------------------------------------------
 
-bool wroteError2(const test::CapturedOutput& o) {
-  const std::string tag = "COMPUTATION STOPPED DUE TO ERROR N.  2";
-  return o.console.str().find(tag) != std::string::npos &&
-         o.report.str().find(tag) != std::string::npos;
+// The search itself writes nothing: error 2 is a value the run driver reports.
+bool wroteNothing(const test::CapturedOutput& o) {
+  return o.console.str().empty() && o.report.str().empty();
+}
+
+// Runs f and tells whether it threw error 2.
+template <typename F>
+bool throwsError2(F f) {
+  try {
+    f();
+  } catch (const EngineError& e) {
+    return e.number == 2;
+  }
+  return false;
 }
 
 TEST(NearintCapacity, ExploredListFull) {
@@ -313,10 +323,9 @@ TEST(NearintCapacity, ExploredListFull) {
   for (int i = 0; i < MAXEXPLORED; ++i) search.explored.push_back({1000 + i, 1, 0});
   CandidateTable cand;
   test::CapturedOutput o;
-  EXPECT_THROW(NEARINT(cell.metrics, params(0, 1, 1.f), {0.f, 0.f, 1.f}, {0, 0, 1}, cand, search,
-                       o.out),
-               EngineStop);
-  EXPECT_TRUE(wroteError2(o));
+  EXPECT_TRUE(throwsError2(
+      [&] { NEARINT(cell.metrics, params(0, 1, 1.f), {0.f, 0.f, 1.f}, {0, 0, 1}, cand, search); }));
+  EXPECT_TRUE(wroteNothing(o));
   EXPECT_EQ(cand.ncand, 0);
   EXPECT_EQ(static_cast<int>(search.explored.size()), MAXEXPLORED);
 }
@@ -340,19 +349,19 @@ TEST(NearintCapacity, CandidateTableFull) {
     CandidateTable cand = filledTable(MAXCAND - 1);
     SearchState search;
     test::CapturedOutput o;
-    NEARINT(cell.metrics, params(0, 1, 1.f), {0.f, 0.f, 1.f}, {0, 0, 1}, cand, search, o.out);
+    NEARINT(cell.metrics, params(0, 1, 1.f), {0.f, 0.f, 1.f}, {0, 0, 1}, cand, search);
     EXPECT_EQ(cand.ncand, MAXCAND);
     EXPECT_EQ(cand.candp[MAXCAND - 1], (Triple{0, 0, 1}));
-    EXPECT_FALSE(wroteError2(o));
+    EXPECT_TRUE(wroteNothing(o));
   }
   {
     CandidateTable cand = filledTable(MAXCAND);
     SearchState search;
     test::CapturedOutput o;
-    EXPECT_THROW(NEARINT(cell.metrics, params(0, 1, 1.f), {0.f, 0.f, 1.f}, {0, 0, 1}, cand,
-                         search, o.out),
-                 EngineStop);
-    EXPECT_TRUE(wroteError2(o));
+    EXPECT_TRUE(throwsError2([&] {
+      NEARINT(cell.metrics, params(0, 1, 1.f), {0.f, 0.f, 1.f}, {0, 0, 1}, cand, search);
+    }));
+    EXPECT_TRUE(wroteNothing(o));
     EXPECT_EQ(cand.ncand, MAXCAND);
     EXPECT_EQ(cand.candp[MAXCAND - 1], (Triple{900 + MAXCAND - 1, 7, 1}));
   }
@@ -366,17 +375,16 @@ TEST(NearintCapacity, CallStoreFull) {
   SearchState search;
   test::CapturedOutput o;
   try {
-    NEARINT(cell.metrics, params(0, 100000, 90.f), {10.3f, 20.7f, 30.1f}, {1, 1, 1}, cand, search,
-            o.out);
+    NEARINT(cell.metrics, params(0, 100000, 90.f), {10.3f, 20.7f, 30.1f}, {1, 1, 1}, cand, search);
     FAIL() << "no stop";
-  } catch (const EngineStop& stop) {
-    EXPECT_EQ(stop.exitStatus, 3);  // the search capacity exceeded
-    EXPECT_EQ(stop.message,
+  } catch (const EngineError& e) {
+    EXPECT_EQ(e.number, 2);  // the search capacity exceeded
+    EXPECT_EQ(e.detail,
               "the search of region 100000 found more candidates in one grid than it can store "
               "(lower NMAX or OMEGA2)");
   }
   EXPECT_GT(search.explored.size(), static_cast<std::size_t>(MAXSTORE));
-  EXPECT_TRUE(wroteError2(o));
+  EXPECT_TRUE(wroteNothing(o));
   EXPECT_EQ(cand.ncand, 0);
 }
 
@@ -386,11 +394,11 @@ TEST(CheckelemCapacity, StoreHoldsExactlyItsPlaces) {
   CallStore store;
   store.istore = MAXSTORE - 1;
   test::CapturedOutput o;
-  EXPECT_TRUE(CHECKELEM(cell.metrics, params(0, 5, 10.f), {0, 0, 1}, {0, 0, 1}, cand, store, o.out));
+  EXPECT_TRUE(CHECKELEM(cell.metrics, params(0, 5, 10.f), {0, 0, 1}, {0, 0, 1}, cand, store));
   EXPECT_EQ(store.istore, MAXSTORE);
-  EXPECT_THROW(CHECKELEM(cell.metrics, params(0, 5, 10.f), {0, 0, 1}, {0, 0, 1}, cand, store, o.out),
-               EngineStop);
-  EXPECT_TRUE(wroteError2(o));
+  EXPECT_TRUE(throwsError2(
+      [&] { CHECKELEM(cell.metrics, params(0, 5, 10.f), {0, 0, 1}, {0, 0, 1}, cand, store); }));
+  EXPECT_TRUE(wroteNothing(o));
 }
 
 }  // namespace

@@ -12,10 +12,17 @@ namespace {
 // Pair with twin index idx whose every part carries the tag.
 TwinPair pair(int idx, int tag) {
   TwinPair p;
-  p.p = {tag, 0, 0, 0, 0, tag, 2 * idx, idx};
-  p.c = {0, tag, 0, tag, 0, 0};
-  p.np = {0, 0, 0, 0, 0, 0, static_cast<float>(tag)};
-  p.nc = {static_cast<float>(tag), 0, 0, 0, 0, 0};
+  p.planeP = {tag, 0, 0};
+  p.directionP = {0, 0, tag};
+  p.n = 2 * idx;
+  p.twinIndex = idx;
+  p.plane = {0, tag, 0};
+  p.direction = {tag, 0, 0};
+  p.directionNormalP = {0, 0, 0};
+  p.planeNormalP = {0, 0, 0};
+  p.obliquity = static_cast<float>(tag);
+  p.directionNormal = {static_cast<float>(tag), 0, 0};
+  p.planeNormal = {0, 0, 0};
   p.d = static_cast<float>(tag) + 0.5f;
   return p;
 }
@@ -28,14 +35,14 @@ std::vector<int> order(const std::vector<std::pair<int, int>>& idxTag) {
   std::vector<int> tags;
   for (int k = 0; k < n; ++k) {
     const TwinPair& p = t.pair[k];
-    const int tag = p.p[0];
-    EXPECT_EQ(p.p[5], tag);
-    EXPECT_EQ(p.c[1], tag);
-    EXPECT_EQ(p.c[3], tag);
-    EXPECT_EQ(p.np[6], static_cast<float>(tag));
-    EXPECT_EQ(p.nc[0], static_cast<float>(tag));
+    const int tag = p.planeP[0];
+    EXPECT_EQ(p.directionP[2], tag);
+    EXPECT_EQ(p.plane[1], tag);
+    EXPECT_EQ(p.direction[0], tag);
+    EXPECT_EQ(p.obliquity, static_cast<float>(tag));
+    EXPECT_EQ(p.directionNormal[0], static_cast<float>(tag));
     EXPECT_EQ(p.d, static_cast<float>(tag) + 0.5f);
-    EXPECT_EQ(p.p[6], 2 * p.p[7]);
+    EXPECT_EQ(p.n, 2 * p.twinIndex);
     tags.push_back(tag);
   }
   return tags;
@@ -66,9 +73,9 @@ TEST(Order, LeavesPairsBeyondNAlone) {
   t.pair[1] = pair(2, 2);
   t.pair[2] = pair(9, 3);
   ORDER(t, 2);
-  EXPECT_EQ(t.pair[0].p[0], 2);
-  EXPECT_EQ(t.pair[1].p[0], 1);
-  EXPECT_EQ(t.pair[2].p[0], 3);
+  EXPECT_EQ(t.pair[0].planeP[0], 2);
+  EXPECT_EQ(t.pair[1].planeP[0], 1);
+  EXPECT_EQ(t.pair[2].planeP[0], 3);
 }
 
 }  // namespace

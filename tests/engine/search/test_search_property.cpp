@@ -77,7 +77,7 @@ class SearchOnCrystal : public ::testing::TestWithParam<Crystal> {};
 TEST_P(SearchOnCrystal, CandidatesAreValidOrderedAndIncludeTheBest) {
   const Crystal& x = GetParam();
   const test::TestCell cell = test::makeCell(x.a, x.b, x.c, x.alpha, x.beta, x.gamma);
-  RunParams run;
+  SearchLimits run;
   run.ikind = x.ikind;
   run.latt = 1;
   run.nlambda = x.nlambda;
@@ -91,7 +91,7 @@ TEST_P(SearchOnCrystal, CandidatesAreValidOrderedAndIncludeTheBest) {
   CandidateTable cand;
   SearchState search;
   test::CapturedOutput o;
-  ININTR(cell.metrics, run, normal, x.elem, cand, search, o.out);
+  ININTR(cell.metrics, run, normal, x.elem, cand, search);
   ASSERT_GT(cand.ncand, 0);
 
   for (int i = 0; i < cand.ncand; ++i) {

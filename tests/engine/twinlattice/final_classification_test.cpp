@@ -86,16 +86,13 @@ TEST(FinalClassification, FamilyAndTwinTypeOfHandBuiltTwinLattices) {
             false);
 
     // TWINLAT, then FINAL (for P crystals the mode-4 form is the primitive form).
-    std::ostringstream con, rep;
-    Output out(con, &rep);
     InPlane inplane{{c.d1, c.d2}};
     Triple uvw = c.uvw;
-    std::vector<char> letters(2, 'P');
-    bool flag = false;
-    TWINLAT(obl, nidx, 2, c.hkl, uvw, x.holg, flag, letters, inplane, out);
+    const TwinLatticeCentring centring = TWINLAT(obl, nidx, c.hkl, uvw, x.holg, 'P', inplane);
+    const bool flag = centring.flag;
     EXPECT_EQ(flag, c.flag);
-    const FinalResult r =
-        runFinal(x, {c.hkl, inplane.dir[0], uvw, inplane.dir[1], letters[1], holot, obl, nidx, flag});
+    const FinalResult r = runFinal(
+        x, {c.hkl, inplane.dir[0], uvw, inplane.dir[1], centring.letter, holot, obl, nidx, flag});
 
     EXPECT_NE(r.report.find(std::string("\n  The twin lattice is ") + c.family + "\n"),
               std::string::npos)
@@ -182,12 +179,10 @@ TEST(FinalClassification, MonoclinicCrystalInEverySettingIsPolyholohedral) {
     Output out(con, &rep);
     InPlane inplane{{c.d1, c.d2}};
     Triple uvw = c.uvw;
-    std::vector<char> letters(2, 'P');
-    bool flag = false;
-    TWINLAT(obl, 3, 2, c.hkl, uvw, x.holg, flag, letters, inplane, out);
-    ASSERT_EQ(letters[1], 'P');
-    const FinalResult r =
-        runFinal(x, {c.hkl, inplane.dir[0], uvw, inplane.dir[1], letters[1], holot, obl, 3, flag});
+    const TwinLatticeCentring centring = TWINLAT(obl, 3, c.hkl, uvw, x.holg, 'P', inplane);
+    ASSERT_EQ(centring.letter, 'P');
+    const FinalResult r = runFinal(
+        x, {c.hkl, inplane.dir[0], uvw, inplane.dir[1], centring.letter, holot, obl, 3, centring.flag});
     EXPECT_NE(r.report.find("\n  The twin lattice is PSEUDO-MONOCLINIC  \n"), std::string::npos)
         << r.report;
     std::string type = "TWINNING BY RETICULAR PSEUDO-POLYHOLOHEDRY";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/geometry.h"
+#include "driver/report/report.h"
 #include "twinlattice/twinlattice.h"
 
 namespace dravo::test {
@@ -75,20 +76,22 @@ inline FinalResult runFinal(const Crystal& x, const PairInput& p, const Mat3* me
   float dev = 0.0f;
   CELLSYM(x.a, x.b, x.c, x.alpha, x.beta, x.gamma, cell.insym, EPS, 0.0f, dev, x.rhomb);
   InPlane inplane{{p.d1, p.d2}};
-  TwinCell tw;
   std::ostringstream con, rep;
   Output out(con, &rep);
-  FinalContext ctx{run, cell, inplane, tw, out};
+  const FinalContext ctx{run, cell, inplane};
   FinalResult r;
-  std::vector<char> letters{'P', p.letter};  // the pair is number 2
-  r.holot = p.holot;
-  FINAL(ctx, cell.gconv, r.cum, p.obl, 2, x.holg, r.holot, p.nidx, p.hkl, p.uvw, p.flag, letters,
-        x.rhomb, r.mult);
-  EXPECT_EQ(letters[0], 'P');  // another pair's letter is never touched
-  r.letter = letters[1];
+  const FinalAnalysis a = FINAL(ctx, cell.gconv, p.obl, x.holg, p.holot, p.nidx, p.hkl, p.uvw,
+                                p.flag, p.letter, x.rhomb);
+  writeFinalAnalysis(a, run.tollin, out);  // the lines the report prints for it
+  r.cum = a.transformation;
+  r.holot = a.holot;
+  r.letter = a.letter;
+  // Lattice points per cell of the final letter.
+  r.mult = a.letter == 'F' ? 4 : (a.letter == 'A' || a.letter == 'B' || a.letter == 'C' || a.letter == 'I') ? 2 : 1;
   r.report = rep.str();
   r.console = con.str();
-  r.tw = tw;
+  r.tw.g = a.metric;
+  r.tw.holotw = a.cellCode;
   return r;
 }
 

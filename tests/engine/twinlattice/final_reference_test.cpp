@@ -13,7 +13,7 @@ namespace {
 // The block of the n-th "Index :" line (counted from 1): from the empty line before it to the
 // twin-type line.
 std::string referenceBlock(const std::string& file, int n) {
-  std::ifstream in(std::string(DRAVO_TEST_DATA) + "/" + file);
+  std::ifstream in(std::string(DRAVO_GOLDEN_DATA) + "/reference/" + file + "/OUTPUT.OUT");
   EXPECT_TRUE(in.good()) << file;
   std::stringstream ss;
   ss << in.rdbuf();
@@ -66,30 +66,30 @@ const Crystal HEMATITE{5.427f, 5.427f, 5.427f, 55.28f, 55.28f, 55.28f, 1, 1, 1.0
 
 const ReferenceCase CASES[] = {
     // P, no transformation but unique axis c (code 2); Niggli check.
-    {"chrysoberyl", "default.OUT", 1, CHRYSOBERYL,
+    {"chrysoberyl", "default", 1, CHRYSOBERYL,
      {{0, 3, 1}, {0, 1, -3}, {0, 2, 1}, {1, 0, 0}, 'P', 16, 0.3981f, 7}, 'P', 1},
     // C lattice, letter A: acute angles (code 18), unique axis b with acute beta (code 9, C).
-    {"staurolite", "staurolite-231.OUT", 1, STAUROLITE,
+    {"staurolite", "staurolite-231", 1, STAUROLITE,
      {{2, 3, 1}, {2, 0, -4}, {6, 2, 6}, {2, -2, 2}, 'A', 9, 0.7089f, 12}, 'C', 2},
     // R obverse, letter B, triclinic metric: acute angles only; tetragonal idealised lattice.
-    {"corundum 1", "corundum-1.OUT", 1, CORUNDUM,
+    {"corundum 1", "corundum-1", 1, CORUNDUM,
      {{1, 1, -1}, {3, -3, 0}, {16, 17, -1}, {3, 3, 6}, 'B', 24, 3.1237f, 17}, 'B', 2},
-    {"corundum 2", "corundum-1.OUT", 2, CORUNDUM,
+    {"corundum 2", "corundum-1", 2, CORUNDUM,
      {{1, 1, -1}, {3, -3, 0}, {13, 14, -1}, {3, 3, 6}, 'B', 16, 3.7483f, 14}, 'B', 2},
     // F lattice, beta 60: acute angles, then a = c at 120 degrees (code 3); hexagonal.
-    {"spinel", "spinel-0.OUT", 1, SPINEL,
+    {"spinel", "spinel-0", 1, SPINEL,
      {{1, -1, 1}, {0, 1, 1}, {2, -2, 2}, {1, 1, 0}, 'P', 46, 0.0f, 3}, 'P', 1},
     // Rotation twins; unique axis c: B selects code 6 (b, c, a), which takes the centred face
     // (a, c) to (c, a): the cell is A (half of b + c, (4 3 -4) in block 1, is a lattice vector;
     // half of a + b is not), where the reference prints the rule's C. C takes code 13 and the
     // obtuse-beta step, then the Niggli check.
-    {"hematite 1", "hematite_rh-2.OUT", 1, HEMATITE,
+    {"hematite 1", "hematite_rh-2", 1, HEMATITE,
      {{4, 4, 7}, {7, 7, -8}, {0, 0, 1}, {1, -1, 0}, 'B', 24, 0.1545f, 7}, 'A', 2, 'C'},
-    {"hematite 2", "hematite_rh-2.OUT", 2, HEMATITE,
+    {"hematite 2", "hematite_rh-2", 2, HEMATITE,
      {{7, 7, 12}, {6, 6, -7}, {0, 0, 1}, {1, -1, 0}, 'C', 24, 1.1620f, 6}, 'P', 1},
-    {"hematite 3", "hematite_rh-2.OUT", 3, HEMATITE,
+    {"hematite 3", "hematite_rh-2", 3, HEMATITE,
      {{3, 3, 5}, {5, 5, -6}, {0, 0, 1}, {1, -1, 0}, 'B', 24, 2.5679f, 5}, 'A', 2, 'C'},
-    {"hematite 4", "hematite_rh-2.OUT", 4, HEMATITE,
+    {"hematite 4", "hematite_rh-2", 4, HEMATITE,
      {{5, 5, 8}, {4, 4, -5}, {0, 0, 1}, {1, -1, 0}, 'C', 24, 4.6705f, 4}, 'P', 1},
 };
 

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "driver/report/report.h"
 #include "twinlattice/centring.h"
 #include "twinlattice/twinlattice.h"
 
@@ -49,52 +50,28 @@ TEST(Twinlat, CentringLetterOfTheTwinLattice) {
       {{2, 2, 0}, {0, 0, -5}, {3, -3, 0}, 'C'},
   };
   for (const Case& c : cases) {
-    Streams s;
     InPlane inplane{{c.d1, c.d2}};
     Triple uvw = c.uvw;
-    std::vector<char> letters(3, 'P');
-    bool flag = true;
-    TWINLAT(0.5f, 3, 2, {0, 0, 1}, uvw, 16, flag, letters, inplane, s.out);
-    EXPECT_EQ(letters[1], c.letter);
-    EXPECT_EQ(letters[0], 'P');
-    EXPECT_EQ(letters[2], 'P');
-    EXPECT_EQ(s.rep.str(), "");
-    EXPECT_EQ(s.con.str(), "");
+    const TwinLatticeCentring found = TWINLAT(0.5f, 3, {0, 0, 1}, uvw, 16, 'P', inplane);
+    EXPECT_EQ(found.letter, c.letter);
+    EXPECT_FALSE(found.inconsistent);
+    EXPECT_FALSE(found.flag);
   }
 }
 
 TEST(Twinlat, ReducesTheInPlaneDirectionsAndUvwInPlace) {
-  Streams s;
   InPlane inplane{{Triple{2, 2, 0}, Triple{0, 0, -5}}};
   Triple uvw{3, -3, 0};
-  std::vector<char> letters(1, 'P');
-  bool flag = false;
-  TWINLAT(0.0f, 1, 1, {1, 1, 0}, uvw, 2, flag, letters, inplane, s.out);
+  TWINLAT(0.0f, 1, {1, 1, 0}, uvw, 2, 'P', inplane);
   EXPECT_EQ(inplane.dir[0], (Triple{1, 1, 0}));
   EXPECT_EQ(inplane.dir[1], (Triple{0, 0, 1}));
   EXPECT_EQ(uvw, (Triple{1, -1, 0}));
 }
 
 TEST(Twinlat, PrimitiveLatticeKeepsTheLetterItHad) {
-  Streams s;
   InPlane inplane{{Triple{1, 0, 0}, Triple{0, 0, 1}}};
   Triple uvw{0, 1, 0};
-  std::vector<char> letters{'P', 'C'};
-  bool flag = false;
-  TWINLAT(0.5f, 2, 2, {0, 1, 0}, uvw, 16, flag, letters, inplane, s.out);
-  EXPECT_EQ(letters[1], 'C');
-}
-
-TEST(Twinlat, PairBeyondTheListGrowsItWithPrimitiveLetters) {
-  Streams s;
-  InPlane inplane{{Triple{1, 1, 0}, Triple{0, 0, 1}}};
-  Triple uvw{1, -1, 0};
-  std::vector<char> letters(25, 'P');
-  bool flag = false;
-  TWINLAT(0.5f, 2, 30, {1, -1, 0}, uvw, 16, flag, letters, inplane, s.out);
-  ASSERT_EQ(letters.size(), 30u);
-  EXPECT_EQ(letters[29], 'C');
-  for (int i = 0; i < 29; ++i) EXPECT_EQ(letters[i], 'P') << i;
+  EXPECT_EQ(TWINLAT(0.5f, 2, {0, 1, 0}, uvw, 16, 'C', inplane).letter, 'C');
 }
 
 // Every combination of the four flags. Coprime directions never give the impossible ones (two
@@ -117,7 +94,10 @@ TEST(Twinlat, CentringDecisionForEveryFlagCombination) {
       expected = ab ? 'C' : (bc ? 'A' : 'B');
     }
     Streams s;
-    EXPECT_EQ(centringLetter(ab, bc, ac, body, 'X', s.out), expected) << bits;
+    const CentringLetter found = centringLetter(ab, bc, ac, body, 'X');
+    EXPECT_EQ(found.letter, expected) << bits;
+    EXPECT_EQ(found.inconsistent, inconsistent) << bits;
+    if (found.inconsistent) writeInconsistentCentring(s.out);  // the report's line
     EXPECT_EQ(s.rep.str(), inconsistent ? line : "") << bits;
     EXPECT_EQ(s.con.str(), "") << bits;  // report only
   }
@@ -143,12 +123,9 @@ TEST(Twinlat, IndexOneFlag) {
       {1, 0.0f, {-1, 1, 0}, 53, true},
   };
   for (const Case& c : cases) {
-    Streams s;
     InPlane inplane{{Triple{1, 0, 0}, Triple{0, 0, 1}}};
     Triple uvw{0, 1, 0};
-    std::vector<char> letters(1, 'P');
-    bool flag = !c.flag;
-    TWINLAT(c.obl, c.nidx, 1, c.hkl, uvw, c.holog, flag, letters, inplane, s.out);
+    const bool flag = TWINLAT(c.obl, c.nidx, c.hkl, uvw, c.holog, 'P', inplane).flag;
     EXPECT_EQ(flag, c.flag) << c.nidx << " " << c.obl << " (" << c.hkl[0] << c.hkl[1] << c.hkl[2]
                             << ") holohedry " << c.holog;
   }
@@ -186,8 +163,7 @@ TEST(TwinLatticeStart, RhombicMeshWithAnEvenNStartsFromThePrimitiveBasis) {
     InPlane inplane{{c.d1, c.d2}};
     Triple uvw = c.uvw;
     std::vector<char> letters(1, 'P');
-    bool flag = false;
-    TWINLAT(0.5f, 2, 1, plane, uvw, 16, flag, letters, inplane, s.out);
+    letters[0] = TWINLAT(0.5f, 2, plane, uvw, 16, 'P', inplane).letter;
     ASSERT_EQ(letters[0], c.twinlat);
     EXPECT_EQ(generatesTwinLattice(plane, uvw, c.d1, uvw, c.d2, letters[0]), !c.mended);
     EXPECT_EQ(mendTwinLatticeStart(plane, uvw, inplane, letters[0]), c.mended);

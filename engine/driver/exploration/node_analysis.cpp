@@ -1,0 +1,270 @@
+// Node analysis and twin pairs: the lattice node of every candidate in the mesh of the twin
+// element, the removal of candidates that describe the same lattice row, and the twin pairs
+// formed from the candidate of smallest obliquity and those of no larger twin index.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "driver/exploration/exploration.h"
+#include "geometry/geometry.h"
+#include "search/search.h"
+
+namespace dravo {
+
+namespace {
+
+bool isEmpty(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
+
+Triple plus(const Triple& a, const Triple& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+
+int signOf(int x) { return x < 0 ? -1 : 1; }  // 0 counts as positive
+
+void removeCandidate(ExplorationState& st, int k) {
+  CandidateTable& c = st.cand;
+  c.candp[k] = {};
+  c.candc[k] = {};
+  c.ind[k] = {0, 0};
+  c.obl[k] = 0.f;
+  st.nodes.rows[k] = NodeRow{};
+}
+
+// A pair made of the analysed element of `base` and candidate k (0-based): the candidate part
+// with its two normals, N, twin index and obliquity in degrees; PAIRD is left to the caller.
+TwinPair pairFromCandidate(const ExplorationState& st, const TwinPair& base, int k) {
+  const CandidateTable& c = st.cand;
+  const CellMetrics& m = st.cell;
+  TwinPair pr = base;
+  // Axes analysed: the candidate is the plane (hkl); planes analysed: the direction [uvw].
+  const bool plane = st.run.ikind != 0;
+  (plane ? pr.planeP : pr.directionP) = c.candp[k];
+  (plane ? pr.plane : pr.direction) = c.candc[k];
+  (plane ? pr.planeNormalP : pr.directionNormalP) = NORMALS(m.gprim, m.grprim, c.candp[k], !plane);
+  (plane ? pr.planeNormal : pr.directionNormal) = NORMALS(m.gconv, m.grconv, c.candc[k], !plane);
+  pr.n = c.ind[k][0];
+  pr.twinIndex = c.ind[k][1];
+  pr.obliquity = c.obl[k] * RADDEG;
+  pr.d = 0.f;
+  return pr;
+}
+
+bool sameCandidatePart(const TwinPair& a, const TwinPair& b, bool axes) {
+  return axes ? a.planeP == b.planeP : a.directionP == b.directionP;
+}
+
+}  // namespace
+
+Triple firstEvenSum(const Triple& v, const InPlane& inplane, bool& found) {
+  const Triple& a = inplane.dir[0];
+  const Triple& b = inplane.dir[1];
+  const Triple trials[3] = {a, b, plus(a, b)};
+  Triple s{};
+  for (const Triple& t : trials) {
+    bool odd = false;
+    s = VECADD(v, t, odd);
+    if (!odd) {
+      found = true;
+      return s;
+    }
+  }
+  found = false;
+  return s;
+}
+
+Triple halved(const Triple& s) {
+  return {static_cast<int>(static_cast<float>(s[0]) * 0.5f),
+          static_cast<int>(static_cast<float>(s[1]) * 0.5f),
+          static_cast<int>(static_cast<float>(s[2]) * 0.5f)};
+}
+
+bool nodesCollinear(const Triple& p, const Triple& q) {
+  // Component 1 decides the direction of the test: Q as a multiple of P when the quotient
+  // P1/Q1 is below 1, otherwise P as a multiple of Q (also when both first components are 0).
+  bool qMultipleOfP = false;
+  int ratio[3] = {0, 0, 0};
+  for (int c = 0; c < 3; ++c) {
+    const int a = p[c], b = q[c];
+    if ((a == 0) != (b == 0)) return false;  // exactly one zero
+    if (a == 0) continue;                    // ratio 0, remainder 0
+    const float quotient = static_cast<float>(a) / static_cast<float>(b);
+    if (c == 0) qMultipleOfP = quotient < 1.0f;
+    int remainder;
+    if (qMultipleOfP) {
+      ratio[c] = static_cast<int>(1.0f / quotient);
+      remainder = b % a;
+    } else {
+      ratio[c] = static_cast<int>(quotient);
+      remainder = a % b;
+    }
+    if (remainder != 0) return false;
+  }
+  const int zeros = (ratio[0] == 0) + (ratio[1] == 0) + (ratio[2] == 0);
+  if (zeros >= 2) return true;
+  if (zeros == 1) {
+    if (ratio[0] == 0) return ratio[1] == ratio[2];
+    if (ratio[1] == 0) return ratio[0] == ratio[2];
+    return ratio[0] == ratio[1];
+  }
+  return ratio[0] == ratio[1] && ratio[1] == ratio[2];
+}
+
+void clearNodeRows(NodeTable& nodes) {
+  const int n = std::min(nodes.used, static_cast<int>(nodes.rows.size()));
+  for (int r = 0; r < n; ++r) nodes.rows[r] = NodeRow{};
+  nodes.used = 0;
+}
+
+void buildCandidateNodes(ExplorationState& st) {
+  const CandidateTable& c = st.cand;
+  st.nodes.used = std::max(st.nodes.used, c.ncand);
+  for (int i = 0; i < c.ncand; ++i) {
+    NodeRow& row = st.nodes.rows[i];
+    if (c.ind[i][0] == c.ind[i][1]) {  // N odd: the candidate itself is the node
+      row[0] = c.candp[i];
+    } else {  // N even: the centred node halfway to the first all-even sum
+      bool found = false;
+      const Triple s = firstEvenSum(c.candp[i], st.inplane, found);
+      if (!found) continue;  // no node: the row stays empty
+      row[0] = halved(s);
+    }
+    MESHNODES(row, 1, st.inplane);
+  }
+}
+
+int removeRepeatedCandidates(ExplorationState& st) {
+  CandidateTable& c = st.cand;
+  std::vector<NodeRow>& rows = st.nodes.rows;
+  const int n = c.ncand;  // the count at entry; removed candidates keep their place
+  int count = n;
+  for (int i = 0; i + 1 < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      for (int m = 0; m < 26; ++m) {
+        if (isEmpty(rows[i][m])) continue;
+        for (int s = 0; s < 26; ++s) {
+          const Triple& pn = rows[i][m];  // read afresh: a removal clears the row
+          const Triple& qn = rows[j][s];
+          if (isEmpty(pn) || isEmpty(qn)) continue;
+          if (!(pn == qn || nodesCollinear(pn, qn))) continue;
+          // The larger twin index goes; on equal indices the larger obliquity (j on a tie).
+          int victim;
+          if (c.ind[i][1] != c.ind[j][1])
+            victim = c.ind[i][1] > c.ind[j][1] ? i : j;
+          else
+            victim = c.obl[i] > c.obl[j] ? i : j;
+          if (c.ind[j][1] == 0) continue;
+          // Same indices up to signs: the one with more negative signs goes.
+          const Triple& ci = c.candc[i];
+          const Triple& cj = c.candc[j];
+          if (std::abs(ci[0]) == std::abs(cj[0]) && std::abs(ci[1]) == std::abs(cj[1]) &&
+              std::abs(ci[2]) == std::abs(cj[2])) {
+            const int si = signOf(ci[0]) + signOf(ci[1]) + signOf(ci[2]);
+            const int sj = signOf(cj[0]) + signOf(cj[1]) + signOf(cj[2]);
+            if (si < sj) victim = i;
+          }
+          removeCandidate(st, victim);
+          --count;
+        }
+      }
+    }
+  }
+  return count;
+}
+
+float pairLength(const ExplorationState& st, const TwinPair& pair) {
+  if (st.run.ikind != 0) {
+    const Vec3 hkl = toReal(pair.planeP);
+    return std::sqrt(SCALPR(st.cell.grprim, hkl, hkl));
+  }
+  const Triple uvw = pair.directionP;
+  Vec3 v = toReal(uvw);
+  if (pair.n != pair.twinIndex) {
+    // N even: the centred node; the last sum, A + B, when none is all even.
+    bool found = false;
+    const Triple s = firstEvenSum(uvw, st.inplane, found);
+    v = {static_cast<float>(s[0]) * 0.5f, static_cast<float>(s[1]) * 0.5f,
+         static_cast<float>(s[2]) * 0.5f};
+  }
+  return std::sqrt(SCALPR(st.cell.gprim, v, v));
+}
+
+int formPairs(ExplorationState& st, bool itls) {
+  CandidateTable& c = st.cand;
+  PairTable& pt = st.pairs;
+  const bool axes = st.run.ikind != 0;
+
+  // Steps 1 to 3: nodes, node analysis, compaction of the candidate table.
+  buildCandidateNodes(st);
+  const int count = removeRepeatedCandidates(st);
+  if (count != c.ncand) ELIMIN(c, count);
+
+  // Step 4: a first candidate of larger obliquity than the second is dropped.
+  if (c.ncand >= 2 && c.obl[0] > c.obl[1]) {
+    for (int k = 1; k < c.ncand; ++k) {
+      c.candp[k - 1] = c.candp[k];
+      c.candc[k - 1] = c.candc[k];
+      c.ind[k - 1] = c.ind[k];
+      c.obl[k - 1] = c.obl[k];
+    }
+    --c.ncand;
+    c.candp[c.ncand] = {};
+    c.candc[c.ncand] = {};
+    c.ind[c.ncand] = {0, 0};
+    c.obl[c.ncand] = 0.f;
+  }
+
+  // Step 5: IOBL, the candidate of smallest obliquity; IMIN, the first of smallest twin index.
+  int unused = c.ncand;
+  const MinObl ext = MININOB(c, st.run.omega2, st.nlambda, unused, true);
+  const int iobl = ext.iobl - 1;
+
+  // Steps 6 and 7: pair 1 (its element part was recorded for the element).
+  TwinPair& first = pt.pair[0];
+  first = pairFromCandidate(st, first, iobl);
+  if (itls) first.obliquity = 0.f;  // the element has an exactly normal rational element
+  first.d = pairLength(st, first);
+
+  if (ext.iobl == ext.imin) {  // step 8: one pair
+    pt.npairs = 1;
+  } else {
+    // Step 9: pair 1 followed by every candidate of no larger twin index (IOBL again too).
+    std::vector<TwinPair> listed;
+    listed.push_back(first);
+    for (int i = 0; i < c.ncand; ++i)
+      if (c.ind[i][1] <= first.twinIndex) listed.push_back(pairFromCandidate(st, first, i));
+    const int listedCount = static_cast<int>(listed.size());
+    c.ncand = listedCount < MAXCAND ? listedCount : MAXCAND;  // NCAND := the number of pairs
+    // Step 10: compaction; the repeat of the candidate of pair 1 is dropped, so at most
+    // MAXPAIRS pairs remain.
+    int kept = 1;
+    for (const TwinPair& pr : listed) {
+      if (sameCandidatePart(pr, first, axes) || kept >= MAXPAIRS) continue;
+      pt.pair[kept] = pr;
+      pt.pair[kept].d = pairLength(st, pt.pair[kept]);
+      ++kept;
+    }
+    pt.npairs = kept;
+  }
+
+  // Step 11: the normal of the direction, conventional components, over its largest component.
+  for (int k = 0; k < pt.npairs; ++k) scaleByLargestComponent(pt.pair[k].directionNormal);
+  return pt.npairs;
+}
+
+void scaleByLargestComponent(Vec3& nc) {
+  float largest = nc[0];
+  if (nc[1] > largest) largest = nc[1];
+  if (nc[2] > largest) largest = nc[2];
+  if (!(largest > 0.f)) {
+    // No component above 0 (or one that is not a number): the division would give infinities,
+    // NaN or a reversed vector. The opposite normal names the same line; a zero normal (of
+    // the zero direction) is left as it is.
+    for (int i = 0; i < 3; ++i) nc[i] = -nc[i];
+    largest = nc[0];
+    if (nc[1] > largest) largest = nc[1];
+    if (nc[2] > largest) largest = nc[2];
+    if (!(largest > 0.f)) return;
+  }
+  for (int i = 0; i < 3; ++i) nc[i] = nc[i] / largest;
+}
+
+}  // namespace dravo

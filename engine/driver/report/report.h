@@ -1,0 +1,104 @@
+// The report module: renders the results of the engine as the lines of the text report
+// (OUTPUT.OUT) and of the console, exactly as the run writes them, and as OUTPUT.json.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "driver/report/line_counter.h"
+#include "driver/result_model.h"
+#include "dravolimetry.h"
+#include "geometry/geometry.h"
+#include "twinlattice/twinlattice.h"
+
+namespace dravo {
+
+// The run header, console then report.
+void writeRunHeader(const RunParams& run, const Output& out);
+// The cell report: metric tensors, volumes and parameters of the derived cells.
+void writeCellReport(const CellDerivation& cell, const Output& out);
+
+// The table listing asked for by a negative third input value (console and report).
+void writeTableListing(const Output& out);
+
+// The line naming t as a symmetry axis or plane of point group g (report).
+void writeSymmetryElement(int g, const Triple& t, ElementKind kind, const Output& out);
+
+// The reduced-cell line of the Niggli reduction (report).
+void writeNiggliCell(const NiggliCell& cell, const Output& out);
+
+// The line of an impossible centring scheme (report).
+void writeInconsistentCentring(const Output& out);
+
+// The blocks of FINAL for one pair: cells, transformation, metric, family, twin type (report).
+void writeFinalAnalysis(const FinalAnalysis& a, float tollin, const Output& out);
+
+// The console banner of region n of an element.
+void writeRegionBanner(const RunParams& run, const ElementToExplore& el, int nlambda,
+                       const Output& out);
+
+// The "EXPLORATION REGION FIXED" line of an i-TLS element (report).
+void writeRegionFixed(int region, float omega2, const Output& out);
+// The line of a sublattice found below the lower obliquity bound (report).
+void writeStoppedBelowOmega1(float omega1, const Output& out);
+// The console lines of the retained-pair rule.
+void writeRetainedPair(const RetainedPair& r, const Output& out);
+
+// The result report of one element with pairs: the pair list, the effective twin index and
+// the twin lattice blocks (or the twinning type of a single pair of index 1).
+void writeResultReport(const RunParams& run, const ElementResult& r, const Output& out);
+
+// Where an element's text starts in the report: its first line with text, and that of each
+// twin lattice block (0 when it wrote none).
+struct ElementLines {
+  long element = 0;
+  std::vector<long> blocks;
+};
+
+// Everything one element writes after its exploration: set-aside line, banner, i-TLS line, the
+// lines of the progression, the result report. (The region banners are written as the
+// exploration runs.) With a counter on the report's stream, the lines are noted in `lines`.
+void writeElementReport(const RunParams& run, const ElementResult& r, const Output& out,
+                        LineCountingBuffer* counter = nullptr, ElementLines* lines = nullptr);
+
+// The twinning type named for a pair, without "TWINNING BY " and the padding.
+std::string twinningName(int twtype);
+
+// OUTPUT.json: the results of every record of a run as data (docs/output-json.md). Filled as
+// the run goes; written at its end, also when a record failed a check or the run stopped.
+class ResultsDocument {
+ public:
+  static constexpr int VERSION = 1;
+  ResultsDocument();
+  ~ResultsDocument();
+  ResultsDocument(const ResultsDocument&) = delete;
+  ResultsDocument& operator=(const ResultsDocument&) = delete;
+
+  void setTitle(const std::string& title);  // line 1 of INPUT.IN
+  void beginRecord(const RunParams& run);  // a record read and set up
+  void tableListing();                     // the record asked for the table listing
+  void recordError(int number, const std::string& message);  // of the current record
+  void unreadableRecord(int number, const std::string& message);  // "input": null
+  void addElement(const RunParams& run, const ElementResult& r, const ElementLines& lines);
+  void finish(int exitStatus);             // how the run ended
+  // Writes the document to `path` through a temporary file renamed at the end; false (with
+  // the reason) when it cannot be written.
+  bool write(const std::string& path, std::string& why) const;
+  std::string text() const;  // the document as written
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// One machine-readable progress line (with its line end) for standard error:
+// `@progress {"record": r, "done": d, "total": t, "element": [h,k,l], "region": n|null}`.
+std::string progressLine(int record, int done, int total, const Triple& element,
+                         std::optional<int> region);
+
+// A float as the double nearest to its shortest decimal form that reads back as that float.
+double shortestReal(float f);
+
+}  // namespace dravo

@@ -1,0 +1,243 @@
+// OUTPUT.json: the result model of every record rendered as one JSON document.
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "driver/report/report.h"
+
+namespace dravo {
+
+// Keys in the order they are set, as the format documents them.
+using json = nlohmann::ordered_json;
+
+namespace {
+
+json real(float f) {
+  if (!std::isfinite(f)) return nullptr;  // JSON has no NaN or infinity
+  return shortestReal(f);
+}
+
+json triple(const Triple& t) { return json::array({t[0], t[1], t[2]}); }
+
+// A matrix row by row, as printed.
+json rows(const Mat3& m) {
+  json r = json::array();
+  for (int i = 1; i <= 3; ++i)
+    r.push_back(json::array({real(m[at(i, 1)]), real(m[at(i, 2)]), real(m[at(i, 3)])}));
+  return r;
+}
+
+json cell(float a, float b, float c, float alpha, float beta, float gamma) {
+  return {{"a", real(a)},         {"b", real(b)},       {"c", real(c)},
+          {"alpha", real(alpha)}, {"beta", real(beta)}, {"gamma", real(gamma)}};
+}
+
+json stageCell(const CellStage& s) { return cell(s.a, s.b, s.c, s.alpha, s.beta, s.gamma); }
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+const char* kindName(int ikind) { return ikind != 0 ? "axis" : "plane"; }
+
+const char* skipName(SkipReason s) {
+  switch (s) {
+    case SkipReason::SymmetryElement: return "symmetry element";
+    case SkipReason::Repeat: return "repeat";
+    case SkipReason::Multiple: return "multiple";
+    case SkipReason::None: break;
+  }
+  return nullptr;
+}
+
+json lineOrNull(long line) { return line > 0 ? json(line) : json(nullptr); }
+
+json twinLattice(const TwinLatticeBlock& b, long line) {
+  json t = {{"pair", b.pair}, {"report_line", lineOrNull(line)}, {"analysed", b.analysed},
+            {"plane_is_symmetry_element", b.planeIsSymmetry},
+            {"direction_is_symmetry_element", b.directionIsSymmetry}};
+  if (!b.analysed) {
+    for (const char* k : {"cell", "centring", "transformation", "metric", "volume", "family",
+                          "pseudo", "niggli_cell", "twinning"})
+      t[k] = nullptr;
+    return t;
+  }
+  const FinalAnalysis& a = b.final;
+  t["cell"] = stageCell(a.final);
+  t["centring"] = std::string(1, a.final.letter);
+  t["transformation"] = rows(a.transformation);
+  t["metric"] = rows(a.metric);
+  t["volume"] = real(a.volume);
+  const std::optional<Family> family = familyOf(a.family);
+  t["family"] = family ? json(trimmed(family->name)) : json(nullptr);
+  t["pseudo"] = a.obliquity > 0.0f;
+  t["niggli_cell"] = a.niggli ? cell(a.niggli->a, a.niggli->b, a.niggli->c, a.niggli->alpha,
+                                     a.niggli->beta, a.niggli->gamma)
+                              : json(nullptr);
+  t["twinning"] = twinningName(a.twinType);
+  t["inconsistent_centring"] = b.inconsistentCentring;
+  json stages = json::array();
+  auto stage = [&](const char* name, const CellStage& s) {
+    stages.push_back({{"stage", name}, {"cell", stageCell(s)},
+                      {"centring", std::string(1, s.letter)}});
+  };
+  stage("initial", a.initial);
+  for (const CellStage& s : a.acuteSteps) stage("acute angles", s);
+  stage("final", a.final);
+  t["stages"] = stages;
+  t["other_element"] = triple(b.otherElement);
+  return t;
+}
+
+}  // namespace
+
+double shortestReal(float f) {
+  // The shortest decimal text that reads back as f (to_chars of a float), as a double.
+  char text[64];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, f);
+  double d = 0.0;
+  std::from_chars(text, r.ptr, d);
+  return d;
+}
+
+std::string progressLine(int record, int done, int total, const Triple& element,
+                         std::optional<int> region) {
+  const json line = {{"record", record},
+                     {"done", done},
+                     {"total", total},
+                     {"element", triple(element)},
+                     {"region", region ? json(*region) : json(nullptr)}};
+  return "@progress " + line.dump() + "\n";
+}
+
+struct ResultsDocument::Impl {
+  json doc;
+  json* record = nullptr;  // the current record
+};
+
+ResultsDocument::ResultsDocument() : impl_(std::make_unique<Impl>()) {
+  impl_->doc = {{"format", "dravolimetry-results"},
+                {"version", VERSION},
+                {"title", ""},
+                {"records", json::array()}};
+}
+
+void ResultsDocument::setTitle(const std::string& title) { impl_->doc["title"] = trimmed(title); }
+
+ResultsDocument::~ResultsDocument() = default;
+
+void ResultsDocument::beginRecord(const RunParams& run) {
+  json input = {
+      {"point_group", run.igroup},
+      {"point_group_symbol", run.igroup >= 1 && run.igroup <= 53
+                                 ? json(trimmed(pointGroup(run.igroup).sym))
+                                 : json(nullptr)},
+      {"lattice", run.inputLatt},
+      {"lattice_letter", run.inputLatt >= 1 && run.inputLatt <= 8
+                             ? json(std::string(1, latticeType(run.inputLatt).letter))
+                             : json(nullptr)},
+      {"kind", run.ikind < 0 ? json(nullptr) : json(kindName(run.ikind))},
+      {"cell", cell(run.a, run.b, run.c, run.alpha, run.beta, run.gamma)},
+      {"indices_from", triple(run.idxmin)},
+      {"indices_to", triple(run.idxmax)},
+      {"nmax", run.nmax},
+      {"omega_min", real(run.omega1)},
+      {"omega_max", real(run.omega2)},
+      {"tolerance", real(run.tollin)}};
+  json& records = impl_->doc["records"];
+  records.push_back({{"input", input}, {"error", nullptr}, {"elements", json::array()}});
+  impl_->record = &records.back();
+}
+
+void ResultsDocument::tableListing() {
+  if (impl_->record) (*impl_->record)["table_listing"] = true;
+}
+
+void ResultsDocument::recordError(int number, const std::string& message) {
+  if (impl_->record) (*impl_->record)["error"] = {{"number", number}, {"message", message}};
+}
+
+void ResultsDocument::unreadableRecord(int number, const std::string& message) {
+  json& records = impl_->doc["records"];
+  records.push_back({{"input", nullptr},
+                     {"error", {{"number", number}, {"message", message}}},
+                     {"elements", json::array()}});
+  impl_->record = &records.back();
+}
+
+void ResultsDocument::addElement(const RunParams& run, const ElementResult& r,
+                                 const ElementLines& lines) {
+  if (!impl_->record) return;
+  const ElementTask& task = r.task;
+  const bool explored = task.skipped == SkipReason::None;
+  json e;
+  e["element"] = triple(task.skipped == SkipReason::Repeat ? task.visited : task.element.elem);
+  if (task.skipped == SkipReason::Repeat) e["same_as"] = triple(task.element.elem);
+  const bool primitiveKnown = explored || task.skipped == SkipReason::Multiple;
+  e["element_primitive"] =
+      run.latt != 1 && primitiveKnown ? triple(task.element.pelem) : json(nullptr);
+  e["kind"] = kindName(run.ikind);
+  const char* skip = skipName(task.skipped);
+  e["skipped"] = skip ? json(skip) : json(nullptr);
+  e["report_line"] = lineOrNull(lines.element);
+  e["itls"] = r.itls;
+  e["fixed_region"] = r.fixedRegion ? json(*r.fixedRegion) : json(nullptr);
+
+  // The pairs as the pair list prints them, each with the twinning type the report names.
+  json pairs = json::array();
+  const int npairs = static_cast<int>(r.reported.size());
+  for (const ReportedPair& p : r.reported)
+    pairs.push_back({{"plane", triple(p.plane)},
+                     {"direction", triple(p.direction)},
+                     {"twin_index", p.twinIndex},
+                     {"obliquity", real(p.obliquity)},
+                     {"n", p.n},
+                     {"twinning", p.twinType != 0 ? json(twinningName(p.twinType)) : json(nullptr)}});
+  e["pairs"] = pairs;
+  e["effective_twin_index"] = npairs > 1 ? real(r.eti) : json(nullptr);
+  json lattices = json::array();
+  for (std::size_t i = 0; i < r.twinLattices.size(); ++i)
+    lattices.push_back(
+        twinLattice(r.twinLattices[i], i < lines.blocks.size() ? lines.blocks[i] : 0));
+  e["twin_lattices"] = lattices;
+  json steps = json::array();
+  for (const RegionStep& s : r.steps)
+    if (s.readable) steps.push_back({{"n", s.n}, {"pairs", s.q}, {"eti", real(s.eti)}});
+  e["region_steps"] = steps;
+  (*impl_->record)["elements"].push_back(std::move(e));
+}
+
+void ResultsDocument::finish(int exitStatus) { impl_->doc["exit_status"] = exitStatus; }
+
+// A title is any bytes of INPUT.IN: bytes that are no UTF-8 become U+FFFD.
+std::string ResultsDocument::text() const {
+  return impl_->doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+bool ResultsDocument::write(const std::string& path, std::string& why) const {
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (out) out << text();
+    if (out) out.close();
+    if (!out) {
+      why = "cannot write " + temporary + ": " + std::strerror(errno);
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    why = "cannot rename " + temporary + " to " + path + ": " + std::strerror(errno);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace dravo
