@@ -150,8 +150,7 @@ private slots:
   // The real engine's progress lines on a range of planes: one total for the record, done
   // counting up to it, and none of them among the error lines or in the console.
   void realEngineProgress() {
-    if (!probeEngineOptions(QStringLiteral(DRAVO_ENGINE_PATH)).progress)
-      QSKIP("this engine does not know --progress yet");
+    QVERIFY(probeEngineOptions(QStringLiteral(DRAVO_ENGINE_PATH)).progress);
     ScratchWindow s;
     QFile::copy(QStringLiteral(DRAVO_SOURCE_DIR "/examples/aragonite-planes/INPUT.IN"),
                 s.path(QStringLiteral("INPUT.IN")));

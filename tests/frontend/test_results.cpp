@@ -234,8 +234,7 @@ private slots:
     s.window().requestRun();
     QVERIFY(s.waitForRunEnd());
     QTRY_VERIFY(s.window().reportLoaded());
-    if (!QFile::exists(s.path(QStringLiteral("OUTPUT.json"))))
-      QSKIP("this engine writes no OUTPUT.json yet");
+    QVERIFY(QFile::exists(s.path(QStringLiteral("OUTPUT.json"))));
     // Every pair of the report's pair lists, in order: (hkl), [uvw], twin index, obliquity.
     const QStringList report =
         QString::fromLatin1(readFile(s.path(QStringLiteral("OUTPUT.OUT")))).split(QLatin1Char('\n'));
