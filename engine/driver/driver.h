@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "dravolimetry.h"
 
@@ -132,9 +134,14 @@ struct CellDerivation {
 // Metric tensors, volumes and symmetry code of the input cell and of its primitive cell.
 CellDerivation deriveCell(const RunParams& run);
 
+struct TwinLawElement;  // driver/twincif/twin_cif.h
+
 // What the command line asks for besides the normal run.
 struct RunOptions {
   bool progress = false;  // progress lines on standard error (`@progress {json}`)
+  // Receives the twin laws of the whole run as it ends (the elements with located pairs, for
+  // the twin-law CIF the caller writes); false, with the reason, when they cannot be written.
+  std::function<bool(const std::vector<TwinLawElement>&, std::string& why)> twinLaws;
 };
 
 // The whole engine in the current directory; returns the exit status.

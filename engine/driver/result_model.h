@@ -8,6 +8,7 @@
 
 #include "driver/driver.h"
 #include "dravolimetry.h"
+#include "twinlattice/twin_operation.h"
 #include "twinlattice/twinlattice.h"
 
 namespace dravo {
@@ -64,6 +65,7 @@ struct ReportedPair {
   int twinIndex = 0;
   float obliquity = 0;     // degrees, as reloaded (F15.4 of LAMBDA.OUT)
   int twinType = 0;        // TWTYPE code the report names for the pair (1..7), 0 when none
+  TwinLaw law;             // its twin operation and TwinCrys lattice-type code
 };
 
 // Everything the exploration of one element found. (`indexOneType`: a single pair of twin

@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "driver/report/report.h"
 #include "driver/result_model.h"
+#include "driver/twin_laws.h"
 #include "geometry/geometry.h"
 
 namespace dravo {
@@ -55,6 +56,7 @@ struct RunSinks {
   LineCountingBuffer& lines;  // on the report's stream
   ResultsDocument& results;
   bool progress;              // progress lines on `errors`
+  std::vector<TwinLawElement>* twinLaws;  // the elements of the twin-law CIF, or null
   int record = 0;             // the record being processed, from 1
   bool completed = false;     // every record was processed
 };
@@ -127,6 +129,8 @@ RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSin
     ElementLines lines;
     writeElementReport(run, r, out, &sinks.lines, &lines);
     sinks.results.addElement(run, r, lines);
+    if (sinks.twinLaws && !r.reported.empty())
+      sinks.twinLaws->push_back(twinLawElementOf(sinks.record, run, r));
     if (r.error) {
       const std::string detail = "record " + std::to_string(number) + ": " + r.error->detail;
       sinks.results.recordError(r.error->number, detail);
@@ -183,7 +187,9 @@ int runWithReport(std::istream& input, std::ofstream& report, std::ostream& cons
   reportStream.imbue(std::locale::classic());
   const Output out(console, &reportStream);
   ResultsDocument results;
-  RunSinks sinks{out, errors, lines, results, options.progress};
+  std::vector<TwinLawElement> twinLaws;
+  RunSinks sinks{out, errors, lines, results, options.progress,
+                 options.twinLaws ? &twinLaws : nullptr};
 
   int status = runRecords(input, sinks);
   reportStream.flush();
@@ -195,6 +201,10 @@ int runWithReport(std::istream& input, std::ofstream& report, std::ostream& cons
   results.finish(status);
   std::string why;
   if (!results.write(kResultsFile, why)) {
+    errors << "dravolimetry: " << why << '\n';
+    status = exit_status::FAILURE;
+  }
+  if (options.twinLaws && !options.twinLaws(twinLaws, why)) {
     errors << "dravolimetry: " << why << '\n';
     status = exit_status::FAILURE;
   }

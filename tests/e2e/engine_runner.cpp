@@ -82,7 +82,10 @@ EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::st
   run.report = readFile(dir + "/OUTPUT.OUT");
   run.lambda = readFile(dir + "/LAMBDA.OUT");
   run.results = readFile(dir + "/OUTPUT.json");
-  for (const auto& entry : fs::directory_iterator(dir)) run.files.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    run.files.push_back(entry.path().filename());
+    if (entry.is_regular_file()) run.contents[entry.path().filename()] = readFile(entry.path());
+  }
   std::sort(run.files.begin(), run.files.end());
   fs::remove_all(dir);
   fs::remove(out);

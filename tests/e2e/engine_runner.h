@@ -17,6 +17,7 @@ struct EngineRun {
   std::string results;    // OUTPUT.json ("" when missing)
   bool reportExists = false;
   std::vector<std::string> files;  // names in the directory after the run, sorted
+  std::map<std::string, std::string> contents;  // every file in the directory, by name
   bool timedOut = false;  // stopped after the time limit (exitStatus is then 124)
 };
 

@@ -20,7 +20,8 @@ TEST(CommandLine, HelpListsTheOptionsAndTheExitStatuses) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.console.rfind("Usage: dravolimetry", 0), 0u) << run.console;
-  for (const char* part : {"  --check ", "  --help ", "Exit status:", "   0  every record",
+  for (const char* part : {"  --check ", "  --help ", "  --twin-cif FILE ", "Exit status:",
+                           "   0  every record",
                            "   1  a file or system failure", "   2  a record failed",
                            "   3  the search capacity", "  64  a bad command line"})
     EXPECT_TRUE(contains(run.console, part)) << part;

@@ -6,6 +6,7 @@
 
 #include "driver/cif/cif_command.h"
 #include "driver/driver.h"
+#include "driver/twincif/twin_cif.h"
 
 namespace dravo::cli {
 
@@ -23,6 +24,7 @@ struct OptionEntry {
 void chooseCheck(Invocation& inv, const std::string&) { inv.mode = Invocation::Mode::Check; }
 void chooseHelp(Invocation& inv, const std::string&) { inv.mode = Invocation::Mode::Help; }
 void askProgress(Invocation& inv, const std::string&) { inv.progress = true; }
+void askTwinCif(Invocation& inv, const std::string& file) { inv.twinCif = file; }
 
 const OptionEntry OPTIONS[] = {
     {"--check", nullptr,
@@ -34,6 +36,11 @@ const OptionEntry OPTIONS[] = {
      "run as usual and also write a line @progress {json} on standard error when an\n"
      "              element starts, at each region and when it ends",
      askProgress},
+    {"--twin-cif", "FILE",
+     "run as usual and also write the twin laws of the run\n"
+     "              to FILE (relative to the working directory), a CIF of the IUCr twinning\n"
+     "              dictionary",
+     askTwinCif},
 };
 
 const OptionEntry* findOption(const std::string& name) {
@@ -52,6 +59,12 @@ int usageError(const Streams& io, const std::string& what) {
 int runMode(const Streams& io, const Invocation& inv) {
   RunOptions options;
   options.progress = inv.progress;
+  if (inv.twinCif) {
+    const std::string path = *inv.twinCif;
+    options.twinLaws = [path](const std::vector<TwinLawElement>& laws, std::string& why) {
+      return writeTwinLawFile(path, laws, why);
+    };
+  }
   return runEngine(io.out, io.err, options);
 }
 
@@ -124,6 +137,7 @@ int runCommandLine(const std::vector<std::string>& args, const Streams& io) {
       inv.modeOption = o->name;
     }
   }
+  if (inv.twinCif && inv.twinCif->empty()) return usageError(io, "--twin-cif needs a file name");
   switch (inv.mode) {
     case Invocation::Mode::Check:
       return runCheck(io);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct Invocation {
   Mode mode = Mode::Run;
   std::string modeOption;  // the option that chose the mode ("" for the plain run)
   bool progress = false;   // --progress: progress lines on standard error during the run
+  std::optional<std::string> twinCif;  // --twin-cif FILE: the twin laws of the run as a CIF
 };
 
 // Parses `args` (without the program name) and runs the mode they choose; returns the exit

@@ -65,6 +65,8 @@ std::vector<ReportedPair> reportedPairs(const RunParams& run, const ElementResul
     q.twinType = r.indexOneType;
     for (const TwinLatticeBlock& b : r.twinLattices)
       if (b.pair == static_cast<int>(k) + 1 && b.analysed) q.twinType = b.final.twinType;
+    // -M is looked up in the crystal's point group as given: the setting of the indices.
+    q.law = twinLawOf(run.igroup, run.ikind, q.plane, q.direction, q.twinType);
     out.push_back(q);
   }
   return out;

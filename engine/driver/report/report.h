@@ -93,6 +93,10 @@ class ResultsDocument {
   std::unique_ptr<Impl> impl_;
 };
 
+// Writes `text` to `path` through the temporary file path + ".tmp", renamed at the end, so that
+// no partial file is ever left under `path`; false (with the reason) when that fails.
+bool replaceFile(const std::string& path, const std::string& text, std::string& why);
+
 // One machine-readable progress line (with its line end) for standard error:
 // `@progress {"record": r, "done": d, "total": t, "element": [h,k,l], "region": n|null}`.
 std::string progressLine(int record, int done, int total, const Triple& element,

@@ -56,6 +56,29 @@ const char* skipName(SkipReason s) {
   return nullptr;
 }
 
+// An entry n / d of a twin operation: an integer where d divides n, else the nearest real.
+json operationEntry(std::int64_t n, std::int64_t d) {
+  if (n % d == 0) return n / d;
+  return real(static_cast<float>(n) / static_cast<float>(d));
+}
+
+json operationRows(const IntRows& m, std::int64_t d) {
+  json r = json::array();
+  for (const auto& row : m)
+    r.push_back(json::array({operationEntry(row[0], d), operationEntry(row[1], d),
+                             operationEntry(row[2], d)}));
+  return r;
+}
+
+json twinOperation(const std::optional<TwinOperation>& op) {
+  if (!op) return nullptr;
+  return {{"type", std::string(twinOperationTypeName(op->type))},
+          {"direct", operationRows(op->direct, op->denominator)},
+          {"reciprocal", operationRows(op->reciprocal, op->denominator)},
+          {"denominator", op->denominator},
+          {"direct_numerators", op->direct}};
+}
+
 json lineOrNull(long line) { return line > 0 ? json(line) : json(nullptr); }
 
 json twinLattice(const TwinLatticeBlock& b, long line) {
@@ -198,7 +221,11 @@ void ResultsDocument::addElement(const RunParams& run, const ElementResult& r,
                      {"twin_index", p.twinIndex},
                      {"obliquity", real(p.obliquity)},
                      {"n", p.n},
-                     {"twinning", p.twinType != 0 ? json(twinningName(p.twinType)) : json(nullptr)}});
+                     {"twinning", p.twinType != 0 ? json(twinningName(p.twinType)) : json(nullptr)},
+                     {"twin_operation", twinOperation(p.law.operation)},
+                     {"cif_lattice_type", p.law.cifLatticeType.empty()
+                                              ? json(nullptr)
+                                              : json(std::string(p.law.cifLatticeType))}});
   e["pairs"] = pairs;
   e["effective_twin_index"] = npairs > 1 ? real(r.eti) : json(nullptr);
   json lattices = json::array();
@@ -221,10 +248,14 @@ std::string ResultsDocument::text() const {
 }
 
 bool ResultsDocument::write(const std::string& path, std::string& why) const {
+  return replaceFile(path, text(), why);
+}
+
+bool replaceFile(const std::string& path, const std::string& text, std::string& why) {
   const std::string temporary = path + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) out << text();
+    if (out) out << text;
     if (out) out.close();
     if (!out) {
       why = "cannot write " + temporary + ": " + std::strerror(errno);
