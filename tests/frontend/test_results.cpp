@@ -285,8 +285,7 @@ private slots:
     QVERIFY(s.waitForRunEnd());
     QTRY_VERIFY(s.window().reportLoaded());
     const TwinLawTableModel &table = s.window().twinLawModel();
-    if (table.rows().empty() || !table.rows().front().operation)
-      QSKIP("this engine writes no twin operations yet");
+    QVERIFY(!table.rows().empty());
     auto *view = s.widget<QTableView>("twinLawTView");
     for (int r = 0; r < int(table.rows().size()); ++r) {
       const TwinLawRow &row = table.rows()[r];
@@ -324,8 +323,7 @@ private slots:
 
   // The twin-law CIF of a real run: the window passes --twin-cif, the export copies the file.
   void realTwinLawCifExport() {
-    if (!probeEngineOptions(QStringLiteral(DRAVO_ENGINE_PATH)).twinCif)
-      QSKIP("this engine does not know --twin-cif yet");
+    QVERIFY(probeEngineOptions(QStringLiteral(DRAVO_ENGINE_PATH)).twinCif);
     ScratchWindow s;
     QFile::copy(QStringLiteral(DRAVO_SOURCE_DIR "/examples/orthoclase-baveno/INPUT.IN"),
                 s.path(QStringLiteral("INPUT.IN")));
