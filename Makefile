@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 RUNDIR ?= $(BUILD)/run-chrysoberyl
 
-.PHONY: deps build run test test-asan fuzz-build fuzz-short fuzz bench gui screenshot clean
+.PHONY: deps build run test test-asan test-tsan fuzz-build fuzz-short fuzz bench gui screenshot clean
 
 deps:
 	sh scripts/install-deps.sh
@@ -22,10 +22,12 @@ run: build
 	@echo
 	@echo "The report is in $(RUNDIR)/OUTPUT.OUT"
 
-# The release tests, then the same tests under the sanitizers, then a short fuzz run.
+# The release tests, then the same tests under the sanitizers and under ThreadSanitizer, then a
+# short fuzz run.
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-tsan
 	$(MAKE) --no-print-directory fuzz-short
 
 # The engine and its tests built with AddressSanitizer and UndefinedBehaviorSanitizer (and the
@@ -39,6 +41,17 @@ test-asan: deps
 	  -DDRAVO_BUILD_GUI=OFF
 	cmake --build $(ASANBUILD) -j $(JOBS)
 	cd $(ASANBUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The engine and its tests built with ThreadSanitizer, without the Qt front end, and their test
+# run: the runs of the end-to-end tests use all processors, and the test of parallel runs
+# compares them with -j 1. A report ends the program with status 86, as above.
+TSANBUILD ?= $(BUILD)-tsan
+TSAN_ENV = TSAN_OPTIONS=exitcode=86:halt_on_error=1:second_deadlock_stack=1
+test-tsan: deps
+	cmake -S . -B $(TSANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVO_TSAN=ON \
+	  -DDRAVO_BUILD_GUI=OFF
+	cmake --build $(TSANBUILD) -j $(JOBS)
+	cd $(TSANBUILD) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer on INPUT.IN (fuzz/README.md), built with Clang and the sanitizers. The seeds are
 # fuzz/corpus; what the fuzzer adds goes to $(FUZZBUILD)/corpus and a fault's input to
@@ -101,4 +114,4 @@ screenshot: build
 	sh scripts/gui-screenshot.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASANBUILD) $(FUZZBUILD)
+	rm -rf $(BUILD) $(ASANBUILD) $(TSANBUILD) $(FUZZBUILD)

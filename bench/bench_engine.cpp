@@ -2,19 +2,24 @@
 // run in-process, in a scratch directory of its own, exactly as the program runs it (INPUT.IN
 // in, OUTPUT.OUT, LAMBDA.OUT and the console out). Besides the time of a run it reports the
 // elements explored per second and the time per region step, counted from the console's region
-// banners of a first, untimed run.
+// banners of a first, untimed run. Each record runs with one thread and with every processor
+// this process may use, and a table at the end sets the two times side by side.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/parallel/thread_count.h"
 
 namespace fs = std::filesystem;
 
@@ -47,29 +52,33 @@ Workload countWorkload(const std::string& console) {
 }
 
 // Runs the engine once in `dir` (which holds INPUT.IN); the console text is returned.
-std::string runIn(const fs::path& dir, int& status) {
+std::string runIn(const fs::path& dir, int threads, int& status) {
   const fs::path home = fs::current_path();
   fs::current_path(dir);
   std::ostringstream console, errors;
-  status = dravo::runEngine(console, errors);
+  dravo::RunOptions options;
+  options.threads = threads;
+  status = dravo::runEngine(console, errors, options);
   fs::current_path(home);
   return console.str();
 }
 
 void runRecord(benchmark::State& state, const Record& rec) {
-  const fs::path dir = fs::temp_directory_path() / ("dravo-bench-" + rec.name);
+  const int threads = static_cast<int>(state.range(0));
+  const fs::path dir =
+      fs::temp_directory_path() / ("dravo-bench-" + rec.name + "-" + std::to_string(threads));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy_file(rec.input, dir / "INPUT.IN");
 
   int status = 0;
-  const Workload w = countWorkload(runIn(dir, status));  // untimed: counts the work of a run
+  const Workload w = countWorkload(runIn(dir, threads, status));  // untimed: counts the work of a run
   if (status != 0) {
     state.SkipWithError("the engine ended with a non-zero status");
     return;
   }
   for (auto _ : state) {
-    std::string console = runIn(dir, status);
+    std::string console = runIn(dir, threads, status);
     benchmark::DoNotOptimize(console);
   }
   using C = benchmark::Counter;
@@ -93,16 +102,57 @@ std::vector<Record> records() {
   return list;
 }
 
+// The console report, then the table of one thread against all of them (the argument of each
+// run is its number of threads).
+class SpeedUpReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit SpeedUpReporter(int all) : all_(all) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      const std::string record = r.run_name.function_name;
+      const int threads = std::atoi(r.run_name.args.c_str());
+      seconds_[record][threads] = r.GetAdjustedRealTime() / 1000.0;  // the unit is ms
+      if (std::find(order_.begin(), order_.end(), record) == order_.end())
+        order_.push_back(record);
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-32s %12s %12s %9s\n", "record", "-j 1 (s)",
+                ("-j " + std::to_string(all_) + " (s)").c_str(), "speed-up");
+    for (const std::string& record : order_) {
+      const auto& t = seconds_[record];
+      if (!t.count(1) || !t.count(all_)) continue;
+      std::printf("%-32s %12.4f %12.4f %8.1fx\n", record.c_str(), t.at(1), t.at(all_),
+                  t.at(1) / t.at(all_));
+    }
+  }
+
+ private:
+  int all_;
+  std::vector<std::string> order_;
+  std::map<std::string, std::map<int, double>> seconds_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const Record& rec : records())
-    benchmark::RegisterBenchmark(("engine/" + rec.name).c_str(), runRecord, rec)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+  const int all = dravo::parallel::allowedProcessors();
+  for (const Record& rec : records()) {
+    benchmark::internal::Benchmark* b =
+        benchmark::RegisterBenchmark(("engine/" + rec.name).c_str(), runRecord, rec);
+    b->Arg(1);
+    if (all > 1) b->Arg(all);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  SpeedUpReporter reporter(all);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

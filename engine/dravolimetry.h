@@ -115,6 +115,8 @@ class Printer {
       : cache_(&cache), first_(first), second_(second) {}
   void write(std::string_view fieldList, std::initializer_list<FieldValue> values = {}) const;
   void write(std::string_view fieldList, const FieldValues& values) const;
+  // Writes text that a write produced elsewhere, as it stands.
+  void writeText(const std::string& text) const;
 
  private:
   FormatCache* cache_;
@@ -212,8 +214,29 @@ struct CandidateTable {
 
 // Explored list of one quasi-normal search (EXPL; iend = explored.size()), at most 10000.
 inline constexpr int MAXEXPLORED = 10000;
+
+// What the enumeration of the last quasi-normal search met, call by call: each reduced triple
+// in the order first met, with its twin index. The enumeration depends only on the starting
+// vector, its leading component and the element, not on the region limit, so the next region
+// of the same element, which mostly starts from the same vector, filters this record instead
+// of enumerating again.
+struct MetTriple {
+  Triple t{};
+  int idx = 0;  // twin index with the element
+};
+struct EnumerationRecord {
+  bool complete = false;  // the recorded search ran to its end
+  Vec3 y{};               // its starting vector (after the refinement)
+  int leading = 0;        // its leading component
+  Triple e{};             // its element
+  int ikind = 0;
+  std::vector<MetTriple> met;
+  std::vector<std::size_t> callEnd;  // end of each NEARINT call's entries in `met`
+};
+
 struct SearchState {
   std::vector<Triple> explored;
+  EnumerationRecord record;
 };
 
 // Pair table. A pair is always written plane first: (hkl), [uvw].
@@ -259,6 +282,8 @@ struct TwinCell {
   int holotw = 0;                        // HOLOTW: its last CELLSYM code
 };
 
+struct LambdaMemory;  // the scratch file of an element explored beside others (exploration.h)
+
 // The working records of the exploration of one element. Each exploration builds its own from
 // the run parameters and the cell metrics (copies, never changed), so that explorations share
 // nothing mutable.
@@ -274,6 +299,7 @@ struct ExplorationState {
   InPlane inplane;
   TwinCell twcell;
   std::string lambdaPath = "LAMBDA.OUT";  // the per-element scratch file
+  LambdaMemory* lambdaMemory = nullptr;   // set: the scratch file is kept there instead
 };
 
 }  // namespace dravo

@@ -142,6 +142,7 @@ struct RunOptions {
   // Receives the twin laws of the whole run as it ends (the elements with located pairs, for
   // the twin-law CIF the caller writes); false, with the reason, when they cannot be written.
   std::function<bool(const std::vector<TwinLawElement>&, std::string& why)> twinLaws;
+  int threads = 1;        // threads exploring the elements of a record (1: one after the other)
 };
 
 // The whole engine in the current directory; returns the exit status.

@@ -348,7 +348,10 @@ void Printer::write(std::string_view fieldList, std::initializer_list<FieldValue
 }
 
 void Printer::write(std::string_view fieldList, const FieldValues& values) const {
-  const std::string text = formatLines(cache_->get(fieldList), values);
+  writeText(formatLines(cache_->get(fieldList), values));
+}
+
+void Printer::writeText(const std::string& text) const {
   // Not flushed here: files are written through their buffers (closing flushes them and shows
   // a failed write); the console flushes itself after every write (see Output).
   if (first_) *first_ << text;

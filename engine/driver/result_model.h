@@ -105,9 +105,11 @@ std::vector<ElementTask> listElements(const RunParams& run);
 // The exploration of one element: a function of the run, the cell and the element alone (its
 // working records are its own), so that elements can be explored side by side. `lambdaPath`
 // is the scratch file of this exploration.
+// `lambdaMemory`: no file at all, every operation on it handed on there instead.
 ElementResult exploreElement(const RunParams& run, const CellMetrics& cell,
                              const ElementTask& task, ExplorationObserver& observer,
-                             const std::string& lambdaPath = "LAMBDA.OUT");
+                             const std::string& lambdaPath = "LAMBDA.OUT",
+                             LambdaMemory* lambdaMemory = nullptr);
 
 // The record as a whole.
 struct RecordResult {

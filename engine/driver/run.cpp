@@ -9,6 +9,7 @@
 #include <locale>
 
 #include "driver/driver.h"
+#include "driver/parallel/parallel_elements.h"
 #include "driver/report/report.h"
 #include "driver/result_model.h"
 #include "driver/twin_laws.h"
@@ -57,6 +58,7 @@ struct RunSinks {
   ResultsDocument& results;
   bool progress;              // progress lines on `errors`
   std::vector<TwinLawElement>* twinLaws;  // the elements of the twin-law CIF, or null
+  int threads = 1;            // threads exploring the elements of a record
   int record = 0;             // the record being processed, from 1
   bool completed = false;     // every record was processed
 };
@@ -121,10 +123,10 @@ RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSin
   const int total = static_cast<int>(std::count_if(
       tasks.begin(), tasks.end(), [](const ElementTask& t) { return t.skipped == SkipReason::None; }));
   ExplorationProgress progress(run, sinks, total);
-  for (const ElementTask& task : tasks) {
+  // After an element: its end on the progress channel, its report and results, and the stop
+  // that its failure makes.
+  auto finished = [&](const ElementTask& task, const ElementResult& r) {
     const bool explored = task.skipped == SkipReason::None;
-    if (explored) progress.elementStarted(task.element);
-    const ElementResult r = exploreElement(run, cell.m, task, progress);
     if (explored && !r.error && !r.stop) progress.elementEnded(task.element);
     ElementLines lines;
     writeElementReport(run, r, out, &sinks.lines, &lines);
@@ -137,6 +139,18 @@ RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSin
       throw RecordStopped{refuse(r.error->number, detail, out, sinks.errors)};
     }
     if (r.stop) throw *r.stop;
+  };
+  auto started = [&](const ElementTask& task) {
+    if (task.skipped == SkipReason::None) progress.elementStarted(task.element);
+  };
+  if (sinks.threads > 1 && total > 1) {
+    ElementSteps steps{started, progress, finished};
+    exploreInParallel(run, cell.m, tasks, sinks.threads, "LAMBDA.OUT", steps);
+    return RecordEnd::Next;
+  }
+  for (const ElementTask& task : tasks) {
+    started(task);
+    finished(task, exploreElement(run, cell.m, task, progress));
   }
   return RecordEnd::Next;
 }
@@ -190,6 +204,7 @@ int runWithReport(std::istream& input, std::ofstream& report, std::ostream& cons
   std::vector<TwinLawElement> twinLaws;
   RunSinks sinks{out, errors, lines, results, options.progress,
                  options.twinLaws ? &twinLaws : nullptr};
+  sinks.threads = options.threads;
 
   int status = runRecords(input, sinks);
   reportStream.flush();

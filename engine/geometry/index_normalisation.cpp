@@ -6,6 +6,28 @@
 
 namespace dravo {
 
+namespace {
+
+// Greatest common divisor of two non-zero values by shifts and subtractions (Stein's
+// algorithm): the search reduces hundreds of thousands of small triples, and a division costs
+// more than the few steps this takes on them.
+unsigned binaryGcd(unsigned a, unsigned b) {
+  const int shift = __builtin_ctz(a | b);
+  a >>= __builtin_ctz(a);
+  do {
+    b >>= __builtin_ctz(b);
+    if (a > b) {
+      const unsigned t = a;
+      a = b;
+      b = t;
+    }
+    b -= a;
+  } while (b != 0);
+  return a << shift;
+}
+
+}  // namespace
+
 void SIGNFIX(Triple& t) {
   int negatives = 0, zeros = 0;
   for (int c : t) {
@@ -52,22 +74,17 @@ void REDUCTION(Triple& t) {
     l = 1;
     return;
   }
-  // Step 4: Euclid's algorithm on the absolute values of the non-zero indices; signs are kept.
-  // Magnitudes are taken as unsigned so that INT_MIN cannot overflow.
+  // Step 4: the greatest common divisor of the absolute values of the non-zero indices; signs
+  // are kept. Magnitudes are taken as unsigned so that INT_MIN cannot overflow.
   auto magnitude = [](int v) {
     return v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
   };
   unsigned g = 0;
   for (int c : t) {
-    unsigned a = magnitude(c);
+    const unsigned a = magnitude(c);
     if (a == 0) continue;
-    unsigned b = g;
-    while (b != 0) {
-      const unsigned r = a % b;
-      a = b;
-      b = r;
-    }
-    g = a;
+    g = g == 0 ? a : binaryGcd(g, a);
+    if (g == 1) return;  // coprime already: nothing to divide
   }
   if (g > 2147483647u) {
     // Only INT_MIN has this magnitude: every non-zero index is INT_MIN.

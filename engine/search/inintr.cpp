@@ -2,9 +2,11 @@
 // vectors around which NEARINT enumerates the rational elements of the other kind.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "geometry/geometry.h"
 #include "search/inintr_steps.h"
+#include "search/nearint_scratch.h"
 #include "search/search.h"
 #include "search/search_common.h"
 
@@ -108,11 +110,37 @@ void ININTR(const CellMetrics& cell, const SearchLimits& run, const Vec3& x, con
   refineByMultipliers(y, e, run.ikind, run.nlambda);
   const int j = leadingComponent(x);  // from the caller's normal, not from y
 
+  // The same vector, leading component and element give the same enumeration: filter the
+  // record of the last search instead of enumerating again. (Bitwise comparison of the vector:
+  // it is the exact sequence of vectors that must repeat.)
+  EnumerationRecord& rec = search.record;
+  const bool replay = rec.complete && std::memcmp(&rec.y, &y, sizeof y) == 0 &&
+                      rec.leading == j && rec.e == e && rec.ikind == run.ikind;
+  if (replay) {
+    NearintScratch scratch;
+    std::size_t begin = 0;
+    for (const std::size_t end : rec.callEnd) {
+      nearintReplay(cell, run, e, cand, search.explored, scratch, rec.met, begin, end);
+      begin = end;
+    }
+    return;
+  }
+  rec.complete = false;
+  rec.y = y;
+  rec.leading = j;
+  rec.e = e;
+  rec.ikind = run.ikind;
+  rec.met.clear();
+  rec.callEnd.clear();
+
   // Step 7: y and its submultiples, bounded by MAXSUBMULTIPLES.
+  NearintScratch scratch(search.explored);
   for (int pass = 0; pass < MAXSUBMULTIPLES; ++pass) {
-    NEARINT(cell, run, y, e, cand, search);
+    nearintWithScratch(cell, run, y, e, cand, search.explored, scratch, &rec.met);
+    rec.callEnd.push_back(rec.met.size());
     if (!nextSubmultiple(y, j)) break;
   }
+  rec.complete = true;  // not reached when a capacity stop ends the search
 }
 
 }  // namespace dravo

@@ -7,6 +7,7 @@
 
 #include "geometry/geometry.h"
 #include "search/checkelem.h"
+#include "search/nearint_scratch.h"
 #include "search/search.h"
 #include "search/search_common.h"
 #include "search/triple_set.h"
@@ -99,28 +100,54 @@ bool CHECKELEM(const CellMetrics& cell, const SearchLimits& run, const Triple& c
   return true;
 }
 
-void NEARINT(const CellMetrics& cell, const SearchLimits& run, const Vec3& y, const Triple& e,
-             CandidateTable& cand, SearchState& search) {
-  std::vector<Triple>& expl = search.explored;
+namespace search_detail {
+
+namespace {
+
+// Step 7 for a reduced triple met for the first time.
+void keepIfWithinRegion(const Triple& t, int idx, const SearchLimits& run,
+                        std::vector<Triple>& expl) {
+  if (idx == 0 || idx > run.nlambda) return;
+  if (static_cast<int>(expl.size()) >= MAXEXPLORED)
+    capacityExceeded(run, "met more than 10000 lattice elements");
+  expl.push_back(t);
+}
+
+// Steps 8 to 13: the explored triples from entry iend0 - 1 on checked and stored.
+void storeCandidates(const CellMetrics& cell, const SearchLimits& run, const Triple& e,
+                     CandidateTable& cand, const std::vector<Triple>& expl, std::size_t iend0,
+                     NearintScratch& scratch);
+
+}  // namespace
+
+void nearintReplay(const CellMetrics& cell, const SearchLimits& run, const Triple& e,
+                   CandidateTable& cand, std::vector<Triple>& expl, NearintScratch& scratch,
+                   const std::vector<MetTriple>& met, std::size_t begin, std::size_t end) {
   const std::size_t iend0 = expl.size();
-  // Steps 1, 4 and 5: a triple is skipped when it is in SEEN (this call) or in EXPL. Every
-  // triple this call appends to EXPL is in SEEN already, so the two tests ask together whether
-  // it is in SEEN or among the entries EXPL held on entry: one hash set of both answers that
-  // as the two linear searches did, without their quadratic cost.
-  TripleSet known(iend0 + 686);
-  for (const Triple& t : expl) known.insert(t);
+  for (std::size_t i = begin; i < end; ++i) keepIfWithinRegion(met[i].t, met[i].idx, run, expl);
+  storeCandidates(cell, run, e, cand, expl, iend0, scratch);
+}
+
+void nearintWithScratch(const CellMetrics& cell, const SearchLimits& run, const Vec3& y,
+                        const Triple& e, CandidateTable& cand, std::vector<Triple>& expl,
+                        NearintScratch& scratch, std::vector<MetTriple>* record) {
+  const std::size_t iend0 = expl.size();
+  // Steps 1, 4 and 5: a triple is skipped when it is in SEEN (this call) or in EXPL. The set
+  // `met` of the search answers that question: it holds EXPL, every triple seen in this call,
+  // and besides the triples that earlier calls of the search saw and rejected for their twin
+  // index; with the same element and limit they would be rejected again, so skipping them
+  // leaves EXPL as the two lists leave it.
+  TripleSet& met = scratch.met;
 
   // Steps 3 to 7 for one rounded triple.
   auto examine = [&](Triple t) {
+    if (met.contains(t)) return;  // a reduced triple met before: its own reduction
     REDUCTION(t);
-    if (!known.insert(t)) return;  // already seen or explored; otherwise now seen
+    if (!met.insert(t)) return;  // already seen or explored; otherwise now seen
     const int n = pairTwinIndex(t, e, run.ikind).idx;
-    if (n == 0 || n > run.nlambda) return;
-    if (static_cast<int>(expl.size()) >= MAXEXPLORED)
-      capacityExceeded(run, "met more than 10000 lattice elements");
-    expl.push_back(t);
+    if (record) record->push_back({t, n});
+    keepIfWithinRegion(t, n, run, expl);
   };
-
   // Step 2: offsets -1.5 .. 1.5 in steps of 0.5, t1 outer, t3 inner. Component k of a grid
   // point depends only on k and its own offset, so the 3 x 7 roundings are made once, with the
   // same single-precision operations, instead of at each of the 343 points.
@@ -137,7 +164,7 @@ void NEARINT(const CellMetrics& cell, const SearchLimits& run, const Vec3& y, co
     }
   }
   // The rounded triple repeats at neighbouring points, and a repeat is already seen or explored
-  // (its reduced form is in `known`): it is skipped without reducing it again. Each component
+  // (its reduced form is in `met`): it is skipped without reducing it again. Each component
   // grows with its offset, so its roundings form runs of equal values, and the points with one
   // rounded triple are the product of three runs (cut to the usable points): it is examined
   // first where every component is at the first usable offset of its run.
@@ -157,8 +184,17 @@ void NEARINT(const CellMetrics& cell, const SearchLimits& run, const Vec3& y, co
     }
   }
 
+  storeCandidates(cell, run, e, cand, expl, iend0, scratch);
+}
+
+namespace {
+
+void storeCandidates(const CellMetrics& cell, const SearchLimits& run, const Triple& e,
+                     CandidateTable& cand, const std::vector<Triple>& expl, std::size_t iend0,
+                     NearintScratch& scratch) {
   // Step 8.
-  CallStore store;
+  CallStore& store = scratch.store;
+  store.istore = 0;
   if (iend0 == 0 && expl.empty()) return;
   // Step 9: from the last entry of the previous call on (it is checked once more; the
   // duplicate test keeps it from being stored twice).
@@ -181,8 +217,9 @@ void NEARINT(const CellMetrics& cell, const SearchLimits& run, const Vec3& y, co
   }
   cand.ncand += store.istore;
   // Step 13: conventional indices of every entry; planes are reduced, directions keep the
-  // factor 2 or 3 of the centring.
-  for (int j = 0; j < cand.ncand; ++j) {
+  // factor 2 or 3 of the centring. The entries of earlier calls of this search hold theirs
+  // already (the table only grows during a search).
+  for (int j = std::min(scratch.converted, cand.ncand); j < cand.ncand; ++j) {
     if (run.ikind != 0) {
       TRANSIDX(cand.candp[j], cand.candc[j], run.latt, PLANE_PRIM_TO_CONV);
       REDUCTION(cand.candc[j]);
@@ -190,6 +227,16 @@ void NEARINT(const CellMetrics& cell, const SearchLimits& run, const Vec3& y, co
       TRANSIDX(cand.candp[j], cand.candc[j], run.latt, DIRECTION_PRIM_TO_CONV);
     }
   }
+  scratch.converted = cand.ncand;
+}
+
+}  // namespace
+}  // namespace search_detail
+
+void NEARINT(const CellMetrics& cell, const SearchLimits& run, const Vec3& y, const Triple& e,
+             CandidateTable& cand, SearchState& search) {
+  search_detail::NearintScratch scratch(search.explored);
+  search_detail::nearintWithScratch(cell, run, y, e, cand, search.explored, scratch);
 }
 
 }  // namespace dravo

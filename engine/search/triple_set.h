@@ -1,12 +1,14 @@
 // A set of index triples for the membership tests of the search (explored, seen and candidate
 // lists): a hash set kept beside the ordered list, giving the same answer as a linear search of
 // the list without its quadratic cost. Open addressing with linear probing in a power-of-two
-// table that is never more than half full, so every probe sequence ends at a free slot.
+// table that is never more than half full, so every probe sequence ends at a free slot. A free
+// slot holds a triple no search meets, (INT_MIN, INT_MIN, INT_MIN); that triple itself is kept
+// in a flag, so the set still holds any triple. One array of slots: a probe reads one place.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "dravolimetry.h"
@@ -23,28 +25,33 @@ class TripleSet {
   void reset(std::size_t expected) {
     std::size_t cap = 16;
     while (cap < 2 * expected) cap *= 2;
-    // Only the occupancy is cleared: a slot is read only once it is marked used.
-    slots_.reset(new Triple[cap]);
-    used_.assign(cap, 0);
+    slots_.assign(cap, FREE);
     size_ = 0;
+    hasFree_ = false;
   }
 
   bool contains(const Triple& t) const {
-    const std::size_t mask = used_.size() - 1;
-    for (std::size_t i = hash(t) & mask; used_[i]; i = (i + 1) & mask)
+    if (same(t, FREE)) return hasFree_;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash(t) & mask; !same(slots_[i], FREE); i = (i + 1) & mask)
       if (same(slots_[i], t)) return true;
     return false;
   }
 
   // Adds t; false when it was already in the set.
   bool insert(const Triple& t) {
-    if (2 * (size_ + 1) > used_.size()) grow();
-    const std::size_t mask = used_.size() - 1;
+    if (same(t, FREE)) {
+      if (hasFree_) return false;
+      hasFree_ = true;
+      ++size_;
+      return true;
+    }
+    if (2 * (size_ + 1) > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash(t) & mask;
-    for (; used_[i]; i = (i + 1) & mask)
+    for (; !same(slots_[i], FREE); i = (i + 1) & mask)
       if (same(slots_[i], t)) return false;
     slots_[i] = t;
-    used_[i] = 1;
     ++size_;
     return true;
   }
@@ -52,9 +59,10 @@ class TripleSet {
   std::size_t size() const { return size_; }
 
  private:
-  std::unique_ptr<Triple[]> slots_;
-  std::vector<unsigned char> used_;  // its size is the capacity, a power of two
+  static constexpr Triple FREE{INT_MIN, INT_MIN, INT_MIN};
+  std::vector<Triple> slots_;  // its size is the capacity, a power of two
   std::size_t size_ = 0;
+  bool hasFree_ = false;  // the triple FREE is in the set
 
   // Component by component: cheaper than the library comparison of std::array.
   static bool same(const Triple& a, const Triple& b) {
@@ -73,11 +81,12 @@ class TripleSet {
 
   void grow() {
     std::vector<Triple> old;
-    old.reserve(size_);
-    for (std::size_t i = 0; i < used_.size(); ++i)
-      if (used_[i]) old.push_back(slots_[i]);
-    reset(used_.size());  // twice the capacity: room for that many triples at half load
-    for (const Triple& t : old) insert(t);
+    old.swap(slots_);
+    const bool hadFree = hasFree_;
+    reset(old.size());  // twice the capacity: room for that many triples at half load
+    for (const Triple& t : old)
+      if (!same(t, FREE)) insert(t);
+    if (hadFree) insert(FREE);
   }
 };
 

@@ -53,7 +53,8 @@ EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds
 
 EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::string& standardInput,
                         const std::string& input, bool withInput, int timeoutSeconds,
-                        const std::map<std::string, std::string>& files) {
+                        const std::map<std::string, std::string>& files,
+                        const std::string& environment, const std::string& prepare) {
   std::string pattern = (fs::temp_directory_path() / "dravo-e2e-XXXXXX").string();
   const std::string dir = mkdtemp(pattern.data());
   if (withInput) std::ofstream(dir + "/INPUT.IN", std::ios::binary) << input;
@@ -69,7 +70,9 @@ EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::st
   // exits with 124 on the limit and with 128 + the signal number when the engine was killed.
   const std::string limit =
       timeoutSeconds > 0 ? "timeout -k 2 " + std::to_string(timeoutSeconds) + " " : "";
-  const std::string command = "cd '" + dir + "' && " + limit + "'" DRAVO_ENGINE_PATH "'" + args +
+  const std::string before = prepare.empty() ? "" : prepare + " && ";
+  const std::string env = environment.empty() ? "" : "env " + environment + " ";
+  const std::string command = "cd '" + dir + "' && " + before + limit + env + "'" DRAVO_ENGINE_PATH "'" + args +
                               " >'" + out + "' 2>'" + err + "' <'" + in + "'";
   const int status = std::system(command.c_str());
 
@@ -80,7 +83,8 @@ EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::st
   run.errors = readFile(err);
   run.reportExists = fs::exists(dir + "/OUTPUT.OUT");
   run.report = readFile(dir + "/OUTPUT.OUT");
-  run.lambda = readFile(dir + "/LAMBDA.OUT");
+  // Only a file: a link to a device (a test's /dev/full) would read without end.
+  if (fs::is_regular_file(dir + "/LAMBDA.OUT")) run.lambda = readFile(dir + "/LAMBDA.OUT");
   run.results = readFile(dir + "/OUTPUT.json");
   for (const auto& entry : fs::directory_iterator(dir)) {
     run.files.push_back(entry.path().filename());

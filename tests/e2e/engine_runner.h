@@ -13,7 +13,7 @@ struct EngineRun {
   std::string console;    // standard output
   std::string errors;     // standard error
   std::string report;     // OUTPUT.OUT ("" when missing)
-  std::string lambda;     // LAMBDA.OUT ("" when missing)
+  std::string lambda;     // LAMBDA.OUT ("" when missing or not a regular file)
   std::string results;    // OUTPUT.json ("" when missing)
   bool reportExists = false;
   std::vector<std::string> files;  // names in the directory after the run, sorted
@@ -27,11 +27,13 @@ struct EngineRun {
 EngineRun runEngine(const std::string& input, bool withInput = true, int timeoutSeconds = 0);
 // The same with command-line arguments (without single quotes in them) and a text on standard
 // input (runEngine gives an empty one); `files` are written into the directory (name, content)
-// before the run.
+// before the run; `environment` holds assignments for the engine ("NAME=value ..."), `prepare`
+// a shell command run in the directory before it.
 EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::string& standardInput,
                         const std::string& input = "", bool withInput = false,
                         int timeoutSeconds = 0,
-                        const std::map<std::string, std::string>& files = {});
+                        const std::map<std::string, std::string>& files = {},
+                        const std::string& environment = "", const std::string& prepare = "");
 
 std::string readFile(const std::string& path);
 // The names of the example directories under `dir` (those holding an INPUT.IN), sorted.

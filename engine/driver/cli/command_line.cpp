@@ -2,11 +2,13 @@
 #include "driver/cli/command_line.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 #include "driver/cif/cif_command.h"
 #include "driver/driver.h"
 #include "driver/twincif/twin_cif.h"
+#include "driver/parallel/thread_count.h"
 
 namespace dravo::cli {
 
@@ -25,6 +27,10 @@ void chooseCheck(Invocation& inv, const std::string&) { inv.mode = Invocation::M
 void chooseHelp(Invocation& inv, const std::string&) { inv.mode = Invocation::Mode::Help; }
 void askProgress(Invocation& inv, const std::string&) { inv.progress = true; }
 void askTwinCif(Invocation& inv, const std::string& file) { inv.twinCif = file; }
+void chooseThreads(Invocation& inv, const std::string& value) {
+  inv.threadsGiven = true;
+  inv.threads = value;
+}
 
 const OptionEntry OPTIONS[] = {
     {"--check", nullptr,
@@ -41,6 +47,11 @@ const OptionEntry OPTIONS[] = {
      "              to FILE (relative to the working directory), a CIF of the IUCr twinning\n"
      "              dictionary",
      askTwinCif},
+    {"-j", "N",
+     "explore the elements of a record with N threads (1: one after the other); without\n"
+     "              it, the environment variable DRAVOLIMETRY_THREADS, else every processor\n"
+     "              this process may use; the output is the same for every N",
+     chooseThreads},
 };
 
 const OptionEntry* findOption(const std::string& name) {
@@ -55,10 +66,15 @@ int usageError(const Streams& io, const std::string& what) {
 }
 
 // The plain run: INPUT.IN of the working directory, OUTPUT.OUT, OUTPUT.json and LAMBDA.OUT
-// beside it.
+// beside it, the elements of a record explored by the threads that -j or the environment
+// choose.
 int runMode(const Streams& io, const Invocation& inv) {
   RunOptions options;
   options.progress = inv.progress;
+  const parallel::ThreadChoice choice = parallel::chooseThreadCount(
+      inv.threadsGiven ? inv.threads.c_str() : nullptr, std::getenv(parallel::THREADS_VARIABLE));
+  if (!choice.error.empty()) return usageError(io, choice.error);
+  options.threads = choice.threads;
   if (inv.twinCif) {
     const std::string path = *inv.twinCif;
     options.twinLaws = [path](const std::vector<TwinLawElement>& laws, std::string& why) {
@@ -77,7 +93,7 @@ int helpMode(const Streams& io) {
 
 std::string usageText() {
   std::string text =
-      "Usage: dravolimetry [OPTION]\n"
+      "Usage: dravolimetry [OPTION] [-j N]\n"
       "       dravolimetry --cif FILE [CIF OPTION]...\n"
       "\n"
       "Without an option, reads INPUT.IN in the working directory, writes the progress to\n"

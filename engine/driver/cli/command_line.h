@@ -23,6 +23,8 @@ struct Invocation {
   std::string modeOption;  // the option that chose the mode ("" for the plain run)
   bool progress = false;   // --progress: progress lines on standard error during the run
   std::optional<std::string> twinCif;  // --twin-cif FILE: the twin laws of the run as a CIF
+  bool threadsGiven = false;  // -j N
+  std::string threads;        // its N, as written
 };
 
 // Parses `args` (without the program name) and runs the mode they choose; returns the exit

@@ -106,7 +106,7 @@ std::vector<ElementTask> listElements(const RunParams& run) {
 
 ElementResult exploreElement(const RunParams& run, const CellMetrics& cell,
                              const ElementTask& task, ExplorationObserver& observer,
-                             const std::string& lambdaPath) {
+                             const std::string& lambdaPath, LambdaMemory* lambdaMemory) {
   ElementResult result;
   result.task = task;
   result.nmax = run.nmax;
@@ -119,6 +119,7 @@ ElementResult exploreElement(const RunParams& run, const CellMetrics& cell,
   st->run = run;
   st->cell = cell;
   st->lambdaPath = lambdaPath;
+  st->lambdaMemory = lambdaMemory;
   st->nmax = run.nmax;
   ExplorationOutcome outcome;
   auto takeOutcome = [&]() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <iosfwd>
 #include <string>
@@ -122,19 +123,33 @@ bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why);
 // One step as read back from the text of its block.
 RegionStep readStep(const std::string& blockText);
 
+// The scratch file of an element explored beside others (ExplorationState::lambdaMemory): each
+// operation on the file is handed on, in order, to the thread that writes the real file, which
+// repeats it there (the element reads its steps back from memory in any case).
+enum class LambdaStep { Create, Write, Close };
+struct LambdaMemory {
+  std::function<void(LambdaStep, const std::string&)> forward;
+};
+
 // The scratch file opened for writing: created or emptied on opening, with the list of the
 // steps it holds (emptied too). Every failure to create, write or close it throws
 // EngineStop{1, message}.
+// With `memory`, no file is touched: each operation is handed on through it instead.
 class LambdaWriter {
  public:
-  LambdaWriter(const std::string& path, std::vector<RegionStep>& steps);
+  LambdaWriter(const std::string& path, std::vector<RegionStep>& steps,
+               LambdaMemory* memory = nullptr);
   // Writes one block and appends the step as read back from its text.
   void writeBlock(int n, int q, float eti, const PairTable& pairs);
   void close();  // idempotent
+  // Writes text as it stands (the blocks an element explored beside others made).
+  void writeText(const std::string& text);
 
  private:
   std::string path_;
   std::vector<RegionStep>* steps_;
+  LambdaMemory* memory_;
+  bool memoryOpen_ = false;
   FormatCache cache_;
   std::ofstream file_;
 };

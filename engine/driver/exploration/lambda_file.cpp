@@ -166,9 +166,15 @@ bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why) {
   return true;
 }
 
-LambdaWriter::LambdaWriter(const std::string& path, std::vector<RegionStep>& steps)
-    : path_(path), steps_(&steps) {
+LambdaWriter::LambdaWriter(const std::string& path, std::vector<RegionStep>& steps,
+                           LambdaMemory* memory)
+    : path_(path), steps_(&steps), memory_(memory) {
   steps_->clear();
+  if (memory_) {
+    memoryOpen_ = true;
+    memory_->forward(LambdaStep::Create, {});
+    return;
+  }
   removeOldScratchFile(path_);
   errno = 0;
   file_.open(path_, std::ios::out | std::ios::trunc);
@@ -189,13 +195,21 @@ void LambdaWriter::writeBlock(int n, int q, float eti, const PairTable& pairs) {
   if (!step.readable)
     throw EngineError{8, "the step of twin index " + std::to_string(n) +
                              " cannot be recorded in LAMBDA.OUT: " + step.why};
+  writeText(block);
+  steps_->push_back(std::move(step));
+}
+
+void LambdaWriter::writeText(const std::string& text) {
+  if (memory_) {
+    memory_->forward(LambdaStep::Write, text);
+    return;
+  }
   errno = 0;
   if (file_.is_open()) {
-    file_ << block;
+    file_ << text;
     file_.flush();
   }
   if (!file_.is_open() || !file_) throw EngineStop{exit_status::FAILURE, "cannot write " + path_ + ": " + reason()};
-  steps_->push_back(std::move(step));
 }
 
 RegionStep readStep(const std::string& blockText) {
@@ -211,6 +225,12 @@ RegionStep readStep(const std::string& blockText) {
 }
 
 void LambdaWriter::close() {
+  if (memory_) {
+    if (!memoryOpen_) return;
+    memoryOpen_ = false;
+    memory_->forward(LambdaStep::Close, {});
+    return;
+  }
   if (!file_.is_open()) return;
   errno = 0;
   file_.close();

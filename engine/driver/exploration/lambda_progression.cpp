@@ -86,7 +86,7 @@ void endExploration(ExplorationState& st, Progression& pg, LambdaWriter& lambda)
   pt.pair[0] = pt.pair[keep - 1];
   pt.npairs = 1;
   pg.eti = static_cast<float>(pt.pair[0].twinIndex);
-  LambdaWriter rewrite(st.lambdaPath, pg.steps);
+  LambdaWriter rewrite(st.lambdaPath, pg.steps, st.lambdaMemory);
   rewrite.writeBlock(st.nlambda - 1, 1, pg.eti, pt);
   rewrite.close();
 }

@@ -109,7 +109,7 @@ void exploreRegions(ExplorationState& st, const ElementToExplore& el,
   startPairTable(st, el);
   st.nmax = st.run.nmax;
   Progression pg;
-  LambdaWriter lambda(st.lambdaPath, pg.steps);
+  LambdaWriter lambda(st.lambdaPath, pg.steps, st.lambdaMemory);
   const RegionLimits lim = regionLimits(st, el);
   const bool itls = !isZero(el.itlsNormal);
   if (lim.fixed) outcome.fixedRegion = lim.first;

@@ -193,5 +193,57 @@ TEST(Inintr, NormalThatIsNoNumberEndsWithoutCandidates) {
   EXPECT_EQ(cand.ncand, 0);
 }
 
+// The search call by call through NEARINT, each call with the explored list alone (the seen
+// list of one call, the explored list of the search), as the steps describe it.
+void searchByCalls(const CellMetrics& m, const SearchLimits& run, const Vec3& x, const Triple& e,
+                   CandidateTable& cand, SearchState& search) {
+  Vec3 y = scaleNormal(x);
+  refineByMultipliers(y, e, run.ikind, run.nlambda);
+  const int j = leadingComponent(x);
+  do {
+    NEARINT(m, run, y, e, cand, search);
+  } while (nextSubmultiple(y, j));
+}
+
+// One search state kept over the regions of an element, as the region loop keeps it (the
+// search then filters what the previous region's enumeration met), gives in every region the
+// explored list and candidate table of the search made call by call from nothing.
+TEST(Inintr, RegionsOfOneElementAgreeWithSearchesFromNothing) {
+  struct Case {
+    test::TestCell cell;
+    int ikind;
+    Triple e;
+    Vec3 x;
+  };
+  const Case cases[] = {
+      {test::makeCell(7.12, 7.93, 8.31, 95.3, 103.1, 88.7), 0, {1, -2, 3}, {0.37f, -1.21f, 2.9f}},
+      {test::makeCell(7.12, 7.93, 8.31, 95.3, 103.1, 88.7), 1, {2, 1, -1}, {12.5f, 3.3f, -7.1f}},
+      {test::makeCell(9.75, 8.92, 5.25, 90, 105.8, 90), 0, {1, 0, 1}, {1.f, 0.f, 1.37f}},
+      {test::makeCell(1, 1, 1, 90, 90, 90), 0, {1, 2, 3}, {2.f, 4.f, 6.f}},
+  };
+  for (const Case& c : cases) {
+    SearchState kept;
+    for (int n = 4; n <= 20; ++n) {
+      SearchLimits run;
+      run.ikind = c.ikind;
+      run.latt = 1;
+      run.nlambda = n;
+      run.omega2 = 6.f;
+      CandidateTable expected, cand;
+      SearchState fresh;
+      searchByCalls(c.cell.metrics, run, c.x, c.e, expected, fresh);
+      ININTR(c.cell.metrics, run, c.x, c.e, cand, kept);
+      ASSERT_EQ(kept.explored, fresh.explored) << "n = " << n;
+      ASSERT_EQ(cand.ncand, expected.ncand) << "n = " << n;
+      for (int i = 0; i < cand.ncand; ++i) {
+        EXPECT_EQ(cand.candp[i], expected.candp[i]);
+        EXPECT_EQ(cand.candc[i], expected.candc[i]);
+        EXPECT_EQ(cand.ind[i], expected.ind[i]);
+        EXPECT_EQ(cand.obl[i], expected.obl[i]);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dravo

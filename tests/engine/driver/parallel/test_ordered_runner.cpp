@@ -1,0 +1,205 @@
+// The ordered pool: entries applied in task order whatever the finishing order, the first
+// unfinished task applied while it runs, the window bounding how far the workers run ahead, and
+// a stop in task k applied exactly as a serial run would (tasks before it whole, task k up to
+// its stop, nothing after it), with the later tasks cancelled.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/parallel/ordered_runner.h"
+
+namespace dravo::parallel {
+namespace {
+
+// The entries a serial run of tasks 0..count-1 would give: task k writes k/0, k/1, k/2.
+std::vector<std::string> serialEntries(std::size_t count) {
+  std::vector<std::string> v;
+  for (std::size_t k = 0; k < count; ++k)
+    for (int i = 0; i < 3; ++i) v.push_back(std::to_string(k) + "/" + std::to_string(i));
+  return v;
+}
+
+void wait(int micros) { std::this_thread::sleep_for(std::chrono::microseconds(micros)); }
+
+// A sink that hands every entry to `each`, and checks that the batches and the ends come in
+// task order, each task ended once after its entries.
+class EachEntry : public Sink {
+ public:
+  explicit EachEntry(std::function<void(const Entry&)> each) : each_(std::move(each)) {}
+  void apply(std::size_t k, const std::vector<Entry>& batch) override {
+    EXPECT_EQ(k, next_);
+    for (const Entry& e : batch) each_(e);
+  }
+  void end(std::size_t k, bool stopped) override {
+    EXPECT_EQ(k, next_);
+    ++next_;
+    stops_ += stopped;
+  }
+  std::size_t ended() const { return next_; }
+  int stops() const { return stops_; }
+
+ private:
+  std::function<void(const Entry&)> each_;
+  std::size_t next_ = 0;
+  int stops_ = 0;
+};
+
+void runEach(std::size_t count, int threads, std::size_t window, const Task& task,
+             std::function<void(const Entry&)> each) {
+  EachEntry sink(std::move(each));
+  runOrdered(count, threads, window, task, sink);
+  EXPECT_EQ(sink.ended(), count);
+  EXPECT_EQ(sink.stops(), 0);
+}
+
+TEST(OrderedRunner, EntriesInTaskOrderForEveryThreadCountAndWindow) {
+  for (int threads : {1, 2, 3, 8})
+    for (std::size_t window : {1u, 2u, 5u, 64u}) {
+      const std::size_t count = 40;
+      std::vector<std::string> applied;
+      runEach(
+          count, threads, window,
+          [](int, std::size_t k, Journal& j) {
+            for (int i = 0; i < 3; ++i) {
+              wait(static_cast<int>((k * 7919 + i * 104729) % 300));  // uneven finishing order
+              j.append(i % 2, std::to_string(k) + "/" + std::to_string(i));
+            }
+          },
+          [&](const Entry& e) {
+            EXPECT_EQ(e.channel, applied.size() % 3 % 2);
+            applied.push_back(e.text);
+          });
+      EXPECT_EQ(applied, serialEntries(count)) << threads << " threads, window " << window;
+    }
+}
+
+TEST(OrderedRunner, TheFirstUnfinishedTaskIsAppliedAsItRuns) {
+  // Task 0 finishes only once its first entry has been applied: a pool that held the entries
+  // of a running task back would never end (the test then times out).
+  std::atomic<bool> firstApplied{false};
+  std::vector<std::string> applied;
+  runEach(
+      3, 2, 4,
+      [&](int, std::size_t k, Journal& j) {
+        j.append(0, std::to_string(k) + "/0");
+        if (k == 0)
+          while (!firstApplied) wait(50);
+        j.append(0, std::to_string(k) + "/1");
+        j.append(0, std::to_string(k) + "/2");
+      },
+      [&](const Entry& e) {
+        if (e.text == "0/0") firstApplied = true;
+        applied.push_back(e.text);
+      });
+  EXPECT_EQ(applied, serialEntries(3));
+}
+
+TEST(OrderedRunner, NoTaskStartsMoreThanTheWindowAheadOfTheTaskApplied) {
+  const std::size_t window = 3;
+  std::atomic<std::size_t> appliedTasks{0};  // tasks whose output was applied in full
+  std::atomic<bool> tooFarAhead{false};
+  runEach(
+      30, 8, window,
+      [&](int, std::size_t k, Journal& j) {
+        if (k >= appliedTasks + window) tooFarAhead = true;
+        wait(100);
+        for (int i = 0; i < 3; ++i) j.append(0, std::to_string(k) + "/" + std::to_string(i));
+      },
+      [&](const Entry& e) {
+        if (e.text.size() > 2 && e.text.substr(e.text.size() - 2) == "/2") ++appliedTasks;
+      });
+  EXPECT_FALSE(tooFarAhead);
+}
+
+struct Stop {
+  std::size_t task;
+};
+
+TEST(OrderedRunner, AStopInATaskEndsTheRunWhereTheSerialRunEnds) {
+  for (int threads : {1, 2, 8}) {
+    const std::size_t count = 50, stopAt = 17;
+    std::vector<std::string> applied;
+    EachEntry sink([&](const Entry& e) { applied.push_back(e.text); });
+    try {
+      runOrdered(
+          count, threads, 6,
+          [&](int, std::size_t k, Journal& j) {
+            j.append(0, std::to_string(k) + "/0");
+            if (k == stopAt) throw Stop{k};
+            wait(200);
+            j.append(0, std::to_string(k) + "/1", false);
+            j.append(0, std::to_string(k) + "/2");
+          },
+          sink);
+      FAIL() << "no stop";
+    } catch (const Stop& s) {
+      EXPECT_EQ(s.task, stopAt);
+    }
+    std::vector<std::string> expected = serialEntries(stopAt);
+    expected.push_back(std::to_string(stopAt) + "/0");
+    EXPECT_EQ(applied, expected) << threads << " threads";
+    EXPECT_EQ(sink.ended(), stopAt + 1);  // the stopped task is ended too, as stopped
+    EXPECT_EQ(sink.stops(), 1);
+  }
+}
+
+TEST(OrderedRunner, AFailureOfApplyEndsTheRunAtThatEntry) {
+  std::vector<std::string> applied;
+  EXPECT_THROW(runEach(
+                   20, 4, 8,
+                   [](int, std::size_t k, Journal& j) {
+                     for (int i = 0; i < 3; ++i)
+                       j.append(0, std::to_string(k) + "/" + std::to_string(i));
+                   },
+                   [&](const Entry& e) {
+                     if (e.text == "5/1") throw std::runtime_error("file failure");
+                     applied.push_back(e.text);
+                   }),
+               std::runtime_error);
+  std::vector<std::string> expected = serialEntries(5);
+  expected.push_back("5/0");
+  EXPECT_EQ(applied, expected);
+}
+
+TEST(OrderedRunner, LaterTasksAreCancelledAtTheirNextEntry) {
+  // Task 0 stops once the others are all running; they would write for ever.
+  std::atomic<int> running{0};
+  std::atomic<int> cancelled{0};
+  EXPECT_THROW(runEach(
+                   4, 4, 4,
+                   [&](int, std::size_t k, Journal& j) {
+                     if (k == 0) {
+                       while (running < 3) wait(50);
+                       throw Stop{0};
+                     }
+                     ++running;
+                     try {
+                       for (;;) {
+                         j.append(0, "more");
+                         wait(50);
+                       }
+                     } catch (const TaskCancelled&) {
+                       ++cancelled;
+                       throw;
+                     }
+                   },
+                   [](const Entry&) {}),
+               Stop);
+  EXPECT_EQ(cancelled, 3);
+}
+
+TEST(OrderedRunner, NoTaskNoWork) {
+  bool ran = false;
+  runEach(
+      0, 4, 4, [&](int, std::size_t, Journal&) { ran = true; }, [&](const Entry&) { ran = true; });
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace dravo::parallel
