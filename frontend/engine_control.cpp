@@ -126,16 +126,18 @@ void dravolimetry_GUI::controlDrav_runtime(QProcess::ProcessState newState) {
 // pane is not laid out afresh for every batch (the report holds everything).
 void dravolimetry_GUI::outputDrav(const QString &batch) {
   ui->tabWidget->setCurrentIndex(1);
-  // Of a batch longer than the pane holds, only its end would stay.
-  QString text = batch;
-  if (text.count(QLatin1Char('\n')) > 2 * kConsoleLines) {
-    int at = text.size() - 1;
-    for (int lines = 0; lines < 2 * kConsoleLines; ++lines)
-      at = text.lastIndexOf(QLatin1Char('\n'), at - 1);
-    text = text.mid(at + 1);
-  }
-  appendText(ui->consTEdit, text, QTextCharFormat());
   QTextDocument *document = ui->consTEdit->document();
+  // A batch longer than the pane holds replaces it: only its last lines would stay, and laying
+  // out the rest would take time from the engine.
+  if (batch.count(QLatin1Char('\n')) > kConsoleLines) {
+    int at = batch.size() - 1;
+    for (int lines = 0; lines < kConsoleLines && at > 0; ++lines)
+      at = batch.lastIndexOf(QLatin1Char('\n'), at - 1);
+    ui->consTEdit->clear();
+    appendText(ui->consTEdit, batch.mid(at + 1), QTextCharFormat());
+    return;
+  }
+  appendText(ui->consTEdit, batch, QTextCharFormat());
   if (document->blockCount() <= 2 * kConsoleLines)
     return;
   QTextCursor cut(document);

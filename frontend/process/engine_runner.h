@@ -70,7 +70,7 @@ public:
   // Kills the running engine; the run ends as Stopped.
   void stop();
   // Standard output collected since the last batch is handed on this often while running.
-  static constexpr int kBatchIntervalMs = 100;
+  static constexpr int kBatchIntervalMs = 200;
 
 signals:
   void stateChanged(QProcess::ProcessState state);

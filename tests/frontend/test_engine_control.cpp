@@ -435,6 +435,10 @@ private slots:
   void engineTimeUnderTheFrontEnd() {
     const QByteArray input =
         "Triclinic range\n2 1 0 7.1 8.3 9.7 101.3 97.2 93.4 -5 5 -5 5 -5 5 24 0. 6 0.5\n";
+    // Both runs on one thread, as the engine ran when the slowness was measured: on a shared
+    // machine an engine on every core would measure the load of the other processes.
+    const QByteArray threads = qgetenv("DRAVOLIMETRY_THREADS");
+    qputenv("DRAVOLIMETRY_THREADS", "1");
     double ratio = 0;
     double alone = 0, under = 0;
     // The machine is shared: the best of up to three tries each.
@@ -456,6 +460,10 @@ private slots:
       if (ratio <= 1.25)
         break;
     }
+    if (threads.isNull())
+      qunsetenv("DRAVOLIMETRY_THREADS");
+    else
+      qputenv("DRAVOLIMETRY_THREADS", threads);
     qInfo("engine alone %.2f s, under the front end %.2f s (ratio %.2f)", alone, under, ratio);
     QVERIFY2(alone > 1.0, "the range must keep the engine busy for a measurable time");
     QVERIFY2(ratio <= 1.25, qPrintable(QStringLiteral("ratio %1").arg(ratio)));
