@@ -107,8 +107,8 @@ bench: deps
 gui: build
 	$(BUILD)/engine/dravolimetryGUI
 
-# A picture of the window after a run of the default example, report tab showing:
-# $(BUILD)/screenshot/dravolimetryGUI.png
+# Pictures of the window: the form, and after a run the report, the twin-law table and the plot,
+# in $(BUILD)/screenshot
 screenshot: build
 	sh scripts/install-deps.sh xvfb
 	sh scripts/gui-screenshot.sh $(BUILD)

@@ -1,13 +1,35 @@
-// Construction and start-up of the main window.
+// Construction and start-up of the main window, its status bar, and closing during a run.
 #include "dravolimetry_GUI.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSizePolicy>
+#include <QStatusBar>
 
 #include "platform.h"
 #include "ui_dravolimetry_GUI.h"
+
+namespace {
+
+// The window's questions as a message box with one button per answer (the last one cancels).
+int askWithMessageBox(QWidget *parent, const QString &question, const QStringList &answers) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("dravolimetryGUI"), question,
+                  QMessageBox::NoButton, parent);
+  QList<QAbstractButton *> buttons;
+  for (int k = 0; k < answers.size(); ++k)
+    buttons.append(box.addButton(answers.at(k), k + 1 == answers.size()
+                                                    ? QMessageBox::RejectRole
+                                                    : QMessageBox::AcceptRole));
+  box.exec();
+  return buttons.indexOf(box.clickedButton());
+}
+
+}  // namespace
 
 dravolimetry_GUI::dravolimetry_GUI(QWidget *parent)
     : dravolimetry_GUI(frontendWorkDirectory(QCoreApplication::applicationDirPath()),
@@ -15,52 +37,92 @@ dravolimetry_GUI::dravolimetry_GUI(QWidget *parent)
 
 dravolimetry_GUI::dravolimetry_GUI(const QString &workDir, const QString &enginePath_,
                                    QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::dravolimetry_GUI), enginePath(enginePath_),
-      engineProcess(nullptr) {
+    : QMainWindow(parent), ui(new Ui::dravolimetry_GUI), enginePath(enginePath_) {
   ui->setupUi(this);
+  ask = [this](const QString &question, const QStringList &answers) {
+    return askWithMessageBox(this, question, answers);
+  };
   setUpValidators();
+  setUpToolTips();
 
-  // Step 1: the window opens at 1210 x 700 and may grow without limit.
+  // The window opens at 1210 x 700 and may grow without limit.
   setMinimumSize(860, 700);
   setMaximumSize(16777215, 16777215);
   resize(1210, 700);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
-  // Step 2: both files live in the working directory, under the names the engine opens.
+  // The files live in the working directory, under the names the engine opens and writes.
   appDirPath = workDir;
   inputPath = appDirPath + QStringLiteral("/INPUT.IN");
   outputPath = appDirPath + QStringLiteral("/OUTPUT.OUT");
+  resultsPath = appDirPath + QStringLiteral("/OUTPUT.json");
 
-  // Steps 3 to 5: the chrysoberyl example on first start, then the last input into the form.
-  writeDefaultInput();
-  loadInput();
+  // Status bar: messages on the left; progress, elapsed time and the working directory on the
+  // right.
+  progressBar = new QProgressBar(this);
+  progressBar->setObjectName(QStringLiteral("runProgressBar"));
+  progressBar->setMaximumWidth(220);
+  progressBar->setVisible(false);
+  progressLabel = new QLabel(this);
+  progressLabel->setObjectName(QStringLiteral("runProgressLabel"));
+  workDirLabel = new QLabel(QStringLiteral("Working directory: %1")
+                                .arg(QDir::toNativeSeparators(QDir(appDirPath).absolutePath())),
+                            this);
+  workDirLabel->setObjectName(QStringLiteral("workDirLabel"));
+  workDirLabel->setToolTip(QStringLiteral("The engine runs here: INPUT.IN, OUTPUT.OUT, "
+                                          "OUTPUT.json and LAMBDA.OUT are in this directory."));
+  statusBar()->addPermanentWidget(progressLabel);
+  statusBar()->addPermanentWidget(progressBar);
+  statusBar()->addPermanentWidget(workDirLabel);
+  elapsedTimer.setInterval(500);
+  connect(&elapsedTimer, &QTimer::timeout, this, &dravolimetry_GUI::updateElapsed);
 
-  // Step 6.
-  engineProcess = new QProcess();
-  engineProcess->setWorkingDirectory(appDirPath);
-  connectEngineProcess();
+  // The input: the chrysoberyl example on first start, then the last input into the form.
+  model = new InputModel(appDirPath, enginePath, this);
+  connectForm();
+  model->startUp();
+  reportForeignInput();
+
+  // The engine process, reused for every run.
+  runner = new EngineRunner(enginePath, appDirPath, this);
+  connect(runner, &EngineRunner::stateChanged, this, &dravolimetry_GUI::controlDrav_runtime);
+  connect(runner, &EngineRunner::consoleText, this, &dravolimetry_GUI::outputDrav);
+  connect(runner, &EngineRunner::errorLine, this, &dravolimetry_GUI::controlDrav_error);
+  connect(runner, &EngineRunner::progress, this, &dravolimetry_GUI::showProgress);
+  connect(runner, &EngineRunner::finished, this, &dravolimetry_GUI::controlDrav_exit);
+  connect(ui->runBtn, &QPushButton::clicked, this, &dravolimetry_GUI::on_runBtn_clicked);
+  reportTimer.setInterval(0);
+  connect(&reportTimer, &QTimer::timeout, this, &dravolimetry_GUI::loadReportChunk);
+
   ui->consTEdit->setReadOnly(true);
   ui->outputTEdit->setReadOnly(true);
+  // Long reports: no undo history, no line wrapping to lay out.
+  ui->consTEdit->setUndoRedoEnabled(false);
+  ui->outputTEdit->setUndoRedoEnabled(false);
+  ui->outputTEdit->setLineWrapMode(QTextEdit::NoWrap);
+
+  setUpResults();
+  setUpMenus();
   setWindowTitle(QStringLiteral("dravolimetryGUI v1.01"));
 }
 
 dravolimetry_GUI::~dravolimetry_GUI() {
-  // A running engine is killed by the process object's destructor, which still emits its
-  // signals: cut them first so that no slot reaches a half-destroyed window.
-  engineProcess->disconnect(this);
-  delete engineProcess;
+  // The runner kills a running engine; its signals must not reach a half-destroyed window.
+  runner->disconnect(this);
+  delete runner;
   delete ui;
 }
 
-void dravolimetry_GUI::setUpValidators() {
-  // The validators only restrict typing; text set by the program is never checked.
-  const QRegularExpression number(QStringLiteral("^[-+]?\\d*\\.?\\d+$"));
-  const QRegularExpression positive(QStringLiteral("^[1-9]+[0-9]*$"));
-  for (QLineEdit *field :
-       {ui->aLineEdit, ui->bLineEdit, ui->cLineEdit, ui->alphaLineEdit, ui->betaLineEdit,
-        ui->gammaLineEdit, ui->huMinLineEdit, ui->huMaxLineEdit, ui->kvMinLineEdit,
-        ui->kvMaxLineEdit, ui->lwMinLineEdit, ui->lwMaxLineEdit, ui->omegaLLLineEdit,
-        ui->omegaULLineEdit, ui->toleranceLineEdit})
-    field->setValidator(new QRegularExpressionValidator(number, field));
-  ui->nMaxLineEdit->setValidator(new QRegularExpressionValidator(positive, ui->nMaxLineEdit));
+void dravolimetry_GUI::closeEvent(QCloseEvent *event) {
+  if (runner->isRunning()) {
+    const int answer = ask(QStringLiteral("The engine is still running. Stop it and close the "
+                                          "window? Its report will be incomplete."),
+                           {QStringLiteral("Stop and close"), QStringLiteral("Keep running")});
+    if (answer != 0) {
+      event->ignore();
+      return;
+    }
+    runner->stop();
+  }
+  event->accept();
 }

@@ -1,5 +1,5 @@
-// Main window of the desktop front end: the input form, the input-file writer and reader, and the
-// control of the engine process with its console and report panes.
+// Main window of the desktop front end: the view of the input model (the form), of the engine
+// runner (log pane, progress, report pane) and of the results (twin-law table and plot).
 #ifndef DRAVOLIMETRY_GUI_H
 #define DRAVOLIMETRY_GUI_H
 
@@ -7,10 +7,22 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
-#include <array>
+#include <functional>
+#include <optional>
 
+#include "model/input_model.h"
+#include "process/engine_runner.h"
+#include "process/engine_tools.h"
+#include "results/twin_laws.h"
+
+class QLabel;
 class QLineEdit;
+class QProgressBar;
+class TwinLawFilter;
+class TwinLawPlot;
+class TwinLawTableModel;
 
 namespace Ui {
 class dravolimetry_GUI;
@@ -28,29 +40,105 @@ public:
   dravolimetry_GUI(const QString &workDir, const QString &enginePath, QWidget *parent = nullptr);
   ~dravolimetry_GUI() override;
 
-private slots:
-  void on_runBtn_clicked();
-  void outputDrav();
-  void controlDrav_exit(int exitCode, QProcess::ExitStatus exitStatus);
-  void controlDrav_runtime(QProcess::ProcessState newState);
-  void controlDrav_error(QProcess::ProcessError error);
+  InputModel &inputModel() { return *model; }
+  EngineRunner &engineRunner() { return *runner; }
+  TwinLawTableModel &twinLawModel() { return *twinLaws; }
+  TwinLawFilter &twinLawFilter() { return *twinLawProxy; }
+  TwinLawPlot &twinLawPlot() { return *plot; }
+
+  // A question to the user with the given answers; the index of the answer, -1 for none. The
+  // window asks through a message box; tests put their own answers in.
+  using Asker = std::function<int(const QString &question, const QStringList &answers)>;
+  void setAsker(Asker asker) { ask = std::move(asker); }
+
+  // What the menu entries do once a file is chosen.
+  void requestRun();  // Ctrl+R: Run, unless a run is going on
+  void stopRun();     // Escape and the Stop button
+  bool openInputFile(const QString &path);
+  bool saveInput();   // Ctrl+S: to the file the form came from (else Save As)
+  bool saveInputAs(const QString &path);
+  bool openExample(const QString &inputPath);
+  bool importCif(const QString &cifPath);
+  bool saveReportAs(const QString &path);
+  bool exportTwinLawsCsv(const QString &path);
+  bool exportTwinLawsCif(const QString &path);
+  void copySelectedTwinMatrix();
+  // Shows the pair of a row of the twin-law table in the report tab.
+  void showPairInReport(int tableRow);
+  // Whether the report pane holds the whole report.
+  bool reportLoaded() const { return reportLoadDone; }
+
+  // The name of the twin-law CIF the engine writes into the working directory.
+  static QString twinCifName() { return QStringLiteral("twin-laws.cif"); }
+  // Lines of engine output the log pane keeps at least (and twice as many at most); older lines
+  // give way, the report holds all.
+  static constexpr int kConsoleLines = 10000;
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
 
 private:
+  // Run and the engine (engine_control.cpp); the names of the first version stay.
+  void on_runBtn_clicked();
+  void outputDrav(const QString &batch);
+  void controlDrav_exit(const RunOutcome &outcome);
+  void controlDrav_runtime(QProcess::ProcessState newState);
+  void controlDrav_error(const QString &line);
+  void showProgress(const EngineProgress &progress);
+  void updateElapsed();
+  void setRunning(bool running);
+  void loadReport();
+  void loadReportChunk();
+  void logLine(const QString &text);
+  QStringList runArguments();
+
+  // The form and the input files (input_file.cpp).
   void setUpValidators();
-  void connectEngineProcess();
-  // Input file (input_file.cpp).
-  void writeDefaultInput();
-  void loadInput();
-  void writeInput();
-  std::array<QLineEdit *, 16> recordFields() const;
+  void setUpToolTips();
+  void connectForm();
+  FormRecord formFromWidgets() const;
+  void showForm();
+  void showProblems();
+  void reportForeignInput();
+  bool confirmRunInput();
+  std::array<QLineEdit *, 16> fieldEdits() const;
+
+  // Results (results_view.cpp).
+  void setUpResults();
+  void loadTwinLaws();
+  void clearTwinLaws(const QString &why);
+  void selectTableRow(int sourceRow);
+
+  // Menus and keys (window_menus.cpp).
+  void setUpMenus();
+  QString chooseFile(bool save, const QString &caption, const QString &filter);
 
   Ui::dravolimetry_GUI *ui;
   QString appDirPath;  // the directory the front end works in (see the constructors)
   QString inputPath;   // appDirPath + "/INPUT.IN"
   QString outputPath;  // appDirPath + "/OUTPUT.OUT"
+  QString resultsPath; // appDirPath + "/OUTPUT.json"
   QString enginePath;  // the engine program
-  QStringList inputLines;
-  QProcess *engineProcess;  // owned, created without parent, reused for every run
+  InputModel *model = nullptr;
+  EngineRunner *runner = nullptr;  // owns the engine process, reused for every run
+  TwinLawTableModel *twinLaws = nullptr;
+  TwinLawFilter *twinLawProxy = nullptr;
+  TwinLawPlot *plot = nullptr;
+  std::optional<EngineOptions> engineOptions;  // probed at the first run
+  Asker ask;
+
+  QProgressBar *progressBar = nullptr;
+  QLabel *progressLabel = nullptr;
+  QLabel *workDirLabel = nullptr;
+  QTimer elapsedTimer;
+  std::optional<EngineProgress> lastProgress;
+  bool showingForm = false;  // the widgets are being filled from the model
+
+  QStringList reportLines;  // the report being put into the report pane, chunk by chunk
+  int reportLinesShown = 0;
+  bool reportLoadDone = false;
+  int pendingReportLine = 0;  // a line to show once it is in the pane
+  QTimer reportTimer;
 };
 
 #endif

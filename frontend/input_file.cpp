@@ -1,84 +1,349 @@
-// The input file INPUT.IN of the front end: the default example, the start-up load into the form
-// and the writer behind Run. One title line and one record of 19 values.
-#include "input_file.h"
-
+// The form as the view of the input model: validators and help, the widgets filled from the model
+// and read back into it, the marking of values that keep the record from running, and the input
+// files (Open, Save, Save As, the examples, a CIF import).
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
-#include <QTextStream>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTextCursor>
+#include <QTextEdit>
 
 #include "dravolimetry_GUI.h"
+#include "model/record_fields.h"
 #include "ui_dravolimetry_GUI.h"
 
-QString formatRecordValue(const QString &fieldText) {
-  bool ok = false;
-  const double value = fieldText.toDouble(&ok);
-  return QString::number(ok ? value : 0.0, 'g', 6);
+namespace {
+
+const char kHelpProperty[] = "helpText";
+const char kInvalidProperty[] = "invalid";
+
+void setHelp(QWidget *widget, const QString &text) {
+  widget->setProperty(kHelpProperty, text);
+  widget->setToolTip(text);
 }
 
+void mark(QWidget *widget, const QString &problem) {
+  const bool invalid = !problem.isEmpty();
+  widget->setProperty(kInvalidProperty, invalid);
+  const QString help = widget->property(kHelpProperty).toString();
+  widget->setToolTip(invalid ? help + QStringLiteral("\n\nTo mend: ") + problem : help);
+  const QString type = QString::fromLatin1(widget->metaObject()->className());
+  widget->setStyleSheet(invalid ? type + QStringLiteral(" { background-color: #ffd0d0; }")
+                                : QString());
+}
+
+}  // namespace
+
 // Items 4 to 19 of the record, in record order: cell, index ranges, NMAX, obliquities, tolerance.
-std::array<QLineEdit *, 16> dravolimetry_GUI::recordFields() const {
+std::array<QLineEdit *, 16> dravolimetry_GUI::fieldEdits() const {
   return {ui->aLineEdit,     ui->bLineEdit,     ui->cLineEdit,       ui->alphaLineEdit,
           ui->betaLineEdit,  ui->gammaLineEdit, ui->huMinLineEdit,   ui->huMaxLineEdit,
           ui->kvMinLineEdit, ui->kvMaxLineEdit, ui->lwMinLineEdit,   ui->lwMaxLineEdit,
           ui->nMaxLineEdit,  ui->omegaLLLineEdit, ui->omegaULLineEdit, ui->toleranceLineEdit};
 }
 
-// Start-up step 3: the chrysoberyl example, only when no input file exists yet.
-void dravolimetry_GUI::writeDefaultInput() {
-  QFile file(inputPath);
-  if (file.exists())
-    return;
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-    qWarning("dravolimetryGUI cannot create %s", qUtf8Printable(inputPath));
-    return;
+void dravolimetry_GUI::setUpValidators() {
+  // The validators restrict typing to what a value may be: whole numbers for the indices and
+  // n max, decimals with a point or a comma for the reals. Text from a file is read by the model,
+  // which names what it cannot use.
+  const QRegularExpression real(QStringLiteral("^[-+]?\\d*[.,]?\\d+$"));
+  const QRegularExpression integer(QStringLiteral("^[-+]?\\d+$"));
+  const QRegularExpression positive(QStringLiteral("^[1-9]+[0-9]*$"));
+  const std::array<QLineEdit *, 16> fields = fieldEdits();
+  for (int k = 0; k < kTypedValues; ++k) {
+    QLineEdit *field = fields[k];
+    if (field == ui->nMaxLineEdit)
+      field->setValidator(new QRegularExpressionValidator(positive, field));
+    else if (recordFields()[k].kind == ValueKind::Integer)
+      field->setValidator(new QRegularExpressionValidator(integer, field));
+    else
+      field->setValidator(new QRegularExpressionValidator(real, field));
   }
-  QTextStream out(&file);
-  out << "Chrysoberyl\n"
-      << "16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5\n";
 }
 
-// Start-up steps 4 and 5: only a file of exactly one title line and one 19-value line fills the
-// form; anything else leaves it as built (it is overwritten at the next Run).
-void dravolimetry_GUI::loadInput() {
-  inputLines.clear();
-  QFile file(inputPath);
-  if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    QTextStream in(&file);
-    while (!in.atEnd())
-      inputLines.append(in.readLine());
-  }
-  if (inputLines.size() != 2)
-    return;
-  ui->titleLineEdit->setText(inputLines.at(0));
-  const QStringList fields = inputLines.at(1).simplified().split(QLatin1Char(' '));
-  if (fields.size() != 19)
-    return;
-  // toInt() gives 0 for text that is not a whole number: the blank entry of the list.
-  ui->pointGroupCBox->setCurrentIndex(fields.at(0).toInt());
-  ui->laticeTypeCBox->setCurrentIndex(fields.at(1).toInt());
-  if (fields.at(2).toInt() != 0)
-    ui->rotatioTwinRBtn->setChecked(true);
-  else
-    ui->reflexioTwinRBtn->setChecked(true);
-  const std::array<QLineEdit *, 16> edits = recordFields();
-  for (int k = 0; k < 16; ++k)
-    edits[k]->setText(fields.at(k + 3));
+void dravolimetry_GUI::setUpToolTips() {
+  setHelp(ui->titleLineEdit, QStringLiteral("A title for the run; the engine keeps its first 80 "
+                                            "characters."));
+  setHelp(ui->pointGroupCBox,
+          QStringLiteral("Point group of the crystal, in its setting: monoclinic groups name "
+                         "the unique axis (121 = b, 112 = c, 211 = a); mm2, m2m and 2mm name the "
+                         "two-fold axis; trigonal groups are given in hexagonal or rhombohedral "
+                         "axes (321, 312, 3m1, 31m: hexagonal axes).\nLattice types each family "
+                         "accepts: triclinic P; monoclinic P, A, B, C, I (the centrings the "
+                         "unique axis allows); orthorhombic P, A, B, C, I, F; tetragonal P, I; "
+                         "trigonal in hexagonal axes P, R(obv), R(rev); in rhombohedral axes "
+                         "R(obv) only; hexagonal P; cubic P, I, F."));
+  setHelp(ui->laticeTypeCBox,
+          QStringLiteral("Bravais lattice type of the cell: P, I, F, A, B, C, or R in "
+                         "hexagonal axes (obverse or reverse setting). It must suit the point "
+                         "group (see its help)."));
+  setHelp(ui->reflexioTwinRBtn, QStringLiteral("Examine planes (hkl) as twin planes; the "
+                                               "candidates are directions."));
+  setHelp(ui->rotatioTwinRBtn, QStringLiteral("Examine directions [uvw] as twin axes; the "
+                                              "candidates are planes."));
+  const QString cell = QStringLiteral("Cell length in ångström (a decimal point or comma).");
+  const QString angle = QStringLiteral("Cell angle in degrees (a decimal point or comma).");
+  for (QLineEdit *field : {ui->aLineEdit, ui->bLineEdit, ui->cLineEdit})
+    setHelp(field, cell);
+  for (QLineEdit *field : {ui->alphaLineEdit, ui->betaLineEdit, ui->gammaLineEdit})
+    setHelp(field, angle);
+  const QString range = QStringLiteral(
+      "Whole number: a bound of the range of indices h k l (planes) or u v w (directions) to "
+      "examine. Equal bounds examine one value.");
+  for (QLineEdit *field : {ui->huMinLineEdit, ui->huMaxLineEdit, ui->kvMinLineEdit,
+                           ui->kvMaxLineEdit, ui->lwMinLineEdit, ui->lwMaxLineEdit})
+    setHelp(field, range);
+  setHelp(ui->nMaxLineEdit, QStringLiteral("n max: the largest twin index explored (a whole "
+                                           "number from 1). The regions grow from n = 4, or "
+                                           "n max when smaller, up to n max."));
+  setHelp(ui->omegaLLLineEdit, QStringLiteral("ωLL: lower limit of the obliquity, in degrees. "
+                                              "Pairs with a smaller obliquity are left out."));
+  setHelp(ui->omegaULLineEdit, QStringLiteral("ωUL: upper limit of the obliquity, in degrees "
+                                              "(often 5 or 6)."));
+  setHelp(ui->toleranceLineEdit,
+          QStringLiteral("Tolerance on pseudo-symmetry, in ångström: how far the twin "
+                         "lattice's cell lengths may differ and still count as equal when its "
+                         "metric symmetry is judged."));
+  setHelp(ui->runBtn, QStringLiteral("Runs the engine on the form (Ctrl+R); while it runs, "
+                                     "stops it (Escape)."));
 }
 
-// First half of Run: the form as one title line and one record, one blank after each value.
-void dravolimetry_GUI::writeInput() {
-  QFile file(inputPath);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-    // The engine still starts and reads whatever INPUT.IN holds: say so in the log.
-    qWarning("dravolimetryGUI cannot write %s: %s", qUtf8Printable(inputPath),
-             qUtf8Printable(file.errorString()));
+void dravolimetry_GUI::connectForm() {
+  const auto changed = [this]() {
+    if (!showingForm)
+      model->setForm(formFromWidgets());
+  };
+  connect(ui->titleLineEdit, &QLineEdit::textChanged, this, changed);
+  for (QLineEdit *field : fieldEdits())
+    connect(field, &QLineEdit::textChanged, this, changed);
+  connect(ui->pointGroupCBox, qOverload<int>(&QComboBox::currentIndexChanged), this, changed);
+  connect(ui->laticeTypeCBox, qOverload<int>(&QComboBox::currentIndexChanged), this, changed);
+  connect(ui->reflexioTwinRBtn, &QRadioButton::toggled, this, changed);
+  connect(ui->rotatioTwinRBtn, &QRadioButton::toggled, this, changed);
+  connect(model, &InputModel::formReplaced, this, &dravolimetry_GUI::showForm);
+  connect(model, &InputModel::problemsChanged, this, &dravolimetry_GUI::showProblems);
+}
+
+FormRecord dravolimetry_GUI::formFromWidgets() const {
+  FormRecord form;
+  form.title = ui->titleLineEdit->text();
+  form.pointGroup = ui->pointGroupCBox->currentIndex();
+  form.lattice = ui->laticeTypeCBox->currentIndex();
+  form.kind = ui->rotatioTwinRBtn->isChecked()    ? TwinKind::Rotation
+              : ui->reflexioTwinRBtn->isChecked() ? TwinKind::Reflexion
+                                                  : TwinKind::Unset;
+  const std::array<QLineEdit *, 16> fields = fieldEdits();
+  for (int k = 0; k < kTypedValues; ++k)
+    form.values[k] = fields[k]->text();
+  return form;
+}
+
+void dravolimetry_GUI::showForm() {
+  showingForm = true;
+  const FormRecord &form = model->form();
+  ui->titleLineEdit->setText(form.title);
+  ui->pointGroupCBox->setCurrentIndex(form.pointGroup);
+  ui->laticeTypeCBox->setCurrentIndex(form.lattice);
+  if (form.kind == TwinKind::Unset) {
+    // Neither button checked, as the form is built.
+    ui->reflexioTwinRBtn->setAutoExclusive(false);
+    ui->rotatioTwinRBtn->setAutoExclusive(false);
+    ui->reflexioTwinRBtn->setChecked(false);
+    ui->rotatioTwinRBtn->setChecked(false);
+    ui->reflexioTwinRBtn->setAutoExclusive(true);
+    ui->rotatioTwinRBtn->setAutoExclusive(true);
+  } else {
+    (form.kind == TwinKind::Rotation ? ui->rotatioTwinRBtn : ui->reflexioTwinRBtn)
+        ->setChecked(true);
+  }
+  const std::array<QLineEdit *, 16> fields = fieldEdits();
+  for (int k = 0; k < kTypedValues; ++k)
+    fields[k]->setText(form.values[k]);
+  showingForm = false;
+}
+
+// Marks every value that keeps the record from running and names the first in the status bar.
+void dravolimetry_GUI::showProblems() {
+  const std::vector<FieldProblem> problems = model->problems();
+  const auto problemAt = [&](int position) {
+    QStringList messages;
+    for (const FieldProblem &p : problems)
+      if (p.position == position)
+        messages.append(p.message);
+    return messages.join(QStringLiteral("; "));
+  };
+  mark(ui->pointGroupCBox, problemAt(1));
+  mark(ui->laticeTypeCBox, problemAt(2));
+  mark(ui->reflexioTwinRBtn, problemAt(3));
+  mark(ui->rotatioTwinRBtn, problemAt(3));
+  const std::array<QLineEdit *, 16> fields = fieldEdits();
+  for (int k = 0; k < kTypedValues; ++k)
+    mark(fields[k], problemAt(kFirstTypedPosition + k));
+  if (runner && runner->isRunning())
+    return;  // the status bar shows the run
+  if (problems.empty()) {
+    statusBar()->clearMessage();
     return;
   }
-  QTextStream out(&file);
-  out << ui->titleLineEdit->text() << '\n';
-  out << ui->pointGroupCBox->currentIndex() << ' ' << ui->laticeTypeCBox->currentIndex() << ' '
-      << (ui->rotatioTwinRBtn->isChecked() ? "1" : "0") << ' ';
-  for (const QLineEdit *edit : recordFields())
-    out << formatRecordValue(edit->text()) << ' ';
-  out << '\n';
+  QString text = QStringLiteral("Cannot run yet: ") + problems.front().message;
+  if (problems.size() > 1)
+    text += QStringLiteral(" (and %1 more)").arg(problems.size() - 1);
+  statusBar()->showMessage(text);
+}
+
+void dravolimetry_GUI::reportForeignInput() {
+  const std::optional<ForeignInput> &foreign = model->foreign();
+  if (!foreign)
+    return;
+  const QString name = QDir::toNativeSeparators(foreign->path);
+  logLine(QStringLiteral("%1 holds input the form cannot show:").arg(name));
+  for (const QString &line : foreign->description)
+    logLine(QStringLiteral("    ") + line);
+  logLine(QStringLiteral("It is kept as it is: Run asks whether to run it as it is or to "
+                         "replace it with the form's record."));
+  statusBar()->showMessage(QStringLiteral("%1 holds input the form cannot show (%2); it is kept "
+                                          "until you decide at Run.")
+                               .arg(name, foreign->description.mid(1).join(QStringLiteral("; "))));
+}
+
+// A foreign input file is never overwritten without consent. True: go on with the run, with
+// INPUT.IN prepared (the foreign text or the form's record).
+bool dravolimetry_GUI::confirmRunInput() {
+  QString error;
+  if (const std::optional<ForeignInput> &foreign = model->foreign()) {
+    const QString question =
+        QStringLiteral("%1 holds input the form cannot show:\n\n%2\n\nRun it as it is, or "
+                       "replace it with the record on the form?")
+            .arg(QDir::toNativeSeparators(foreign->path), foreign->description.join(QLatin1Char('\n')));
+    const int answer = ask(question, {QStringLiteral("Run it as it is"),
+                                      QStringLiteral("Replace it with the form's record"),
+                                      QStringLiteral("Cancel")});
+    if (answer == 0) {
+      if (!model->writeForeignToWork(&error)) {
+        statusBar()->showMessage(QStringLiteral("Run refused: %1 cannot be written (%2).")
+                                     .arg(QDir::toNativeSeparators(inputPath), error));
+        return false;
+      }
+      return true;
+    }
+    if (answer != 1)
+      return false;
+  }
+  model->checkNow();
+  const std::vector<FieldProblem> problems = model->problems();
+  if (!problems.empty()) {
+    showProblems();
+    statusBar()->showMessage(QStringLiteral("Run refused: ") + problems.front().message);
+    ui->tabWidget->setCurrentIndex(0);
+    return false;
+  }
+  if (!model->saveForm(inputPath, false, &error)) {
+    statusBar()->showMessage(QStringLiteral("Run refused: %1 cannot be written (%2).")
+                                 .arg(QDir::toNativeSeparators(inputPath), error));
+    return false;
+  }
+  if (model->foreign() && model->foreign()->path == inputPath)
+    model->dropForeign();
+  return true;
+}
+
+bool dravolimetry_GUI::openInputFile(const QString &path) {
+  const InputModel::Load load = model->loadFile(path, true);
+  if (load == InputModel::Load::Unreadable) {
+    statusBar()->showMessage(QStringLiteral("%1 cannot be read.").arg(QDir::toNativeSeparators(path)));
+    return false;
+  }
+  if (load == InputModel::Load::Foreign) {
+    reportForeignInput();
+  } else {
+    statusBar()->showMessage(QStringLiteral("Opened %1.").arg(QDir::toNativeSeparators(path)), 5000);
+  }
+  ui->tabWidget->setCurrentIndex(0);
+  return true;
+}
+
+bool dravolimetry_GUI::saveInput() {
+  const QString target = model->sourcePath();
+  if (target.isEmpty()) {
+    const QString path = chooseFile(true, QStringLiteral("Save input as"),
+                                    QStringLiteral("Input files (*.IN *.in);;All files (*)"));
+    return !path.isEmpty() && saveInputAs(path);
+  }
+  if (model->foreign() && model->foreign()->path == target) {
+    const int answer = ask(QStringLiteral("%1 holds input the form cannot show:\n\n%2\n\nReplace "
+                                          "it with the record on the form?")
+                               .arg(QDir::toNativeSeparators(target),
+                                    model->foreign()->description.join(QLatin1Char('\n'))),
+                           {QStringLiteral("Replace it"), QStringLiteral("Cancel")});
+    if (answer != 0)
+      return false;
+  }
+  return saveInputAs(target);
+}
+
+bool dravolimetry_GUI::saveInputAs(const QString &path) {
+  QString error;
+  const std::vector<FieldProblem> problems = model->problems();
+  if (!problems.empty()) {
+    statusBar()->showMessage(QStringLiteral("Not saved: ") + problems.front().message);
+    return false;
+  }
+  if (!model->saveForm(path, true, &error)) {
+    statusBar()->showMessage(QStringLiteral("%1 cannot be written (%2).")
+                                 .arg(QDir::toNativeSeparators(path), error));
+    return false;
+  }
+  statusBar()->showMessage(QStringLiteral("Saved %1.").arg(QDir::toNativeSeparators(path)), 5000);
+  return true;
+}
+
+bool dravolimetry_GUI::openExample(const QString &examplePath) {
+  QFile file(examplePath);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text) ||
+      !model->loadText(QString::fromLocal8Bit(file.readAll()))) {
+    statusBar()->showMessage(QStringLiteral("The example %1 cannot be read.")
+                                 .arg(QDir::toNativeSeparators(examplePath)));
+    return false;
+  }
+  statusBar()->showMessage(QStringLiteral("Example %1 is on the form; Run writes it to INPUT.IN.")
+                               .arg(QFileInfo(examplePath).dir().dirName()));
+  ui->tabWidget->setCurrentIndex(0);
+  return true;
+}
+
+bool dravolimetry_GUI::importCif(const QString &cifPath) {
+  const int timeoutMs = 30000;
+  CifImport read = ::importCif(enginePath, cifPath, QString(), timeoutMs);
+  if (!read.ok && !read.blocks.isEmpty()) {
+    // Several structures: the user picks one.
+    const int chosen = ask(QStringLiteral("%1 holds several structures. Which data block should be "
+                                          "imported?")
+                               .arg(QFileInfo(cifPath).fileName()),
+                           read.blocks + QStringList{QStringLiteral("Cancel")});
+    if (chosen < 0 || chosen >= read.blocks.size())
+      return false;
+    read = ::importCif(enginePath, cifPath, read.blocks.at(chosen), timeoutMs);
+  }
+  for (const QString &note : read.notes)
+    logLine(QStringLiteral("%1: %2").arg(QFileInfo(cifPath).fileName(), note));
+  if (!read.ok || !model->takeCrystalFrom(read.inputText)) {
+    const QString why = read.ok ? QStringLiteral("its record could not be read") : read.failure;
+    statusBar()->showMessage(QStringLiteral("%1 was not imported: %2.")
+                                 .arg(QFileInfo(cifPath).fileName(), why));
+    logLine(QStringLiteral("%1 was not imported: %2.").arg(QFileInfo(cifPath).fileName(), why));
+    return false;
+  }
+  const QString what = read.spaceGroup.isEmpty()
+                           ? QStringLiteral("cell, point group and lattice type")
+                           : QStringLiteral("space group: %1").arg(read.spaceGroup);
+  statusBar()->showMessage(
+      QStringLiteral("Imported %1: %2.").arg(QFileInfo(cifPath).fileName(), what));
+  ui->tabWidget->setCurrentIndex(0);
+  return true;
 }

@@ -30,6 +30,17 @@ QString engineProgramPath(const QString &programDir) {
 #endif
 }
 
+QStringList exampleInputs(const QString &programDir) {
+  const QDir examples(programDir + QStringLiteral("/../share/dravolimetry/examples"));
+  QStringList inputs;
+  for (const QString &name : examples.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    const QString input = examples.filePath(name + QStringLiteral("/INPUT.IN"));
+    if (QFileInfo(input).isFile())
+      inputs.append(QDir::cleanPath(input));
+  }
+  return inputs;
+}
+
 QString platformName() {
 #ifdef Q_OS_WIN
   return QStringLiteral("win32");

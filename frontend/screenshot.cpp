@@ -1,64 +1,96 @@
-// Screenshot tool: opens the front end in a scratch directory (so the default example is loaded),
-// presses Run, and once the report tab is shown grabs the window's area of the screen into a PNG.
-// Usage: dravolimetryGUI_screenshot <work dir> <engine program> <output.png>
+// Screenshot tool: opens the front end in a scratch directory (so the default example is loaded,
+// or the INPUT.IN put there beforehand), saves a picture of the form, presses Run, and once the
+// engine has ended and the report is in its pane saves pictures of the report, the twin-law table
+// (a row selected) and the plot.
+// Usage: dravolimetryGUI_screenshot <work dir> <engine program> <output directory>
+// Pictures: form.png, report.png, twin-laws.png, plot.png in the output directory.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QLoggingCategory>
 #include <QPixmap>
-#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 #include "dravolimetry_GUI.h"
 
+namespace {
+
+// Waits, with the event loop running, until done() holds or the time is up.
+bool waitFor(const std::function<bool()> &done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs)
+      return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return true;
+}
+
+void settle(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool grab(QWidget &window, const QString &path) {
+  settle(700);  // let the window repaint before the screen is read
+  const QRect frame = window.frameGeometry();
+  const QPixmap shot =
+      window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  if (!shot.save(path, "PNG")) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
-  // The engine's console lines go to the debug log: keep them out of the tool's output.
-  QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+  // The window's diagnostic messages go to the debug log: keep them out of the tool's output.
+  QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\ndefault.info=false"));
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s <work dir> <engine program> <output.png>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <work dir> <engine program> <output directory>\n", argv[0]);
     return 2;
   }
   const QString workDir = QString::fromLocal8Bit(argv[1]);
-  const QString output = QString::fromLocal8Bit(argv[3]);
+  const QDir out(QString::fromLocal8Bit(argv[3]));
   QDir().mkpath(workDir);
+  QDir().mkpath(out.path());
   dravolimetry_GUI window(workDir, QString::fromLocal8Bit(argv[2]));
   window.move(0, 0);
   window.show();
-
-  auto *runBtn = window.findChild<QPushButton *>(QStringLiteral("runBtn"));
   auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
-  QTimer::singleShot(500, runBtn, &QPushButton::click);
+  auto *table = window.findChild<QTableView *>(QStringLiteral("twinLawTView"));
 
-  // Poll for the report tab; give up after two minutes so the tool never hangs.
-  const int timeoutMs = 120000;
-  QElapsedTimer clock;
-  clock.start();
-  int status = 1;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&]() {
-    if (tabs->currentIndex() == 2) {
-      poll.stop();
-      // Let the window repaint before the screen is read.
-      QTimer::singleShot(700, [&]() {
-        const QRect frame = window.frameGeometry();
-        const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
-                                                          frame.height());
-        status = shot.save(output, "PNG") ? 0 : 1;
-        if (status != 0)
-          std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
-        app.quit();
-      });
-    } else if (clock.elapsed() > timeoutMs) {
-      std::fprintf(stderr, "the engine did not end normally within %d s\n", timeoutMs / 1000);
-      app.quit();
-    }
-  });
-  poll.start(100);
-  app.exec();
-  return status;
+  bool ok = grab(window, out.filePath(QStringLiteral("form.png")));
+  window.requestRun();
+  const int timeoutMs = 120000;  // the tool never hangs
+  if (!waitFor([&]() { return !window.engineRunner().isRunning() && window.reportLoaded(); },
+               timeoutMs)) {
+    std::fprintf(stderr, "the engine did not end normally within %d s\n", timeoutMs / 1000);
+    return 1;
+  }
+  tabs->setCurrentIndex(2);
+  ok = grab(window, out.filePath(QStringLiteral("report.png"))) && ok;
+  tabs->setCurrentIndex(3);
+  if (table->model()->rowCount() > 0)
+    table->selectionModel()->setCurrentIndex(
+        table->model()->index(0, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ok = grab(window, out.filePath(QStringLiteral("twin-laws.png"))) && ok;
+  tabs->setCurrentIndex(4);
+  ok = grab(window, out.filePath(QStringLiteral("plot.png"))) && ok;
+  return ok ? 0 : 1;
 }

@@ -1,12 +1,13 @@
 #!/bin/sh
-# Takes a picture of the front end under Xvfb after a run of the default example, with the
-# report tab showing. The window works in a fresh scratch directory, so it writes and runs the
-# default chrysoberyl input.
-# Usage: sh scripts/gui-screenshot.sh [build dir]
-# Result: <build dir>/screenshot/dravolimetryGUI.png
+# Takes pictures of the front end under Xvfb: the form, then, after a run, the report, the
+# twin-law table and the plot. The window works in a fresh scratch directory that holds the
+# example given (default: aragonite-planes, a range of planes with several located pairs).
+# Usage: sh scripts/gui-screenshot.sh [build dir] [example name]
+# Result: <build dir>/screenshot/{form,report,twin-laws,plot}.png
 set -eu
 
 build=${1:-build}
+example=${2:-aragonite-planes}
 tool="$build/frontend/dravolimetryGUI_screenshot"
 if [ ! -x "$tool" ] || [ ! -x "$build/engine/dravolimetry" ]; then
   echo "Build first (make build): $tool and $build/engine/dravolimetry are needed." >&2
@@ -17,6 +18,7 @@ engine="$(cd "$build/engine" && pwd)/dravolimetry"
 out="$build/screenshot"
 rm -rf "$out"
 mkdir -p "$out/run"
+cp "examples/$example/INPUT.IN" "$out/run/INPUT.IN"
 
 # Xvfb chooses a free display and writes its number to descriptor 3 once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
@@ -35,5 +37,5 @@ fi
 display=":$(cat "$out/display")"
 rm -f "$out/display"
 DISPLAY="$display" QT_QPA_PLATFORM=xcb \
-  "$tool" "$out/run" "$engine" "$out/dravolimetryGUI.png"
-echo "Screenshot of the front end: $out/dravolimetryGUI.png"
+  "$tool" "$out/run" "$engine" "$out"
+echo "Pictures of the front end in $out"

@@ -1,7 +1,11 @@
 // Helpers of the front-end tests.
 #include "frontend_test_support.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -41,6 +45,47 @@ QString ScratchWindow::installEngine(const QString &scriptName) const {
   QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                     QFileDevice::ExeOwner);
   return target;
+}
+
+void ScratchWindow::installData(const QString &name) const {
+  const QFileInfo source(QStringLiteral(DRAVO_TEST_DATA "/") + name);
+  if (source.isDir())
+    copyTree(source.filePath(), path(name));
+  else
+    QVERIFY(QFile::copy(source.filePath(), path(name)));
+}
+
+void ScratchWindow::answer(const QList<int> &answers) {
+  answers_ = answers;
+  win->setAsker([this](const QString &question, const QStringList &) {
+    questions.append(question);
+    return answers_.isEmpty() ? -1 : answers_.takeFirst();
+  });
+}
+
+bool ScratchWindow::waitForRunEnd(int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  // A started run, then its end; a report being loaded is waited for as well.
+  while (win->engineRunner().isRunning() ||
+         (win->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->currentIndex() == 2 &&
+          !win->reportLoaded())) {
+    if (clock.elapsed() > timeoutMs)
+      return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+void copyTree(const QString &from, const QString &to) {
+  QDir().mkpath(to);
+  const QDir source(from);
+  for (const QFileInfo &entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (entry.isDir())
+      copyTree(entry.filePath(), to + QLatin1Char('/') + entry.fileName());
+    else
+      QFile::copy(entry.filePath(), to + QLatin1Char('/') + entry.fileName());
+  }
 }
 
 QStringList paragraphs(const QTextEdit *pane) {

@@ -21,6 +21,13 @@ std::unique_ptr<QObject> makeFormTest();
 std::unique_ptr<QObject> makePlatformTest();
 std::unique_ptr<QObject> makeInputFileTest();
 std::unique_ptr<QObject> makeEngineControlTest();
+std::unique_ptr<QObject> makeInputModelTest();
+std::unique_ptr<QObject> makeEngineRunnerTest();
+std::unique_ptr<QObject> makeEngineToolsTest();
+std::unique_ptr<QObject> makeResultsTest();
+
+// Waits at most this long for a run of the real engine on a small example.
+constexpr int kEngineTimeoutMs = 120000;
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
@@ -39,6 +46,13 @@ public:
   dravolimetry_GUI &open(const QString &enginePath = QString());
   // Copies a stand-in engine script from the test data into the directory, made executable.
   QString installEngine(const QString &scriptName) const;
+  // Copies a file or a directory of the test data into the scratch directory.
+  void installData(const QString &name) const;
+  // Answers the window's questions with the given answer indices in turn and keeps the questions.
+  void answer(const QList<int> &answers);
+  QStringList questions;
+  // Waits until a run of the window has ended (and its report, if any, is in the pane).
+  bool waitForRunEnd(int timeoutMs = kEngineTimeoutMs);
   template <class T> T *widget(const char *name) const {
     return win->findChild<T *>(QString::fromLatin1(name));
   }
@@ -48,7 +62,11 @@ public:
 private:
   QTemporaryDir dir;
   std::unique_ptr<dravolimetry_GUI> win;
+  QList<int> answers_;
 };
+
+// Copies a directory tree.
+void copyTree(const QString &from, const QString &to);
 
 // The plain text of a pane as a list of its paragraphs.
 QStringList paragraphs(const QTextEdit *pane);

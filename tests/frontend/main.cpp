@@ -1,5 +1,6 @@
 // Runs the front-end suites; a first argument that does not start with "-" names the one suite to
-// run (form, platform, input_file, engine_control), the other arguments go to QtTest.
+// run (form, platform, input_file, engine_control, input_model,
+// engine_runner, engine_tools, results), the other arguments go to QtTest.
 #include <QApplication>
 #include <QStandardPaths>
 #include <QtTest>
@@ -17,7 +18,11 @@ int main(int argc, char *argv[]) {
       {QStringLiteral("form"), makeFormTest},
       {QStringLiteral("platform"), makePlatformTest},
       {QStringLiteral("input_file"), makeInputFileTest},
-      {QStringLiteral("engine_control"), makeEngineControlTest}};
+      {QStringLiteral("engine_control"), makeEngineControlTest},
+      {QStringLiteral("input_model"), makeInputModelTest},
+      {QStringLiteral("engine_runner"), makeEngineRunnerTest},
+      {QStringLiteral("engine_tools"), makeEngineToolsTest},
+      {QStringLiteral("results"), makeResultsTest}};
 
   QStringList args = app.arguments();
   QString only;

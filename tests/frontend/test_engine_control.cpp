@@ -1,19 +1,29 @@
-// Run and the engine process: the real engine on the default example, a second Run while it
-// runs, a missing engine, and stand-in engines for output batches and a crash.
+// Run and the engine process in the window: the real engine on the default example, Run during a
+// run, Stop, closing during a run, a missing engine, an input file the form cannot show, the
+// engine's time under the front end, and stand-in engines for output batches and a crash.
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 #include "frontend_test_support.h"
 
 namespace {
-
-const int kEngineTimeoutMs = 120000;
 
 #ifdef Q_OS_LINUX
 const char kRunMessage[] = " Starting 3D job (linux) ";
@@ -36,7 +46,31 @@ DirectRun runEngineDirectly(const QByteArray &input) {
   return {engine.readAllStandardOutput(), readFile(dir.filePath(QStringLiteral("OUTPUT.OUT")))};
 }
 
-QString withoutLineFeeds(QString text) { return text.remove(QLatin1Char('\n')); }
+// The engine's own lines of the log pane, without the notes of the front end and the engine's
+// standard-error lines.
+QString engineText(const QTextEdit *pane) {
+  QStringList lines;
+  for (const QString &line : paragraphs(pane))
+    if (!line.startsWith(QStringLiteral("dravolimetryGUI: ")) &&
+        !line.startsWith(QStringLiteral("engine: ")))
+      lines.append(line);
+  return lines.join(QLatin1Char('\n'));
+}
+
+// Wall time of the engine run by hand in a directory of its own on the input.
+double engineSecondsAlone(const QByteArray &input) {
+  QTemporaryDir dir;
+  writeFile(dir.filePath(QStringLiteral("INPUT.IN")), input);
+  QProcess engine;
+  engine.setWorkingDirectory(dir.path());
+  QElapsedTimer clock;
+  clock.start();
+  engine.start(QStringLiteral(DRAVO_ENGINE_PATH), QStringList());
+  // Its output is read as it comes, as a terminal would.
+  while (!engine.waitForFinished(50))
+    engine.readAll();
+  return clock.elapsed() / 1000.0;
+}
 
 }  // namespace
 
@@ -56,6 +90,7 @@ private slots:
     QCOMPARE(tabs->currentIndex(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("dravolimetry Normal Exit")), kEngineTimeoutMs);
     QCOMPARE(tabs->currentIndex(), 2);
+    QTRY_VERIFY(s.window().reportLoaded());
 
     // The report pane holds OUTPUT.OUT as the engine left it, one paragraph a line.
     const QByteArray written = readFile(s.path(QStringLiteral("OUTPUT.OUT")));
@@ -72,13 +107,13 @@ private slots:
     QVERIFY(firstLine.top() < firstLine.height());
 
     // The same engine run by hand on the written input: same report, and the console pane got
-    // its standard output (batches may cut a line into two paragraphs, never change the text).
+    // its standard output line for line.
     const DirectRun direct = runEngineDirectly(readFile(s.path(QStringLiteral("INPUT.IN"))));
     QCOMPARE(written, direct.report);
     QVERIFY(!direct.console.isEmpty());
-    const QString console = QString::fromLatin1(direct.console);
-    QCOMPARE(withoutLineFeeds(cons->toPlainText()), withoutLineFeeds(console));
-    QVERIFY(paragraphs(cons).size() >= console.split(QLatin1Char('\n')).size());
+    QCOMPARE(engineText(cons), QString::fromLatin1(direct.console));
+    QCOMPARE(s.window().statusBar()->currentMessage().left(23),
+             QStringLiteral("The engine finished in "));
 
     // The state messages in order, naming the real program.
     const QStringList expectedOrder = {
@@ -96,46 +131,213 @@ private slots:
     }
   }
 
-  void secondRunWhileRunningStartsNoEngine() {
+  // While the engine runs, Run (Ctrl+R) does nothing and the Run button is Stop: the input the
+  // engine still reads is never rewritten.
+  void runDuringARunStartsNoEngine() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
     ScratchWindow s;
     MessageLog log;
-    s.open(QStringLiteral(DRAVO_ENGINE_PATH));
+    s.open(s.installEngine(QStringLiteral("stalling-engine.sh")));
     auto *run = s.widget<QPushButton>("runBtn");
+    s.window().requestRun();
+    QCOMPARE(run->text(), QStringLiteral("Stop"));
+    const QByteArray input = readFile(s.path(QStringLiteral("INPUT.IN")));
+    s.widget<QLineEdit>("titleLineEdit")->setText(QStringLiteral("changed during the run"));
+    s.window().requestRun();
+    QTest::keyClick(&s.window(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), input);
+    QTRY_VERIFY_WITH_TIMEOUT(paragraphs(s.widget<QTextEdit>("consTEdit")).contains(QStringLiteral("started")),
+                             10000);
+    // The Stop button ends the run; the report pane says the report is incomplete.
     run->click();
-    run->click();
-    QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("dravolimetry Normal Exit")), kEngineTimeoutMs);
-    QTest::qWait(200);
-    QCOMPARE(log.count(QStringLiteral("dravolimetry started correctly ")), 1);
-    QCOMPARE(log.count(QStringLiteral("dravolimetry has finished ")), 1);
-#ifdef Q_OS_LINUX
-    QCOMPARE(log.count(QString::fromLatin1(kRunMessage)), 2);  // both presses wrote the input
-#endif
-    QCOMPARE(s.widget<QTabWidget>("tabWidget")->currentIndex(), 2);
+    QVERIFY(s.waitForRunEnd(10000));
+    QCOMPARE(run->text(), QStringLiteral("Run"));
+    QCOMPARE(log.count(QStringLiteral("stalling-engine.sh started correctly ")), 1);
+    QVERIFY(log.has(QStringLiteral("stalling-engine.sh abnormal Exit")));
+    const QString status = s.window().statusBar()->currentMessage();
+    QVERIFY2(status.startsWith(QStringLiteral("The run was stopped after")), qPrintable(status));
+    QVERIFY(s.widget<QTextEdit>("outputTEdit")->toPlainText().startsWith(
+        QStringLiteral("No report of this run is shown: The run was stopped")));
+    QVERIFY(paragraphs(s.widget<QTextEdit>("consTEdit")).last().isEmpty() ||
+            s.widget<QTextEdit>("consTEdit")->toPlainText().contains(QStringLiteral("the report is incomplete")));
   }
 
-  void missingEngineLeavesPanesEmpty() {
+  // Progress lines of the engine drive the progress bar and name the element and the region.
+  void progressIsShown() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
+    ScratchWindow s;
+    s.open(s.installEngine(QStringLiteral("stalling-engine.sh")));
+    s.window().requestRun();
+    auto *bar = s.widget<QProgressBar>("runProgressBar");
+    auto *label = s.widget<QLabel>("runProgressLabel");
+    QVERIFY(!bar->isHidden());
+    EngineProgress step;
+    step.record = 1;
+    step.done = 3;
+    step.total = 12;
+    step.element = {1, -1, 0};
+    step.region = 7;
+    emit s.window().engineRunner().progress(step);
+    QCOMPARE(bar->maximum(), 12);
+    QCOMPARE(bar->value(), 3);
+    QVERIFY2(label->text().startsWith(QStringLiteral("Record 1, element 4 of 12: 1 -1 0, region n = 7, ")),
+             qPrintable(label->text()));
+    QVERIFY(label->text().endsWith(QStringLiteral(" s")));
+    s.window().stopRun();
+    QVERIFY(s.waitForRunEnd(10000));
+    QVERIFY(bar->isHidden());
+    QCOMPARE(label->text(), QString());
+  }
+
+  void escapeStopsARun() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
+    ScratchWindow s;
+    s.open(s.installEngine(QStringLiteral("stalling-engine.sh")));
+    s.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.window()));
+    s.window().activateWindow();
+    s.window().requestRun();
+    QTRY_VERIFY_WITH_TIMEOUT(paragraphs(s.widget<QTextEdit>("consTEdit")).contains(QStringLiteral("started")),
+                             10000);
+    QTest::keyClick(&s.window(), Qt::Key_Escape);
+    QVERIFY(s.waitForRunEnd(10000));
+    QVERIFY(s.window().statusBar()->currentMessage().startsWith(QStringLiteral("The run was stopped")));
+  }
+
+  // Closing the window during a run asks first; kept running, the engine goes on.
+  void closingDuringARunAsks() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
+    ScratchWindow s;
+    s.open(s.installEngine(QStringLiteral("stalling-engine.sh")));
+    s.window().show();
+    s.answer({1, 0});  // first "Keep running", then "Stop and close"
+    s.window().requestRun();
+    QVERIFY(s.window().engineRunner().isRunning());
+    QVERIFY(!s.window().close());
+    QCOMPARE(s.questions.size(), 1);
+    QVERIFY(s.questions.at(0).startsWith(QStringLiteral("The engine is still running.")));
+    QVERIFY(s.window().engineRunner().isRunning());
+    QVERIFY(s.window().close());
+    QVERIFY(s.waitForRunEnd(10000));
+    // Idle, the window closes without a question.
+    s.window().show();
+    QVERIFY(s.window().close());
+    QCOMPARE(s.questions.size(), 2);
+  }
+
+  // A missing engine is said in the log pane and the status bar.
+  void missingEngineIsSaid() {
     ScratchWindow s;
     MessageLog log;
     s.open(s.path(QStringLiteral("dravolimetry")));  // nothing of that name in the directory
     s.window().show();
     auto *cons = s.widget<QTextEdit>("consTEdit");
     auto *report = s.widget<QTextEdit>("outputTEdit");
-    cons->setPlainText(QStringLiteral("earlier console"));
     report->setPlainText(QStringLiteral("earlier report"));
     s.widget<QPushButton>("runBtn")->click();
     QTRY_VERIFY(log.has(QStringLiteral("dravolimetry has finished ")));
-    QTest::qWait(100);
+    QVERIFY(s.waitForRunEnd(10000));
     QVERIFY(log.has(QStringLiteral("dravolimetry started correctly ")));
     QVERIFY(!log.has(QStringLiteral("dravolimetry Normal Exit")));
-    QCOMPARE(cons->toPlainText(), QString());
-    QCOMPARE(report->toPlainText(), QString());
+    const QString status = s.window().statusBar()->currentMessage();
+    QVERIFY2(status.startsWith(QStringLiteral("The engine could not be started: ")), qPrintable(status));
+    QVERIFY(cons->toPlainText().contains(QStringLiteral("dravolimetryGUI: The engine could not be started: ")));
+    QVERIFY(!report->toPlainText().contains(QStringLiteral("earlier report")));
     QCOMPARE(s.widget<QTabWidget>("tabWidget")->currentIndex(), 1);
-    QVERIFY(s.window().isVisible());
+    QCOMPARE(s.widget<QPushButton>("runBtn")->text(), QStringLiteral("Run"));
     QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))),
              QByteArray("Chrysoberyl\n16 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n"));
   }
 
-  void outputBatchesAreSplitAtLineFeeds() {
+  // The engine's exit status and standard error are shown in plain words; the report of a run that
+  // failed for a file is not passed off as this run's.
+  void failureIsShownWithTheEnginesWords() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
+    ScratchWindow s;
+    writeFile(s.path(QStringLiteral("status")), "1");
+    s.open(s.installEngine(QStringLiteral("status-engine.sh")));
+    s.window().requestRun();
+    QVERIFY(s.waitForRunEnd(10000));
+    const QString status = s.window().statusBar()->currentMessage();
+    QVERIFY2(status.contains(QStringLiteral("a file could not be read or written")), qPrintable(status));
+    QVERIFY2(status.contains(QStringLiteral("first error line / last error line without line end")),
+             qPrintable(status));
+    const QStringList log = paragraphs(s.widget<QTextEdit>("consTEdit"));
+    QVERIFY(log.contains(QStringLiteral("engine: first error line")));
+    QVERIFY(log.contains(QStringLiteral("engine: last error line without line end")));
+    QVERIFY(!s.widget<QTextEdit>("outputTEdit")->toPlainText().contains(QStringLiteral("the report text")));
+  }
+
+  // The engine's checks show on the form before anything runs: a lattice the point group does
+  // not accept is marked as soon as it is chosen, and Run is refused.
+  void incompatibleLatticeIsMarkedBeforeRunning() {
+    ScratchWindow s;
+    MessageLog log;
+    s.open(QStringLiteral(DRAVO_ENGINE_PATH));
+    auto *lattice = s.widget<QComboBox>("laticeTypeCBox");
+    lattice->setCurrentIndex(3);  // R(obv) for mmm
+    QTRY_VERIFY(lattice->property("invalid").toBool());
+    const QString status = s.window().statusBar()->currentMessage();
+    QVERIFY2(status.startsWith(QStringLiteral("Cannot run yet: lattice type — error 4: record 1: "
+                                              "point group 16 (mmm) needs a lattice other than R")),
+             qPrintable(status));
+    QVERIFY(lattice->toolTip().contains(QStringLiteral("To mend: lattice type — error 4")));
+    s.widget<QPushButton>("runBtn")->click();
+    QVERIFY(!log.has(QStringLiteral("dravolimetry started correctly ")));
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray(kDefaultInput));
+    lattice->setCurrentIndex(1);
+    QTRY_VERIFY(!lattice->property("invalid").toBool());
+    QCOMPARE(s.window().statusBar()->currentMessage(), QString());
+  }
+
+  // An INPUT.IN the form cannot show is never overwritten without consent: Run says what it holds
+  // and offers to run it as it is or to replace it with the form's record.
+  void inputTheFormCannotShow() {
+    const QByteArray twoRecords =
+        "Two records\n16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5\n"
+        "16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 1 1 1 1 20 0. 6 0.5\n";
+    ScratchWindow s;
+    writeFile(s.path(QStringLiteral("INPUT.IN")), twoRecords);
+    s.open(QStringLiteral(DRAVO_ENGINE_PATH));
+    QVERIFY(s.window().statusBar()->currentMessage().contains(QStringLiteral("the form cannot show")));
+    const QStringList log = paragraphs(s.widget<QTextEdit>("consTEdit"));
+    QVERIFY(log.contains(QStringLiteral("dravolimetryGUI:     record 2: 16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 1 1 1 1 20 0. 6 0.5")));
+    // The engine's own reading of the file.
+    QVERIFY(log.contains(QStringLiteral("dravolimetryGUI:     the engine reads 2 record(s); each passes its checks")));
+    s.answer({2, 0, 1});  // Cancel; then run it as it is; then replace it
+    s.window().requestRun();
+    QCOMPARE(s.questions.size(), 1);
+    QVERIFY(s.questions.at(0).contains(QStringLiteral("record 1: 16 1 0 5.476")));
+    QVERIFY(!s.window().engineRunner().isRunning());
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), twoRecords);
+
+    s.window().requestRun();
+    QVERIFY(s.waitForRunEnd());
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), twoRecords);
+    const QString report = QString::fromLatin1(readFile(s.path(QStringLiteral("OUTPUT.OUT"))));
+    QCOMPARE(report.count(QStringLiteral("Two records")), 2);  // the title for each record
+
+    // The form's title came from the file; the rest of the form was left as built, so the record
+    // cannot run: nothing is written.
+    s.window().requestRun();
+    QCOMPARE(s.questions.size(), 3);
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), twoRecords);
+    QVERIFY(s.window().statusBar()->currentMessage().startsWith(QStringLiteral("Run refused: ")));
+  }
+
+  // The console is one stream: a line that arrives in two batches is one line, every batch
+  // brings tab 1 back, zero bytes are dropped (the rest of the batch is kept), CR LF ends a line.
+  void outputBatchesFormOneStream() {
 #ifndef Q_OS_UNIX
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
@@ -145,8 +347,8 @@ private slots:
     auto *cons = s.widget<QTextEdit>("consTEdit");
     auto *tabs = s.widget<QTabWidget>("tabWidget");
     s.widget<QPushButton>("runBtn")->click();
-    const QStringList seen = {QStringLiteral("second"), QStringLiteral(" half"),
-                              QStringLiteral("zero")};
+    const QStringList seen = {QStringLiteral("second"), QStringLiteral("second half"),
+                              QStringLiteral("zerohidden")};
     for (int k = 0; k < seen.size(); ++k) {
       QTRY_VERIFY_WITH_TIMEOUT(paragraphs(cons).contains(seen.at(k)), 10000);
       tabs->setCurrentIndex(0);  // the next batch must bring tab 1 back
@@ -155,32 +357,28 @@ private slots:
     }
     QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("batches-engine.sh Normal Exit")), 10000);
     // "\n\nfirst line\nsecond" | " half\n" | "zero\0hidden\nnot shown\n" | "crlf line\r\nlast\n"
-    const QStringList expected = {QString(),          QString(),
-                                  QStringLiteral("first line"), QStringLiteral("second"),
-                                  QStringLiteral(" half"),      QString(),
-                                  QStringLiteral("zero"),       QStringLiteral("crlf line"),
-                                  QStringLiteral("last"),       QString()};
-    QCOMPARE(paragraphs(cons), expected);
-    // The log gets every piece as it is, the carriage return included.
-    QVERIFY(log.has(QStringLiteral("crlf line\r")));
-    QVERIFY(!log.has(QStringLiteral("hidden")));
+    QCOMPARE(engineText(cons), QStringLiteral("\n\nfirst line\nsecond half\nzerohidden\nnot shown\n"
+                                              "crlf line\nlast\n"));
   }
 
+  // A window that goes while its engine runs takes the engine with it.
   void closingTheWindowDuringARunEndsTheEngine() {
 #ifndef Q_OS_UNIX
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
     ScratchWindow s;
-    s.open(s.installEngine(QStringLiteral("batches-engine.sh")));
-    s.widget<QPushButton>("runBtn")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(paragraphs(s.widget<QTextEdit>("consTEdit")).contains(QStringLiteral("second")),
-                             10000);
-    // The stand-in now waits for go1: the window goes while its engine still runs.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Destroyed while process")));
+    s.open(s.installEngine(QStringLiteral("stalling-engine.sh")));
+    s.window().requestRun();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(s.path(QStringLiteral("pid"))), 10000);
+    const pid_t pid = readFile(s.path(QStringLiteral("pid"))).trimmed().toInt();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid, 0), 0);  // running
     s.closeWindow();
+    QCOMPARE(::kill(pid, 0), -1);  // gone, and reaped
   }
 
-  void crashLeavesReportUntouched() {
+  // A crash is said; a report left by an earlier run is not shown as this run's.
+  void crashIsSaidAndNoReportShown() {
 #ifndef Q_OS_UNIX
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
@@ -190,11 +388,85 @@ private slots:
     s.open(s.installEngine(QStringLiteral("crashing-engine.sh")));
     s.widget<QPushButton>("runBtn")->click();
     QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("crashing-engine.sh abnormal Exit")), 10000);
-    QTest::qWait(100);
     QVERIFY(!log.has(QStringLiteral("crashing-engine.sh Normal Exit")));
     QCOMPARE(s.widget<QTabWidget>("tabWidget")->currentIndex(), 1);
-    QCOMPARE(s.widget<QTextEdit>("outputTEdit")->toPlainText(), QString());
+    const QString report = s.widget<QTextEdit>("outputTEdit")->toPlainText();
+    QVERIFY2(report.startsWith(QStringLiteral("No report of this run is shown: The engine crashed")),
+             qPrintable(report));
+    QVERIFY(!report.contains(QStringLiteral("report of an earlier run")));
     QVERIFY(paragraphs(s.widget<QTextEdit>("consTEdit")).contains(QStringLiteral("partial output")));
+    QVERIFY(s.window().statusBar()->currentMessage().contains(QStringLiteral("the report is incomplete")));
+  }
+
+  // A long report goes into the pane in chunks: the window keeps answering while it loads, the
+  // start of the report is in view from the first chunk on, and every line arrives.
+  void longReportLoadsWithoutBlocking() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
+    ScratchWindow s;
+    s.open(s.installEngine(QStringLiteral("long-report-engine.sh")));
+    s.window().show();
+    QElapsedTimer clock;
+    qint64 last = 0, longestGap = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&]() {
+      longestGap = std::max(longestGap, clock.elapsed() - last);
+      last = clock.elapsed();
+    });
+    s.window().requestRun();
+    QTRY_VERIFY_WITH_TIMEOUT(!s.window().engineRunner().isRunning(), 30000);
+    clock.start();
+    tick.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(s.window().reportLoaded(), 60000);
+    tick.stop();
+    auto *report = s.widget<QTextEdit>("outputTEdit");
+    QCOMPARE(report->document()->blockCount(), 150000);
+    QCOMPARE(report->document()->lastBlock().text(),
+             QStringLiteral("report line 150000 of a long range, padded to the width of a real "
+                            "report line"));
+    QCOMPARE(report->textCursor().blockNumber(), 0);
+    qInfo("longest pause of the event loop while the report loaded: %lld ms", longestGap);
+    QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
+  }
+
+  // A long range: the engine under the front end takes at most 1.25 times its time alone (the
+  // console is taken in batches, the report loaded in chunks, the log pane bounded).
+  void engineTimeUnderTheFrontEnd() {
+    const QByteArray input =
+        "Triclinic range\n2 1 0 7.1 8.3 9.7 101.3 97.2 93.4 -5 5 -5 5 -5 5 24 0. 6 0.5\n";
+    // Both runs on one thread, as the engine ran when the slowness was measured: on a shared
+    // machine an engine on every core would measure the load of the other processes.
+    const QByteArray threads = qgetenv("DRAVOLIMETRY_THREADS");
+    qputenv("DRAVOLIMETRY_THREADS", "1");
+    double ratio = 0;
+    double alone = 0, under = 0;
+    // The machine is shared: the best of up to three tries each.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const double aloneNow = engineSecondsAlone(input);
+      ScratchWindow s;
+      writeFile(s.path(QStringLiteral("INPUT.IN")), input);
+      s.open(QStringLiteral(DRAVO_ENGINE_PATH));
+      s.window().show();
+      s.window().requestRun();
+      QVERIFY(s.waitForRunEnd(600000));
+      const double underNow = s.window().engineRunner().lastOutcome().elapsedMs / 1000.0;
+      QVERIFY(s.window().reportLoaded());
+      QVERIFY(s.widget<QTextEdit>("consTEdit")->document()->blockCount() <=
+              2 * dravolimetry_GUI::kConsoleLines);
+      alone = attempt == 0 ? aloneNow : std::min(alone, aloneNow);
+      under = attempt == 0 ? underNow : std::min(under, underNow);
+      ratio = under / alone;
+      if (ratio <= 1.25)
+        break;
+    }
+    if (threads.isNull())
+      qunsetenv("DRAVOLIMETRY_THREADS");
+    else
+      qputenv("DRAVOLIMETRY_THREADS", threads);
+    qInfo("engine alone %.2f s, under the front end %.2f s (ratio %.2f)", alone, under, ratio);
+    QVERIFY2(alone > 1.0, "the range must keep the engine busy for a measurable time");
+    QVERIFY2(ratio <= 1.25, qPrintable(QStringLiteral("ratio %1").arg(ratio)));
   }
 };
 

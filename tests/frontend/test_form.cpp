@@ -1,7 +1,9 @@
 // The window as the user sees it before any input is loaded: sizes, tabs, every cell of the input
 // form with its text, the two lists and the validators. Expectations are copied by hand from the
 // form's description, independently of the .ui file.
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,10 +67,11 @@ const char *const kPointGroups[] = {
 
 const char *const kLattices[] = {" ", "P", "I", "R(obv)", "F", "A", "B", "C", "R(rev)"};
 
-const char *const kNumberFields[] = {
-    "aLineEdit", "bLineEdit", "cLineEdit", "alphaLineEdit", "betaLineEdit", "gammaLineEdit",
-    "huMinLineEdit", "huMaxLineEdit", "kvMinLineEdit", "kvMaxLineEdit", "lwMinLineEdit",
-    "lwMaxLineEdit", "omegaLLLineEdit", "omegaULLineEdit", "toleranceLineEdit"};
+const char *const kRealFields[] = {"aLineEdit",       "bLineEdit",       "cLineEdit",
+                                   "alphaLineEdit",   "betaLineEdit",    "gammaLineEdit",
+                                   "omegaLLLineEdit", "omegaULLineEdit", "toleranceLineEdit"};
+const char *const kIndexFields[] = {"huMinLineEdit", "huMaxLineEdit", "kvMinLineEdit",
+                                    "kvMaxLineEdit", "lwMinLineEdit", "lwMaxLineEdit"};
 
 QValidator::State check(const QValidator *validator, const char *text) {
   QString input = QString::fromUtf8(text);
@@ -95,10 +98,13 @@ private slots:
     auto *tabs = s.widget<QTabWidget>("tabWidget");
     QVERIFY(tabs);
     QCOMPARE(w.centralWidget()->layout()->indexOf(tabs), 0);
-    QCOMPARE(tabs->count(), 3);
+    // The three tabs of the first version, then the results.
+    QCOMPARE(tabs->count(), 5);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Configuration"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Dravolimetry log"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("Output.out"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("Twin laws"));
+    QCOMPARE(tabs->tabText(4), QStringLiteral("Plot"));
     QCOMPARE(tabs->currentIndex(), 0);
     QVERIFY(tabs->styleSheet().contains(QStringLiteral("12pt \"Calibri\"")));
 
@@ -177,10 +183,12 @@ private slots:
   void validators() {
     ScratchWindow s;
     s.open();
-    for (const char *name : kNumberFields) {
+    // Reals: a decimal point or a decimal comma, whatever the locale.
+    for (const char *name : kRealFields) {
       const QValidator *v = s.widget<QLineEdit>(name)->validator();
       QVERIFY2(v, name);
       QCOMPARE(check(v, "5.476"), QValidator::Acceptable);
+      QCOMPARE(check(v, "7,126"), QValidator::Acceptable);
       QCOMPARE(check(v, "-0.5"), QValidator::Acceptable);
       QCOMPARE(check(v, "+3"), QValidator::Acceptable);
       QCOMPARE(check(v, ".5"), QValidator::Acceptable);
@@ -188,6 +196,18 @@ private slots:
       QCOMPARE(check(v, "1e5"), QValidator::Invalid);
       QCOMPARE(check(v, "abc"), QValidator::Invalid);
       QCOMPARE(check(v, "1.2.3"), QValidator::Invalid);
+      QCOMPARE(check(v, "1,2.3"), QValidator::Invalid);
+    }
+    // Index bounds: whole numbers only.
+    for (const char *name : kIndexFields) {
+      const QValidator *v = s.widget<QLineEdit>(name)->validator();
+      QVERIFY2(v, name);
+      QCOMPARE(check(v, "0"), QValidator::Acceptable);
+      QCOMPARE(check(v, "-3"), QValidator::Acceptable);
+      QCOMPARE(check(v, "+12"), QValidator::Acceptable);
+      QCOMPARE(check(v, "1.5"), QValidator::Invalid);
+      QCOMPARE(check(v, "1,5"), QValidator::Invalid);
+      QCOMPARE(check(v, "x"), QValidator::Invalid);
     }
     const QValidator *n = s.widget<QLineEdit>("nMaxLineEdit")->validator();
     QVERIFY(n);
@@ -197,6 +217,44 @@ private slots:
     QCOMPARE(check(n, "-3"), QValidator::Invalid);
     QCOMPARE(check(n, "2.5"), QValidator::Invalid);
     QVERIFY(!s.widget<QLineEdit>("titleLineEdit")->validator());
+  }
+
+  // Every value of the form has its help.
+  void toolTips() {
+    ScratchWindow s;
+    s.open();
+    for (const Cell &cell : kCells) {
+      if (cell.text)
+        continue;  // labels and the button
+      QVERIFY2(!s.widget<QWidget>(cell.name)->toolTip().isEmpty(), cell.name);
+    }
+    QVERIFY(s.widget<QWidget>("reflexioTwinRBtn")->toolTip().contains(QStringLiteral("planes")));
+    QVERIFY(s.widget<QWidget>("pointGroupCBox")->toolTip().contains(QStringLiteral("unique axis")));
+    QVERIFY(s.widget<QWidget>("pointGroupCBox")->toolTip().contains(QStringLiteral("rhombohedral")));
+    QVERIFY(s.widget<QWidget>("pointGroupCBox")->toolTip().contains(QStringLiteral("tetragonal P, I")));
+    QVERIFY(s.widget<QWidget>("omegaLLLineEdit")->toolTip().startsWith(QStringLiteral("ωLL")));
+    QVERIFY(!s.widget<QWidget>("runBtn")->toolTip().isEmpty());
+  }
+
+  // The keys of the menus.
+  void shortcuts() {
+    ScratchWindow s;
+    s.open();
+    QStringList keys;
+    for (const QAction *action : s.window().findChildren<QAction *>())
+      if (!action->shortcut().isEmpty())
+        keys.append(action->shortcut().toString() + QLatin1Char('=') + action->text());
+    for (const char *expected : {"Ctrl+R=&Run", "Esc=&Stop", "Ctrl+O=&Open input file...",
+                                 "Ctrl+S=&Save input", "Ctrl+Shift+S=Save input &as..."})
+      QVERIFY2(keys.contains(QString::fromLatin1(expected)), qPrintable(keys.join(QLatin1Char(' '))));
+    QStringList entries;
+    for (const QAction *action : s.window().findChildren<QAction *>())
+      entries.append(action->text());
+    for (const char *expected : {"Import &CIF...", "Save &report as...", "Export twin laws as CSV...",
+                                 "Export twin laws as CIF..."})
+      QVERIFY2(entries.contains(QString::fromLatin1(expected)), expected);
+    // The working directory is in the status bar.
+    QVERIFY(s.widget<QLabel>("workDirLabel")->text().contains(QDir::toNativeSeparators(s.path(QString()).chopped(1))));
   }
 };
 

@@ -2,6 +2,8 @@
 // bytes written by Run. Expected bytes are worked out by hand from the record layout
 // (one title line, then the 19 values each followed by one blank).
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -9,10 +11,13 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include <cstdio>
+#include <cstdlib>
 
 #include "frontend_test_support.h"
-#include "input_file.h"
+#include <QStatusBar>
+
+#include "model/record_fields.h"
+#include "platform.h"
 
 namespace {
 
@@ -163,35 +168,28 @@ private slots:
     const QByteArray title = "Chrysoberyl\n";
     const QString longTitle = QStringLiteral("Chrysoberyl ") + QString(100, QLatin1Char('x'));
     QTest::newRow("defaults") << QStringList() << title + kDefaultRecord;
-    QTest::newRow("empty field") << QStringList{QStringLiteral("aLineEdit=")}
-                                 << title + "16 1 0 0 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n";
     QTest::newRow("trailing point")
         << QStringList{QStringLiteral("cLineEdit=4."), QStringLiteral("omegaULLineEdit=7.")}
         << title + "16 1 0 5.476 5.476 4 90 90 90 0 0 3 3 1 1 20 0 7 0.5 \n";
     QTest::newRow("1000000") << QStringList{QStringLiteral("nMaxLineEdit=1000000")}
-                             << title + "16 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 1e+06 0 6 0.5 \n";
-    QTest::newRow("blank list entries")
-        << QStringList{QStringLiteral("pointGroupCBox=0"), QStringLiteral("laticeTypeCBox=0")}
-        << title + "0 0 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n";
-    QTest::newRow("no current list entry") << QStringList{QStringLiteral("pointGroupCBox=-1")}
-                                           << title + "-1 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n";
+                             << title + "16 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 1000000 0 6 0.5 \n";
     QTest::newRow("long title") << QStringList{QStringLiteral("titleLineEdit=") + longTitle}
                                 << longTitle.toLatin1() + "\n" + kDefaultRecord;
     QTest::newRow("empty title") << QStringList{QStringLiteral("titleLineEdit=")}
                                  << "\n" + kDefaultRecord;
     QTest::newRow("rotation twin") << QStringList{QStringLiteral("rotatioTwinRBtn=")}
                                    << title + "16 1 1 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n";
-    QTest::newRow("fraction in an index field") << QStringList{QStringLiteral("huMinLineEdit=1.5")}
-                                                << title + "16 1 0 5.476 5.476 4.427 90 90 90 1.5 0 3 3 1 1 20 0 6 0.5 \n";
-    QTest::newRow("six significant digits")
+    // Every typed digit is written (no rounding to six digits); only zeros that change nothing
+    // and a plus sign are dropped.
+    QTest::newRow("every typed digit")
         << QStringList{QStringLiteral("aLineEdit=1234567"), QStringLiteral("bLineEdit=0.00001"),
-                       QStringLiteral("cLineEdit=0.0001"), QStringLiteral("alphaLineEdit=123.4567"),
+                       QStringLiteral("cLineEdit=5.4761234"), QStringLiteral("alphaLineEdit=123.4567"),
                        QStringLiteral("betaLineEdit=-0.5"), QStringLiteral("gammaLineEdit=+120"),
-                       QStringLiteral("toleranceLineEdit=.25")}
-        << title + "16 1 0 1.23457e+06 1e-05 0.0001 123.457 -0.5 120 0 0 3 3 1 1 20 0 6 0.25 \n";
-    QTest::newRow("not a number") << QStringList{QStringLiteral("toleranceLineEdit=abc"),
-                                                 QStringLiteral("lwMaxLineEdit=1,5")}
-                                  << title + "16 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 0 20 0 6 0 \n";
+                       QStringLiteral("toleranceLineEdit=.25"), QStringLiteral("huMinLineEdit=-007")}
+        << title + "16 1 0 1234567 0.00001 5.4761234 123.4567 -0.5 120 -7 0 3 3 1 1 20 0 6 0.25 \n";
+    QTest::newRow("decimal comma")
+        << QStringList{QStringLiteral("aLineEdit=7,126"), QStringLiteral("omegaULLineEdit=5,5")}
+        << title + "16 1 0 7.126 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 5.5 0.5 \n";
   }
 
   void writtenOnRun() {
@@ -207,6 +205,83 @@ private slots:
     QTRY_VERIFY(log.has(QStringLiteral("no-such-engine has finished ")));  // the start failed
   }
 
+  // A value the engine could not read as meant is never written: Run is refused, the field is
+  // marked, the status bar names it, and INPUT.IN keeps what it held.
+  void refusedOnRun_data() {
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QString>("marked");  // the widget marked invalid
+    QTest::addColumn<QString>("named");   // the status bar names the value
+    QTest::newRow("empty a") << QStringList{QStringLiteral("aLineEdit=")}
+                             << QStringLiteral("aLineEdit") << QStringLiteral("a is empty");
+    QTest::newRow("empty n max") << QStringList{QStringLiteral("nMaxLineEdit=")}
+                                 << QStringLiteral("nMaxLineEdit") << QStringLiteral("n max is empty");
+    QTest::newRow("fraction in an index field") << QStringList{QStringLiteral("huMinLineEdit=1.5")}
+                                                << QStringLiteral("huMinLineEdit")
+                                                << QStringLiteral("h min / u min must be a whole number");
+    QTest::newRow("letters") << QStringList{QStringLiteral("toleranceLineEdit=0.5x")}
+                             << QStringLiteral("toleranceLineEdit")
+                             << QStringLiteral("tolerance is not a number");
+    QTest::newRow("comma in an index field") << QStringList{QStringLiteral("lwMaxLineEdit=1,5")}
+                                             << QStringLiteral("lwMaxLineEdit")
+                                             << QStringLiteral("l max / w max must be a whole number");
+    QTest::newRow("beyond 32 bits") << QStringList{QStringLiteral("nMaxLineEdit=3000000000")}
+                                    << QStringLiteral("nMaxLineEdit")
+                                    << QStringLiteral("n max is too large");
+    QTest::newRow("beyond single precision") << QStringList{QStringLiteral("cLineEdit=1e39")}
+                                             << QStringLiteral("cLineEdit")
+                                             << QStringLiteral("c is too large");
+    QTest::newRow("blank point group") << QStringList{QStringLiteral("pointGroupCBox=0")}
+                                       << QStringLiteral("pointGroupCBox")
+                                       << QStringLiteral("no point group is chosen");
+    QTest::newRow("no lattice entry") << QStringList{QStringLiteral("laticeTypeCBox=-1")}
+                                      << QStringLiteral("laticeTypeCBox")
+                                      << QStringLiteral("no lattice type is chosen");
+  }
+
+  void refusedOnRun() {
+    QFETCH(QStringList, changes);
+    QFETCH(QString, marked);
+    QFETCH(QString, named);
+    ScratchWindow s;
+    s.open();
+    for (const QString &change : changes)
+      apply(s, change);
+    MessageLog log;
+    s.widget<QPushButton>("runBtn")->click();
+    QTest::qWait(50);
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray(kDefaultInput));
+    QVERIFY(!log.has(QStringLiteral("no-such-engine started correctly ")));
+    QVERIFY(s.widget<QWidget>(marked.toLatin1().constData())->property("invalid").toBool());
+    const QString status = s.window().statusBar()->currentMessage();
+    QVERIFY2(status.startsWith(QStringLiteral("Run refused: ")), qPrintable(status));
+    QVERIFY2(status.contains(named), qPrintable(status));
+    // Mended, the mark goes and Run writes the record.
+    apply(s, QStringLiteral("aLineEdit=5.476"));
+    apply(s, QStringLiteral("nMaxLineEdit=20"));
+    apply(s, QStringLiteral("huMinLineEdit=0"));
+    apply(s, QStringLiteral("toleranceLineEdit=0.5"));
+    apply(s, QStringLiteral("lwMaxLineEdit=1"));
+    apply(s, QStringLiteral("cLineEdit=4.427"));
+    apply(s, QStringLiteral("pointGroupCBox=16"));
+    apply(s, QStringLiteral("laticeTypeCBox=1"));
+    QVERIFY(!s.widget<QWidget>(marked.toLatin1().constData())->property("invalid").toBool());
+    s.widget<QPushButton>("runBtn")->click();
+    QTRY_VERIFY(log.has(QStringLiteral("no-such-engine has finished ")));
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), "Chrysoberyl\n" + kDefaultRecord);
+  }
+
+  // A form as built (no radio button checked) cannot run until a kind of twin is chosen.
+  void noKindOfTwinIsRefused() {
+    ScratchWindow s;
+    writeFile(s.path(QStringLiteral("INPUT.IN")), "T\n");
+    s.open();
+    s.answer({1});  // the one-line file: replace it with the form's record
+    s.widget<QPushButton>("runBtn")->click();
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray("T\n"));
+    QVERIFY(s.widget<QRadioButton>("reflexioTwinRBtn")->property("invalid").toBool());
+    QVERIFY(s.window().statusBar()->currentMessage().startsWith(QStringLiteral("Run refused: ")));
+  }
+
   void negativeThirdValueIsRunAsRotation() {
     ScratchWindow s;
     writeFile(s.path(QStringLiteral("INPUT.IN")),
@@ -219,26 +294,66 @@ private slots:
              QByteArray("Axes\n16 1 1 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n"));
   }
 
-  // The value format against the C library's "%g" as an independent implementation, away from
-  // exact ties of the seventh digit.
-  void valueFormatMatchesPrintfG() {
-    const char *const texts[] = {"90.",     "0.5",      "1000000", "999999", "9999995", "0.0001",
-                                 "0.00001", "123456.4", "5.476",   "-7.25",  "+3",      ".125",
-                                 "1e300",   "0",        "120.000", "57.29578", "1e-7",
-                                 "0.1234565", "99999.95"};
+  // The written text reads back to the typed value: checked against the C library's own reading
+  // in single precision, the engine's precision, on texts of every form a field accepts.
+  void writtenRealsReadBackToTheTypedValue() {
+    const char *const texts[] = {"5.476",     "7,126",   "90.",      "0.",      "+120",
+                                 "-0.5",      ".25",     "5.4761234", "123.4567", "1234567",
+                                 "0.0000001", "1e-5",    "2.5E+3",   "007.500", "-0,000125",
+                                 "99999.95",  "57.29578", "3.4e38"};
     for (const char *text : texts) {
-      char expected[64];
-      std::snprintf(expected, sizeof expected, "%g", QString::fromLatin1(text).toDouble());
-      QCOMPARE(formatRecordValue(QString::fromLatin1(text)), QString::fromLatin1(expected));
+      const FieldReading reading = readField(ValueKind::Real, QString::fromLatin1(text));
+      QVERIFY2(reading.recordText, text);
+      QString typed = QString::fromLatin1(text);
+      typed.replace(QLatin1Char(','), QLatin1Char('.'));
+      const float expected = std::strtof(typed.toLatin1().constData(), nullptr);
+      const float written = std::strtof(reading.recordText->toLatin1().constData(), nullptr);
+      QCOMPARE(written, expected);
+      QVERIFY2(!reading.recordText->contains(QLatin1Char(',')), text);
     }
-    // An exact tie (representable in binary) is rounded away from zero, as by hand; the C
-    // library would round it to even.
-    QCOMPARE(formatRecordValue(QStringLiteral("123456.5")), QStringLiteral("123457"));
-    QCOMPARE(formatRecordValue(QStringLiteral("12345.25")), QStringLiteral("12345.3"));
-    QCOMPARE(formatRecordValue(QStringLiteral("-1234565")), QStringLiteral("-1.23457e+06"));
-    QCOMPARE(formatRecordValue(QStringLiteral("-0")), QStringLiteral("0"));  // no "-0"
-    QCOMPARE(formatRecordValue(QString()), QStringLiteral("0"));
-    QCOMPARE(formatRecordValue(QStringLiteral("x1")), QStringLiteral("0"));
+  }
+
+  // The examples the project ships sit beside the programs of the build tree (as in an installed
+  // copy); one goes into the form, and Save then asks for a file name of its own.
+  void examples() {
+    const QStringList inputs = exampleInputs(QFileInfo(QStringLiteral(DRAVO_ENGINE_PATH)).path());
+    QCOMPARE(inputs.size(), QDir(QStringLiteral(DRAVO_SOURCE_DIR "/examples")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    const QString baveno = inputs.filter(QStringLiteral("/orthoclase-baveno/")).value(0);
+    QVERIFY(!baveno.isEmpty());
+    ScratchWindow s;
+    s.open();
+    QVERIFY(s.window().openExample(baveno));
+    QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentText(), QStringLiteral("12/m1"));
+    QCOMPARE(s.widget<QLineEdit>("betaLineEdit")->text(), QStringLiteral("116.01"));
+    QVERIFY(s.window().inputModel().sourcePath().isEmpty());
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray(kDefaultInput));
+  }
+
+  // Ctrl+S writes the form to the file it came from; Save As makes the new file the source.
+  void saveAndSaveAs() {
+    ScratchWindow s;
+    s.open();
+    const QString mine = s.path(QStringLiteral("mine.in"));
+    writeFile(mine, "Mine\n16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5\n");
+    QVERIFY(s.window().openInputFile(mine));
+    QCOMPARE(s.widget<QLineEdit>("titleLineEdit")->text(), QStringLiteral("Mine"));
+    apply(s, QStringLiteral("aLineEdit=5,5"));
+    QVERIFY(s.window().saveInput());
+    QCOMPARE(readFile(mine), QByteArray("Mine\n16 1 0 5.5 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n"));
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray(kDefaultInput));
+    const QString other = s.path(QStringLiteral("other.in"));
+    QVERIFY(s.window().saveInputAs(other));
+    QCOMPARE(s.window().inputModel().sourcePath(), other);
+    // A file the form cannot show is replaced only with consent.
+    const QByteArray two = "Two\n16 1 0 5 5 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5\n16 1 0 5 5 4 90 90 90 0 0 1 1 1 1 20 0 6 0.5\n";
+    writeFile(other, two);
+    QVERIFY(s.window().openInputFile(other));
+    s.answer({1, 0});  // Cancel, then Replace it
+    QVERIFY(!s.window().saveInput());
+    QCOMPARE(readFile(other), two);
+    QVERIFY(s.window().saveInput());
+    // (Three lines: the title is not taken either; the form keeps its own.)
+    QCOMPARE(readFile(other), QByteArray("Mine\n16 1 0 5.5 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n"));
   }
 };
 

@@ -1,0 +1,215 @@
+// The results of a run: the twin-law table (sorting, filters, Export CSV, the twin matrix to
+// copy, a double-click that shows the pair in the report) and the plot, both from OUTPUT.json.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "dravolimetry_GUI.h"
+#include "results/twin_law_table.h"
+#include "ui_dravolimetry_GUI.h"
+#include "view/twin_law_plot.h"
+
+void dravolimetry_GUI::setUpResults() {
+  twinLaws = new TwinLawTableModel(this);
+  twinLawProxy = new TwinLawFilter(this);
+  twinLawProxy->setSourceModel(twinLaws);
+  ui->twinLawTView->setModel(twinLawProxy);
+  ui->twinLawTView->horizontalHeader()->setStretchLastSection(true);
+  ui->twinLawTView->setStyleSheet(QStringLiteral("font: 10pt;"));
+  plot = new TwinLawPlot(ui->plotTab);
+  ui->plotLayout->addWidget(plot);
+
+  const auto applyLimits = [this]() {
+    twinLawProxy->setLimits(ui->maxTwinIndexSBox->value(), ui->maxObliquityDSBox->value());
+  };
+  connect(ui->maxTwinIndexSBox, qOverload<int>(&QSpinBox::valueChanged), this, applyLimits);
+  connect(ui->maxObliquityDSBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+          applyLimits);
+  connect(ui->twinLawTView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+    showPairInReport(twinLawProxy->mapToSource(index).row());
+  });
+  connect(ui->twinLawTView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex &current) {
+            plot->highlightRow(current.isValid() ? twinLawProxy->mapToSource(current).row() : -1);
+          });
+  connect(ui->copyMatrixBtn, &QPushButton::clicked, this,
+          &dravolimetry_GUI::copySelectedTwinMatrix);
+  connect(ui->exportCsvBtn, &QPushButton::clicked, this, [this]() {
+    const QString path = chooseFile(true, QStringLiteral("Export twin laws as CSV"),
+                                    QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (!path.isEmpty())
+      exportTwinLawsCsv(path);
+  });
+  connect(plot, &TwinLawPlot::rowClicked, this, &dravolimetry_GUI::selectTableRow);
+  clearTwinLaws(QStringLiteral("The table is filled after a run that ends normally."));
+}
+
+void dravolimetry_GUI::clearTwinLaws(const QString &why) {
+  twinLaws->setRows({});
+  plot->setRows({});
+  ui->twinLawTView->resizeColumnsToContents();
+  ui->twinLawInfoLabel->setText(why);
+}
+
+// Only after the engine has ended by itself: OUTPUT.json is then whole and this run's.
+void dravolimetry_GUI::loadTwinLaws() {
+  QFile file(resultsPath);
+  if (!file.open(QIODevice::ReadOnly)) {
+    clearTwinLaws(QStringLiteral("No OUTPUT.json was written by this run (an engine without "
+                                 "results as data?)."));
+    return;
+  }
+  TwinLawResults results = readTwinLaws(file.readAll());
+  if (!results.ok) {
+    clearTwinLaws(results.error);
+    logLine(results.error);
+    return;
+  }
+  const int count = int(results.rows.size());
+  plot->setRows(results.rows);
+  twinLaws->setRows(std::move(results.rows));
+  ui->twinLawTView->resizeColumnsToContents();
+  ui->twinLawInfoLabel->setText(
+      QStringLiteral("%1 located pairs of \"%2\". Double-click a pair to see it in the report.")
+          .arg(count)
+          .arg(results.title.trimmed()));
+}
+
+void dravolimetry_GUI::selectTableRow(int sourceRow) {
+  const QModelIndex index = twinLawProxy->mapFromSource(twinLaws->index(sourceRow, 0));
+  if (!index.isValid()) {
+    statusBar()->showMessage(QStringLiteral("That pair is hidden by the table's filters."), 5000);
+    return;
+  }
+  ui->twinLawTView->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ui->twinLawTView->scrollTo(index);
+}
+
+void dravolimetry_GUI::showPairInReport(int sourceRow) {
+  if (sourceRow < 0 || sourceRow >= int(twinLaws->rows().size()))
+    return;
+  const int line = twinLaws->rows()[sourceRow].reportLine;
+  if (line <= 0)
+    return;
+  ui->tabWidget->setCurrentIndex(2);
+  if (!reportLoadDone) {
+    pendingReportLine = line;  // shown when the report is in the pane
+    return;
+  }
+  // The block's first line at the top of the view: go to the end, then back to the line.
+  QTextCursor at(ui->outputTEdit->document()->findBlockByNumber(line - 1));
+  ui->outputTEdit->verticalScrollBar()->setValue(ui->outputTEdit->verticalScrollBar()->maximum());
+  ui->outputTEdit->setTextCursor(at);
+  ui->outputTEdit->ensureCursorVisible();
+}
+
+void dravolimetry_GUI::copySelectedTwinMatrix() {
+  const QModelIndex current = ui->twinLawTView->selectionModel()->currentIndex();
+  if (!current.isValid()) {
+    statusBar()->showMessage(QStringLiteral("Select a pair of the table first."), 5000);
+    return;
+  }
+  const TwinLawRow &row = twinLaws->rows().at(twinLawProxy->mapToSource(current).row());
+  const QString text = twinMatrixText(row);
+  if (text.isEmpty()) {
+    statusBar()->showMessage(QStringLiteral("OUTPUT.json gives no twin operation for this pair "
+                                            "(an engine without twin operations?)."),
+                             5000);
+    return;
+  }
+  QApplication::clipboard()->setText(text);
+  statusBar()->showMessage(QStringLiteral("Copied the twin matrix of %1 %2.")
+                               .arg(planeText(row.plane), directionText(row.direction)),
+                           5000);
+}
+
+bool dravolimetry_GUI::exportTwinLawsCsv(const QString &path) {
+  // The rows shown, in the order shown.
+  std::vector<TwinLawRow> shown;
+  for (int r = 0; r < twinLawProxy->rowCount(); ++r)
+    shown.push_back(twinLaws->rows().at(twinLawProxy->mapToSource(twinLawProxy->index(r, 0)).row()));
+  QSaveFile file(path);
+  const QByteArray bytes = twinLawsCsv(shown).toUtf8();
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    statusBar()->showMessage(QStringLiteral("%1 cannot be written (%2).")
+                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return false;
+  }
+  statusBar()->showMessage(QStringLiteral("Exported %1 pairs to %2.")
+                               .arg(shown.size())
+                               .arg(QDir::toNativeSeparators(path)),
+                           5000);
+  return true;
+}
+
+namespace {
+
+bool copyFile(const QString &from, const QString &to, QString *error) {
+  QFile source(from);
+  if (!source.open(QIODevice::ReadOnly)) {
+    *error = source.errorString();
+    return false;
+  }
+  QSaveFile target(to);
+  const QByteArray bytes = source.readAll();
+  if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() ||
+      !target.commit()) {
+    *error = target.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool dravolimetry_GUI::exportTwinLawsCif(const QString &path) {
+  const QString written = appDirPath + QLatin1Char('/') + twinCifName();
+  if (runner->isRunning() || !reportLoadDone || !QFile::exists(written)) {
+    statusBar()->showMessage(QStringLiteral("No twin-law CIF to export: it is written by a run "
+                                            "that ends normally (with an engine that writes "
+                                            "it)."),
+                             8000);
+    return false;
+  }
+  QString error;
+  if (!copyFile(written, path, &error)) {
+    statusBar()->showMessage(QStringLiteral("%1 cannot be written (%2).")
+                                 .arg(QDir::toNativeSeparators(path), error));
+    return false;
+  }
+  statusBar()->showMessage(
+      QStringLiteral("Exported the twin laws to %1.").arg(QDir::toNativeSeparators(path)), 5000);
+  return true;
+}
+
+bool dravolimetry_GUI::saveReportAs(const QString &path) {
+  QString error;
+  if (runner->isRunning() || !reportLoadDone || !QFile::exists(outputPath)) {
+    statusBar()->showMessage(QStringLiteral("No whole report to save: run the engine first."),
+                             5000);
+    return false;
+  }
+  if (!copyFile(outputPath, path, &error)) {
+    statusBar()->showMessage(QStringLiteral("%1 cannot be written (%2).")
+                                 .arg(QDir::toNativeSeparators(path), error));
+    return false;
+  }
+  statusBar()->showMessage(QStringLiteral("Saved the report to %1.").arg(QDir::toNativeSeparators(path)),
+                           5000);
+  return true;
+}
