@@ -15,6 +15,8 @@ class LineCountingBuffer : public std::streambuf {
   void mark(Mark m) { firstText_[m] = 0; }
   // The 1-based line of the first text written since mark(m), 0 when none was.
   long firstTextLine(Mark m) const { return firstText_[m]; }
+  // The 1-based line being written.
+  long line() const { return line_; }
 
  protected:
   int_type overflow(int_type c) override {
