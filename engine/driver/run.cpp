@@ -1,6 +1,7 @@
 // Engine entry: files, start banner, the record loop with its checks, and the ending.
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -113,13 +114,13 @@ class RecordElements : public ElementWork {
     else
       sinks_.errors << text << std::flush;
   }
-  void deliver(std::size_t, const FinishedElement& f) override {
+  void deliver(std::size_t, FinishedElement&& f) override {
     if (!f.endLine.empty()) show(LiveStream::Errors, f.endLine);
     const long firstLine = sinks_.lines.line();
     sinks_.out.con.writeText(f.text.console);
     sinks_.out.rep.writeText(f.text.report);
-    sinks_.results.addElement(f.text.results, firstLine);
-    if (sinks_.twinLaws && f.twinLaw) sinks_.twinLaws->push_back(*f.twinLaw);
+    sinks_.results.addElement(std::move(f.text.results), firstLine);
+    if (sinks_.twinLaws && f.twinLaw) sinks_.twinLaws->push_back(std::move(*f.twinLaw));
     if (f.error) {
       const std::string detail =
           "record " + std::to_string(sinks_.record) + ": " + f.error->detail;

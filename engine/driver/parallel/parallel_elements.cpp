@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "driver/exploration/exploration.h"
 #include "driver/parallel/ordered_runner.h"
@@ -97,7 +98,7 @@ class ElementOutput : public parallel::Sink {
     std::optional<FinishedElement>& f = ring_[k % ring_.size()];
     const bool last = stopped || k + 1 == count_ || (f && (f->error || f->stop));
     if (last) repeatKeptSteps();
-    if (!stopped) work_.deliver(k, *f);
+    if (!stopped) work_.deliver(k, std::move(*f));
     f.reset();
   }
 
@@ -155,8 +156,10 @@ void exploreInParallel(const RunParams& run, const CellMetrics& cell,
                        const std::vector<ElementTask>& tasks, int threads,
                        const std::string& lambdaPath, ElementWork& work) {
   threads = static_cast<int>(std::min(tasks.size(), static_cast<std::size_t>(threads)));
-  // Finished elements wait at most this many places behind the one being taken.
-  const std::size_t window = 8 * static_cast<std::size_t>(threads);
+  // Finished elements wait at most this many places behind the one being taken. They are held
+  // as text (a few kilobytes each), so the workers may run far ahead: the run's thread, which
+  // writes every element, is then seldom what they wait for on a busy machine.
+  const std::size_t window = std::min(tasks.size(), 32 * static_cast<std::size_t>(threads));
   std::vector<std::optional<FinishedElement>> ring(window);
   const auto firstExplored = std::find_if(tasks.begin(), tasks.end(), [](const ElementTask& t) {
     return t.skipped == SkipReason::None;

@@ -46,8 +46,9 @@ class ElementWork {
   virtual FinishedElement finish(int worker, std::size_t k, const ElementResult& result) = 0;
   // Writes text to a stream as the element goes.
   virtual void show(LiveStream stream, const std::string& text) = 0;
-  // Writes the element's output; may throw, to end the run after this element.
-  virtual void deliver(std::size_t k, const FinishedElement& element) = 0;
+  // Writes the element's output, which it takes over; may throw, to end the run after this
+  // element.
+  virtual void deliver(std::size_t k, FinishedElement&& element) = 0;
 };
 
 // The serial loop: each element explored, rendered and delivered before the next.

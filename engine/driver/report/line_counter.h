@@ -2,6 +2,7 @@
 // that the results can name the line of the report where an element or a block starts.
 #pragma once
 
+#include <algorithm>
 #include <streambuf>
 
 namespace dravo {
@@ -33,6 +34,10 @@ class LineCountingBuffer : public std::streambuf {
 
  private:
   void see(const char* s, std::streamsize n) {
+    if (firstText_[Element] != 0 && firstText_[Block] != 0) {  // only the lines to count
+      line_ += std::count(s, s + n, '\n');
+      return;
+    }
     for (std::streamsize i = 0; i < n; ++i) {
       if (s[i] == '\n')
         ++line_;

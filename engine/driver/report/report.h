@@ -125,7 +125,7 @@ class ResultsDocument {
   void unreadableRecord(int number, const std::string& message);  // "input": null
   // The entry of an element of the current record, its report text starting on line
   // `firstLine` of OUTPUT.OUT.
-  void addElement(const ResultsEntry& entry, long firstLine);
+  void addElement(ResultsEntry entry, long firstLine);
   void finish(int exitStatus);             // how the run ended
   // Writes the document to `path` through a temporary file renamed at the end; false (with
   // the reason) when it cannot be written.

@@ -190,6 +190,24 @@ std::string dumped(const json& value, int depth) {
   return out;
 }
 
+// An entry with its report lines on the lines of OUTPUT.OUT, its element's text starting on
+// line `firstLine`.
+void appendEntry(const ResultsEntry& entry, long firstLine, std::string& out) {
+  out += entry.pieces.front();
+  for (std::size_t i = 0; i < entry.lines.size(); ++i) {
+    const long line = entry.lines[i];
+    if (line > 0) {
+      char digits[24];
+      const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits,
+                                                   line + firstLine - 1);
+      out.append(digits, r.ptr);
+    } else {
+      out += "null";
+    }
+    out += entry.pieces[i + 1];
+  }
+}
+
 }  // namespace
 
 double shortestReal(float f) {
@@ -217,7 +235,12 @@ std::string progressLine(int record, int done, int total, const Triple& element,
 struct ResultsDocument::Impl {
   json doc;
   json* record = nullptr;  // the current record
-  std::vector<std::vector<std::string>> elements;  // of each record, in the document's order
+  // An entry with the line of OUTPUT.OUT on which its element's report text starts.
+  struct Placed {
+    ResultsEntry entry;
+    long firstLine;
+  };
+  std::vector<std::vector<Placed>> elements;  // of each record, in the document's order
 };
 
 ResultsDocument::ResultsDocument() : impl_(std::make_unique<Impl>()) {
@@ -272,15 +295,9 @@ void ResultsDocument::unreadableRecord(int number, const std::string& message) {
   impl_->elements.emplace_back();
 }
 
-void ResultsDocument::addElement(const ResultsEntry& entry, long firstLine) {
+void ResultsDocument::addElement(ResultsEntry entry, long firstLine) {
   if (!impl_->record) return;
-  std::string text = entry.pieces.front();
-  for (std::size_t i = 0; i < entry.lines.size(); ++i) {
-    const long line = entry.lines[i];
-    text += lineOrNull(line > 0 ? line + firstLine - 1 : 0).dump();
-    text += entry.pieces[i + 1];
-  }
-  impl_->elements.back().push_back(std::move(text));
+  impl_->elements.back().push_back({std::move(entry), firstLine});
 }
 
 void ResultsDocument::finish(int exitStatus) { impl_->doc["exit_status"] = exitStatus; }
@@ -295,10 +312,15 @@ std::string ResultsDocument::text() const {
   const std::string listIndent = "\n" + std::string(ELEMENT_DEPTH - 1, ' ');
   const std::string entryIndent(ELEMENT_DEPTH, ' ');
   std::size_t size = frame.size() + 1;
-  for (const auto& entries : impl_->elements)
-    for (const std::string& e : entries) size += e.size() + entryIndent.size() + 2;
+  for (const auto& entries : impl_->elements) {
+    size += listIndent.size() + 2;
+    for (const Impl::Placed& e : entries) {
+      size += entryIndent.size() + 2;
+      for (const std::string& piece : e.entry.pieces) size += piece.size() + 8;
+    }
+  }
   std::string out;
-  out.reserve(size + listIndent.size() * impl_->elements.size());
+  out.reserve(size);
   std::size_t copied = 0;  // of the frame
   std::size_t searched = 0;
   for (const auto& entries : impl_->elements) {
@@ -312,7 +334,7 @@ std::string ResultsDocument::text() const {
     out += "\"elements\": [\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
       out += entryIndent;
-      out += entries[i];
+      appendEntry(entries[i].entry, entries[i].firstLine, out);
       out += i + 1 < entries.size() ? ",\n" : "";
     }
     out += listIndent;
