@@ -1,12 +1,14 @@
 // Engine entry: files, start banner, the record loop with its checks, and the ending.
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <locale>
+#include <memory>
 
 #include "driver/driver.h"
 #include "driver/parallel/parallel_elements.h"
@@ -63,36 +65,90 @@ struct RunSinks {
   bool completed = false;     // every record was processed
 };
 
-// What the run says while an element is explored: the console banner of every region, and
-// with --progress a progress line per element start, region and element end.
-class ExplorationProgress : public ExplorationObserver {
- public:
-  ExplorationProgress(const RunParams& run, const RunSinks& sinks, int total)
-      : run_(run), sinks_(sinks), total_(total) {}
-  void elementStarted(const ElementToExplore& el) { say(el, std::nullopt); }
-  void regionStarted(const ElementToExplore& el, int nlambda) override {
-    writeRegionBanner(run_, el, nlambda, sinks_.out);
-    say(el, nlambda);
-  }
-  void elementEnded(const ElementToExplore& el) {
-    ++done_;
-    say(el, std::nullopt);
-  }
-
- private:
-  void say(const ElementToExplore& el, std::optional<int> region) {
-    if (sinks_.progress)
-      sinks_.errors << progressLine(sinks_.record, done_, total_, el.elem, region) << std::flush;
-  }
-  const RunParams& run_;
-  const RunSinks& sinks_;
-  int total_;
-  int done_ = 0;
-};
-
 // A record's failure in the middle of its exploration, as the exit status the run ends with.
 struct RecordStopped {
   int exitStatus;
+};
+
+// The element loop of one record: what each element says (the console banner of every region,
+// with --progress a progress line per element start, region and element end), its report, its
+// entry in OUTPUT.json and its twin laws, rendered on the thread that explored it and written
+// here in element order, with the stop that its failure makes.
+class RecordElements : public ElementWork {
+ public:
+  RecordElements(const RunParams& run, const std::vector<ElementTask>& tasks, RunSinks& sinks)
+      : run_(run), tasks_(tasks), sinks_(sinks), renderers_(std::max(sinks.threads, 1)) {
+    // An element starts when every explored element before it has ended.
+    int done = 0;
+    for (const ElementTask& t : tasks) {
+      doneBefore_.push_back(done);
+      if (t.skipped == SkipReason::None) ++done;
+    }
+    total_ = done;
+  }
+  int total() const { return total_; }
+
+  std::string startLine(std::size_t k) override {
+    if (!explored(k)) return {};
+    return progress(k, doneBefore_[k], std::nullopt);
+  }
+  RegionText region(int worker, std::size_t k, int nlambda) override {
+    return {renderer(worker).regionBanner(run_, tasks_[k].element, nlambda),
+            progress(k, doneBefore_[k], nlambda)};
+  }
+  FinishedElement finish(int worker, std::size_t k, const ElementResult& r) override {
+    FinishedElement f;
+    f.text = renderer(worker).render(run_, r);
+    if (explored(k) && !r.error && !r.stop)
+      f.endLine = progress(k, doneBefore_[k] + 1, std::nullopt);
+    if (sinks_.twinLaws && !r.reported.empty())
+      f.twinLaw = twinLawElementOf(sinks_.record, run_, r);
+    f.error = r.error;
+    f.stop = r.stop;
+    return f;
+  }
+
+  void show(LiveStream stream, const std::string& text) override {
+    if (stream == LiveStream::Console)
+      sinks_.out.con.writeText(text);
+    else
+      sinks_.errors << text << std::flush;
+  }
+  void deliver(std::size_t, FinishedElement&& f) override {
+    if (!f.endLine.empty()) show(LiveStream::Errors, f.endLine);
+    const long firstLine = sinks_.lines.line();
+    sinks_.out.con.writeText(f.text.console);
+    sinks_.out.rep.writeText(f.text.report);
+    sinks_.results.addElement(std::move(f.text.results), firstLine);
+    if (sinks_.twinLaws && f.twinLaw) sinks_.twinLaws->push_back(std::move(*f.twinLaw));
+    if (f.error) {
+      const std::string detail =
+          "record " + std::to_string(sinks_.record) + ": " + f.error->detail;
+      sinks_.results.recordError(f.error->number, detail);
+      throw RecordStopped{refuse(f.error->number, detail, sinks_.out, sinks_.errors)};
+    }
+    if (f.stop) throw *f.stop;
+  }
+
+ private:
+  bool explored(std::size_t k) const { return tasks_[k].skipped == SkipReason::None; }
+  std::string progress(std::size_t k, int done, std::optional<int> region) const {
+    if (!sinks_.progress) return {};
+    return progressLine(sinks_.record, done, total_, tasks_[k].element.elem, region);
+  }
+  // Made by its worker on first use; no two workers share one.
+  ElementRenderer& renderer(int worker) {
+    std::unique_ptr<ElementRenderer>& r = renderers_[static_cast<std::size_t>(worker)];
+    if (!r) r = std::make_unique<ElementRenderer>();
+    return *r;
+  }
+
+  const RunParams& run_;
+  const std::vector<ElementTask>& tasks_;
+  RunSinks& sinks_;
+  std::vector<int> doneBefore_;  // explored elements before each task
+  int total_ = 0;
+  std::vector<std::unique_ptr<ElementRenderer>> renderers_;  // one per worker
 };
 
 // One record: set-up, table listing or checks, header, cell report and the elements, each
@@ -120,38 +176,11 @@ RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSin
   const CellDerivation cell = deriveCell(run);
   writeCellReport(cell, out);
   const std::vector<ElementTask> tasks = listElements(run);
-  const int total = static_cast<int>(std::count_if(
-      tasks.begin(), tasks.end(), [](const ElementTask& t) { return t.skipped == SkipReason::None; }));
-  ExplorationProgress progress(run, sinks, total);
-  // After an element: its end on the progress channel, its report and results, and the stop
-  // that its failure makes.
-  auto finished = [&](const ElementTask& task, const ElementResult& r) {
-    const bool explored = task.skipped == SkipReason::None;
-    if (explored && !r.error && !r.stop) progress.elementEnded(task.element);
-    ElementLines lines;
-    writeElementReport(run, r, out, &sinks.lines, &lines);
-    sinks.results.addElement(run, r, lines);
-    if (sinks.twinLaws && !r.reported.empty())
-      sinks.twinLaws->push_back(twinLawElementOf(sinks.record, run, r));
-    if (r.error) {
-      const std::string detail = "record " + std::to_string(number) + ": " + r.error->detail;
-      sinks.results.recordError(r.error->number, detail);
-      throw RecordStopped{refuse(r.error->number, detail, out, sinks.errors)};
-    }
-    if (r.stop) throw *r.stop;
-  };
-  auto started = [&](const ElementTask& task) {
-    if (task.skipped == SkipReason::None) progress.elementStarted(task.element);
-  };
-  if (sinks.threads > 1 && total > 1) {
-    ElementSteps steps{started, progress, finished};
-    exploreInParallel(run, cell.m, tasks, sinks.threads, "LAMBDA.OUT", steps);
-    return RecordEnd::Next;
-  }
-  for (const ElementTask& task : tasks) {
-    started(task);
-    finished(task, exploreElement(run, cell.m, task, progress));
-  }
+  RecordElements elements(run, tasks, sinks);
+  if (sinks.threads > 1 && elements.total() > 1)
+    exploreInParallel(run, cell.m, tasks, sinks.threads, "LAMBDA.OUT", elements);
+  else
+    exploreInOrder(run, cell.m, tasks, "LAMBDA.OUT", elements);
   return RecordEnd::Next;
 }
 

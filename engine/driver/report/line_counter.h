@@ -2,6 +2,7 @@
 // that the results can name the line of the report where an element or a block starts.
 #pragma once
 
+#include <algorithm>
 #include <streambuf>
 
 namespace dravo {
@@ -15,6 +16,8 @@ class LineCountingBuffer : public std::streambuf {
   void mark(Mark m) { firstText_[m] = 0; }
   // The 1-based line of the first text written since mark(m), 0 when none was.
   long firstTextLine(Mark m) const { return firstText_[m]; }
+  // The 1-based line being written.
+  long line() const { return line_; }
 
  protected:
   int_type overflow(int_type c) override {
@@ -31,6 +34,10 @@ class LineCountingBuffer : public std::streambuf {
 
  private:
   void see(const char* s, std::streamsize n) {
+    if (firstText_[Element] != 0 && firstText_[Block] != 0) {  // only the lines to count
+      line_ += std::count(s, s + n, '\n');
+      return;
+    }
     for (std::streamsize i = 0; i < n; ++i) {
       if (s[i] == '\n')
         ++line_;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/report/line_counter.h"
 #include "driver/result_model.h"
@@ -66,6 +67,47 @@ void writeElementReport(const RunParams& run, const ElementResult& r, const Outp
 // The twinning type named for a pair, without "TWINNING BY " and the padding.
 std::string twinningName(int twtype);
 
+// An element's entry of OUTPUT.json rendered as text, ready to take its place in the document:
+// the text around the report lines it names (that of the element, then one per twin lattice
+// block), and those lines counted from 1 at the first line of the element's own report text
+// (0: none). ResultsDocument::addElement moves them to the lines of OUTPUT.OUT.
+struct ResultsEntry {
+  std::vector<std::string> pieces;  // one more than `lines`
+  std::vector<long> lines;
+};
+
+// The entry of element result `r` whose report text puts its lines at `lines` (counted as
+// above).
+ResultsEntry resultsEntry(const RunParams& run, const ElementResult& r, const ElementLines& lines);
+
+// Everything an element writes after its exploration, rendered as text: what the run writes to
+// the console and to the report, and its OUTPUT.json entry.
+struct RenderedElement {
+  std::string console;
+  std::string report;
+  ResultsEntry results;
+};
+
+// Renders the output of elements as text, away from the run's streams, so that the thread
+// that explored an element can also render it and the run only puts the texts in place. One
+// per thread: it keeps the field lists it has parsed.
+class ElementRenderer {
+ public:
+  ElementRenderer();
+  ~ElementRenderer();
+  ElementRenderer(const ElementRenderer&) = delete;
+  ElementRenderer& operator=(const ElementRenderer&) = delete;
+
+  // The console banner of region `nlambda` of an element (writeRegionBanner).
+  std::string regionBanner(const RunParams& run, const ElementToExplore& el, int nlambda);
+  // What writeElementReport writes for `r`, with the entry of `r` in OUTPUT.json.
+  RenderedElement render(const RunParams& run, const ElementResult& r);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 // OUTPUT.json: the results of every record of a run as data (docs/output-json.md). Filled as
 // the run goes; written at its end, also when a record failed a check or the run stopped.
 class ResultsDocument {
@@ -81,7 +123,9 @@ class ResultsDocument {
   void tableListing();                     // the record asked for the table listing
   void recordError(int number, const std::string& message);  // of the current record
   void unreadableRecord(int number, const std::string& message);  // "input": null
-  void addElement(const RunParams& run, const ElementResult& r, const ElementLines& lines);
+  // The entry of an element of the current record, its report text starting on line
+  // `firstLine` of OUTPUT.OUT.
+  void addElement(ResultsEntry entry, long firstLine);
   void finish(int exitStatus);             // how the run ended
   // Writes the document to `path` through a temporary file renamed at the end; false (with
   // the reason) when it cannot be written.
