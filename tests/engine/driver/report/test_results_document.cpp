@@ -23,7 +23,7 @@ RunParams planes() {
   run.igroup = 2;
   run.inputLatt = 1;
   run.latt = 1;
-  run.ikind = 0;
+  run.kind = ElementKind::Plane;
   run.a = 7.12f;
   run.b = 7.93f;
   run.c = 8.31f;
