@@ -119,6 +119,7 @@ struct Mat {
   double m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
 };
 using Vec = std::array<double, 3>;
+using IVec = std::array<long long, 3>;  // exact integer triples
 
 Mat fromColumns(const Vec& c1, const Vec& c2, const Vec& c3) {
   Mat r;
@@ -297,29 +298,35 @@ int multOf(char letter) { return 1 + static_cast<int>(centringOf(letter).size())
 // Basis of the two-dimensional lattice of crystal lattice vectors lying in the plane hkl
 // (conventional indices), in conventional coordinates: the coprime primitive plane h', two
 // integer vectors m1, m2 with h'.m = 0 and m1 x m2 = +-h' (a primitive mesh), by a bounded search.
-bool planeMesh(int latt, const Vec& hkl, Vec& m1, Vec& m2) {
-  const Mat p = primitiveBasis(latt);
-  const auto h = primitiveTriple(times(transpose(p), hkl));
-  const long long lim =
-      2 * std::max<long long>({std::llabs(h[0]), std::llabs(h[1]), std::llabs(h[2])}) + 1;
-  std::vector<std::array<long long, 3>> in;
+// A basis of the plane's mesh: coprime integer vectors m1, m2 with h.m = 0 and m1 x m2 = +-h
+// (h coprime), by a bounded search in primitive coordinates.
+bool meshBasis(const IVec& h, IVec& m1, IVec& m2) {
+  const long long lim = 2 * std::max({std::llabs(h[0]), std::llabs(h[1]), std::llabs(h[2])}) + 1;
+  std::vector<IVec> in;
   for (long long x = -lim; x <= lim; ++x)
     for (long long y = -lim; y <= lim; ++y)
       for (long long z = -lim; z <= lim; ++z)
         if ((x || y || z) && h[0] * x + h[1] * y + h[2] * z == 0) in.push_back({x, y, z});
   for (size_t i = 0; i < in.size(); ++i)
     for (size_t j = i + 1; j < in.size(); ++j) {
-      const auto& a = in[i];
-      const auto& b = in[j];
-      const long long cx = a[1] * b[2] - a[2] * b[1], cy = a[2] * b[0] - a[0] * b[2],
-                      cz = a[0] * b[1] - a[1] * b[0];
-      if ((cx == h[0] && cy == h[1] && cz == h[2]) || (cx == -h[0] && cy == -h[1] && cz == -h[2])) {
-        m1 = times(p, v3(a[0], a[1], a[2]));
-        m2 = times(p, v3(b[0], b[1], b[2]));
+      const IVec& a = in[i];
+      const IVec& b = in[j];
+      const IVec c{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+      if (c == h || c == IVec{-h[0], -h[1], -h[2]}) {
+        m1 = a, m2 = b;
         return true;
       }
     }
   return false;
+}
+
+bool planeMesh(int latt, const Vec& hkl, Vec& m1, Vec& m2) {
+  const Mat p = primitiveBasis(latt);
+  IVec a, b;
+  if (!meshBasis(primitiveTriple(times(transpose(p), hkl)), a, b)) return false;
+  m1 = times(p, v3(a[0], a[1], a[2]));
+  m2 = times(p, v3(b[0], b[1], b[2]));
+  return true;
 }
 
 // The shortest lattice vector along the direction uvw (conventional indices), conventional
@@ -454,7 +461,6 @@ bool simpleFraction(double printed, long long& num, long long& den) {
 // (for an even N, the one lattice of index 2 over the mesh and the row inside the crystal
 // lattice is the one that adds the nodes of layer N/2).
 
-using IVec = std::array<long long, 3>;
 struct IMat {
   long long m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
 };
@@ -529,27 +535,6 @@ ExactLattice exactLattice(int latt) {
   return e;
 }
 
-// A basis of the plane's mesh: coprime integer vectors m1, m2 with h.m = 0 and m1 x m2 = +-h
-// (h coprime), by a bounded search in primitive coordinates.
-bool meshBasis(const IVec& h, IVec& m1, IVec& m2) {
-  const long long lim = 2 * std::max({std::llabs(h[0]), std::llabs(h[1]), std::llabs(h[2])}) + 1;
-  std::vector<IVec> in;
-  for (long long x = -lim; x <= lim; ++x)
-    for (long long y = -lim; y <= lim; ++y)
-      for (long long z = -lim; z <= lim; ++z)
-        if ((x || y || z) && h[0] * x + h[1] * y + h[2] * z == 0) in.push_back({x, y, z});
-  for (size_t i = 0; i < in.size(); ++i)
-    for (size_t j = i + 1; j < in.size(); ++j) {
-      const IVec& a = in[i];
-      const IVec& b = in[j];
-      const IVec c{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-      if (c == h || c == IVec{-h[0], -h[1], -h[2]}) {
-        m1 = a, m2 = b;
-        return true;
-      }
-    }
-  return false;
-}
 
 // The coprime primitive-cell indices of a plane and a direction given by conventional indices.
 IVec primitivePlane(const ExactLattice& e, const Vec& hkl) {
