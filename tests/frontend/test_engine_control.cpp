@@ -434,7 +434,7 @@ private slots:
   // console is taken in batches, the report loaded in chunks, the log pane bounded).
   void engineTimeUnderTheFrontEnd() {
     const QByteArray input =
-        "Triclinic range\n2 1 0 7.1 8.3 9.7 101.3 97.2 93.4 -5 5 -5 5 -5 5 24 0. 6 0.5\n";
+        "Triclinic range\n2 1 0 7.1 8.3 9.7 101.3 97.2 93.4 -6 6 -6 6 -6 6 24 0. 6 0.5\n";
     // Both runs on one thread, as the engine ran when the slowness was measured: on a shared
     // machine an engine on every core would measure the load of the other processes.
     const QByteArray threads = qgetenv("DRAVOLIMETRY_THREADS");
