@@ -15,10 +15,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <limits>
 
 #include "dravolimetry_GUI.h"
+#include "event_loop_wait.h"
 
 namespace {
 
@@ -71,18 +71,6 @@ Alone runAlone() {
   return a;
 }
 
-// Turns the event loop until done() or the timeout.
-bool spinUntil(const std::function<bool()> &done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs)
-      return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 Under runUnder() {
   Under u;
   QTemporaryDir dir;
@@ -109,8 +97,8 @@ Under runUnder() {
   clock.start();
   tick.start();
   window.requestRun();
-  const bool ended = spinUntil([&]() { return !window.engineRunner().isRunning(); }, kRunTimeoutMs);
-  const bool loaded = ended && spinUntil([&]() { return window.reportLoaded(); }, kRunTimeoutMs);
+  const bool ended = waitFor([&]() { return !window.engineRunner().isRunning(); }, kRunTimeoutMs);
+  const bool loaded = ended && waitFor([&]() { return window.reportLoaded(); }, kRunTimeoutMs);
   tick.stop();
   const RunOutcome &outcome = window.engineRunner().lastOutcome();
   u.seconds = outcome.elapsedMs / 1000.0;
