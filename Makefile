@@ -93,15 +93,18 @@ fuzz: fuzz-build
 	  -max_total_time=$(LONGFUZZTIME) -print_final_stats=1
 
 # Benchmark of the engine (bench/README.md): run time, elements explored per second and time per
-# region step for the records of bench/records and the default example. A release build of the
-# engine and the benchmark alone, in a directory of its own.
+# region step for the records of bench/records and the default example, the survey's throughput,
+# the processor and wall-clock time of every example; then the engine under the front end against
+# the engine alone, on the offscreen platform. A release build of the programs and the benchmarks,
+# without the tests, in a directory of its own.
 BENCHBUILD ?= $(BUILD)/bench-release
 bench: deps
 	sh scripts/install-deps.sh libbenchmark-dev
 	cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release -DDRAVO_BUILD_BENCH=ON \
-	  -DDRAVO_BUILD_GUI=OFF -DDRAVO_BUILD_TESTS=OFF
-	cmake --build $(BENCHBUILD) -j $(JOBS) --target dravo_bench
+	  -DDRAVO_BUILD_GUI=ON -DDRAVO_BUILD_TESTS=OFF
+	cmake --build $(BENCHBUILD) -j $(JOBS) --target dravo_bench dravo_bench_frontend
 	$(BENCHBUILD)/bench/dravo_bench
+	QT_QPA_PLATFORM=offscreen $(BENCHBUILD)/bench/dravo_bench_frontend
 
 # Opens the front end from the build tree, beside the engine; it works in that directory.
 gui: build

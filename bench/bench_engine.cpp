@@ -102,8 +102,12 @@ std::vector<Record> records() {
   return list;
 }
 
+// What an example may take (bench_examples.cpp): well under a second of processor time, and a
+// wall-clock time that a loaded machine may stretch.
+constexpr double kExampleCpuBound = 0.5, kExampleWallBound = 5.0;
+
 // The console report, then the table of one thread against all of them (the argument of each
-// run is its number of threads).
+// run is its number of threads) and the table of the examples against their bounds.
 class SpeedUpReporter : public benchmark::ConsoleReporter {
  public:
   explicit SpeedUpReporter(int all) : all_(all) {}
@@ -113,6 +117,13 @@ class SpeedUpReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
       const std::string record = r.run_name.function_name;
+      if (record.rfind("example/", 0) == 0) {
+        const auto cpu = r.counters.find("cpu");
+        examples_.push_back({record, r.GetAdjustedRealTime() / 1000.0,
+                             cpu == r.counters.end() ? 0.0 : double(cpu->second)});
+        continue;
+      }
+      if (record.rfind("engine/", 0) != 0) continue;
       const int threads = std::atoi(r.run_name.args.c_str());
       seconds_[record][threads] = r.GetAdjustedRealTime() / 1000.0;  // the unit is ms
       if (std::find(order_.begin(), order_.end(), record) == order_.end())
@@ -130,10 +141,22 @@ class SpeedUpReporter : public benchmark::ConsoleReporter {
       std::printf("%-32s %12.4f %12.4f %8.1fx\n", record.c_str(), t.at(1), t.at(all_),
                   t.at(1) / t.at(all_));
     }
+    if (examples_.empty()) return;
+    std::printf("\n%-32s %12s %12s   (bounds: %.1f s processor, %.1f s wall clock)\n", "example",
+                "cpu (s)", "wall (s)", kExampleCpuBound, kExampleWallBound);
+    for (const Example& e : examples_)
+      std::printf("%-32s %12.4f %12.4f%s\n", e.name.c_str(), e.cpu, e.wall,
+                  e.cpu > kExampleCpuBound || e.wall > kExampleWallBound ? "   ABOVE THE BOUND"
+                                                                         : "");
   }
 
  private:
+  struct Example {
+    std::string name;
+    double wall, cpu;  // seconds of one run
+  };
   int all_;
+  std::vector<Example> examples_;
   std::vector<std::string> order_;
   std::map<std::string, std::map<int, double>> seconds_;
 };

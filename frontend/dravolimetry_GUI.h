@@ -133,6 +133,7 @@ private:
   QTimer elapsedTimer;
   std::optional<EngineProgress> lastProgress;
   bool showingForm = false;  // the widgets are being filled from the model
+  QString problemsMessage;   // the status-bar message showProblems put up last
 
   QStringList reportLines;  // the report being put into the report pane, chunk by chunk
   int reportLinesShown = 0;

@@ -188,12 +188,17 @@ void dravolimetry_GUI::showProblems() {
   if (runner && runner->isRunning())
     return;  // the status bar shows the run
   if (problems.empty()) {
-    statusBar()->clearMessage();
+    // Only the form's own message goes: a check that ends after a run must not wipe the words
+    // on how the run ended.
+    if (statusBar()->currentMessage() == problemsMessage)
+      statusBar()->clearMessage();
+    problemsMessage.clear();
     return;
   }
   QString text = QStringLiteral("Cannot run yet: ") + problems.front().message;
   if (problems.size() > 1)
     text += QStringLiteral(" (and %1 more)").arg(problems.size() - 1);
+  problemsMessage = text;
   statusBar()->showMessage(text);
 }
 
@@ -239,7 +244,8 @@ bool dravolimetry_GUI::confirmRunInput() {
   const std::vector<FieldProblem> problems = model->problems();
   if (!problems.empty()) {
     showProblems();
-    statusBar()->showMessage(QStringLiteral("Run refused: ") + problems.front().message);
+    problemsMessage = QStringLiteral("Run refused: ") + problems.front().message;
+    statusBar()->showMessage(problemsMessage);
     ui->tabWidget->setCurrentIndex(0);
     return false;
   }

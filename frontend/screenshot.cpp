@@ -16,23 +16,11 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <functional>
 
 #include "dravolimetry_GUI.h"
+#include "event_loop_wait.h"
 
 namespace {
-
-// Waits, with the event loop running, until done() holds or the time is up.
-bool waitFor(const std::function<bool()> &done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > timeoutMs)
-      return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  return true;
-}
 
 void settle(int ms) {
   QElapsedTimer clock;

@@ -1,12 +1,9 @@
-// End to end: every example record under examples/ runs to a complete report within its time
-// bound, and the independent audit (report_audit.h) re-derives the numbers of that report from
+// End to end: every example record under examples/ runs to a complete report, and the
+// independent audit (report_audit.h) re-derives the numbers of that report from
 // the input cell. Reviewed reports are kept as regression expectations under tests/data/examples/.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -107,42 +104,6 @@ std::vector<std::string> namesWhere(bool (*keep)(const ExampleCase&)) {
   return names;
 }
 
-// Every example runs well under a second: about 0.03 s each in a Release build on the
-// development machine. The bound is the processor time of the engine process, so a busy machine
-// does not make it flaky. Unoptimised and sanitizer builds get five times more;
-// DRAVO_EXAMPLE_CPU_LIMIT (seconds) overrides both.
-double cpuLimitSeconds() {
-  if (const char* v = std::getenv("DRAVO_EXAMPLE_CPU_LIMIT")) return std::atof(v);
-#if defined(NDEBUG) && !defined(DRAVO_SANITIZED)
-  return 0.5;
-#else
-  return 2.5;
-#endif
-}
-
-double childCpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
-
-struct TimedRun {
-  EngineRun run;
-  double cpu = 0, wall = 0;
-};
-
-TimedRun runExample(const std::string& name) {
-  const std::string input = readFile(kExamples + name + "/INPUT.IN");
-  TimedRun t;
-  const double cpu0 = childCpuSeconds();
-  const auto wall0 = std::chrono::steady_clock::now();
-  t.run = runEngine(input);
-  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-  t.cpu = childCpuSeconds() - cpu0;
-  return t;
-}
-
 // Test names from example names: gtest allows letters, digits and underscores.
 std::string testName(const ::testing::TestParamInfo<std::string>& info) {
   std::string n = info.param;
@@ -173,12 +134,10 @@ TEST_P(Example, RunsToACompleteReportThatTheAuditConfirms) {
   const std::string name = GetParam();
   const ExampleCase& c = exampleCases().at(name);
   SCOPED_TRACE(name + ": " + c.purpose);
-  const TimedRun t = runExample(name);
-  ASSERT_EQ(t.run.exitStatus, 0) << t.run.errors;
-  EXPECT_LT(t.cpu, cpuLimitSeconds()) << "processor seconds";
-  EXPECT_LT(t.wall, 10 * cpuLimitSeconds()) << "wall-clock seconds";
+  const EngineRun run = runEngine(readFile(kExamples + name + "/INPUT.IN"));
+  ASSERT_EQ(run.exitStatus, 0) << run.errors;
 
-  const AuditSummary s = auditReport(readFile(kExamples + name + "/INPUT.IN"), t.run.report);
+  const AuditSummary s = auditReport(readFile(kExamples + name + "/INPUT.IN"), run.report);
   EXPECT_TRUE(s.failures.empty()) << joined(s.failures);
   EXPECT_EQ(s.records, 1);
   EXPECT_EQ(s.elements, c.elements);
@@ -233,9 +192,9 @@ class FindingExample : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FindingExample, PrintedCellAndLetterDescribeTheTwinLattice) {
   const std::string name = GetParam();
-  const TimedRun t = runExample(name);
-  ASSERT_EQ(t.run.exitStatus, 0);
-  const AuditSummary s = auditReport(readFile(kExamples + name + "/INPUT.IN"), t.run.report);
+  const EngineRun run = runEngine(readFile(kExamples + name + "/INPUT.IN"));
+  ASSERT_EQ(run.exitStatus, 0);
+  const AuditSummary s = auditReport(readFile(kExamples + name + "/INPUT.IN"), run.report);
   EXPECT_TRUE(s.findings.empty()) << joined(s.findingDetails);
 }
 

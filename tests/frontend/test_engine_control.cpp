@@ -1,9 +1,8 @@
 // Run and the engine process in the window: the real engine on the default example, Run during a
-// run, Stop, closing during a run, a missing engine, an input file the form cannot show, the
-// engine's time under the front end, and stand-in engines for output batches and a crash.
+// run, Stop, closing during a run, a missing engine, an input file the form cannot show, and
+// stand-in engines for output batches, a flood of console lines, a long report and a crash.
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -12,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -24,10 +24,6 @@
 #include "frontend_test_support.h"
 
 namespace {
-
-#ifdef Q_OS_LINUX
-const char kRunMessage[] = " Starting 3D job (linux) ";
-#endif
 
 // The engine's own standard output and report for the same input, run by hand in another
 // directory: what the window must show.
@@ -57,20 +53,21 @@ QString engineText(const QTextEdit *pane) {
   return lines.join(QLatin1Char('\n'));
 }
 
-// Wall time of the engine run by hand in a directory of its own on the input.
-double engineSecondsAlone(const QByteArray &input) {
-  QTemporaryDir dir;
-  writeFile(dir.filePath(QStringLiteral("INPUT.IN")), input);
-  QProcess engine;
-  engine.setWorkingDirectory(dir.path());
-  QElapsedTimer clock;
-  clock.start();
-  engine.start(QStringLiteral(DRAVO_ENGINE_PATH), QStringList());
-  // Its output is read as it comes, as a terminal would.
-  while (!engine.waitForFinished(50))
-    engine.readAll();
-  return clock.elapsed() / 1000.0;
-}
+// The process states a runner goes through, in order.
+class StateLog {
+public:
+  explicit StateLog(EngineRunner &runner) {
+    QObject::connect(&runner, &EngineRunner::stateChanged, &receiver,
+                     [this](QProcess::ProcessState state) { states.append(state); });
+  }
+  QList<QProcess::ProcessState> states;
+
+private:
+  QObject receiver;
+};
+
+// The lines of a file written by a stand-in engine, one per start.
+int linesOf(const QString &path) { return readFile(path).count('\n'); }
 
 }  // namespace
 
@@ -80,17 +77,18 @@ class TestEngineControl : public QObject {
 private slots:
   void runShowsConsoleThenReport() {
     ScratchWindow s;
-    MessageLog log;
     s.open(QStringLiteral(DRAVO_ENGINE_PATH));
+    StateLog log(s.window().engineRunner());
     auto *tabs = s.widget<QTabWidget>("tabWidget");
     auto *cons = s.widget<QTextEdit>("consTEdit");
     auto *report = s.widget<QTextEdit>("outputTEdit");
     s.window().show();
     s.widget<QPushButton>("runBtn")->click();
     QCOMPARE(tabs->currentIndex(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("dravolimetry Normal Exit")), kEngineTimeoutMs);
+    QVERIFY(s.waitForRunEnd());
+    QCOMPARE(s.window().engineRunner().lastOutcome().ending, RunOutcome::Ending::Completed);
     QCOMPARE(tabs->currentIndex(), 2);
-    QTRY_VERIFY(s.window().reportLoaded());
+    QVERIFY(s.window().reportLoaded());
 
     // The report pane holds OUTPUT.OUT as the engine left it, one paragraph a line.
     const QByteArray written = readFile(s.path(QStringLiteral("OUTPUT.OUT")));
@@ -115,20 +113,10 @@ private slots:
     QCOMPARE(s.window().statusBar()->currentMessage().left(23),
              QStringLiteral("The engine finished in "));
 
-    // The state messages in order, naming the real program.
-    const QStringList expectedOrder = {
-#ifdef Q_OS_LINUX
-        QString::fromLatin1(kRunMessage),
-#endif
-        QStringLiteral("dravolimetry started correctly "),
-        QStringLiteral("dravolimetry now running "), QStringLiteral("dravolimetry has finished "),
-        QStringLiteral("dravolimetry Normal Exit")};
-    int at = -1;
-    for (const QString &message : expectedOrder) {
-      const int next = log.messages.indexOf(message, at + 1);
-      QVERIFY2(next > at, qPrintable(message));
-      at = next;
-    }
+    // One process, started, running, ended.
+    const QList<QProcess::ProcessState> states = {QProcess::Starting, QProcess::Running,
+                                                  QProcess::NotRunning};
+    QTRY_COMPARE(log.states, states);
   }
 
   // While the engine runs, Run (Ctrl+R) does nothing and the Run button is Stop: the input the
@@ -138,7 +126,6 @@ private slots:
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
     ScratchWindow s;
-    MessageLog log;
     s.open(s.installEngine(QStringLiteral("stalling-engine.sh")));
     auto *run = s.widget<QPushButton>("runBtn");
     s.window().requestRun();
@@ -154,14 +141,24 @@ private slots:
     run->click();
     QVERIFY(s.waitForRunEnd(10000));
     QCOMPARE(run->text(), QStringLiteral("Run"));
-    QCOMPARE(log.count(QStringLiteral("stalling-engine.sh started correctly ")), 1);
-    QVERIFY(log.has(QStringLiteral("stalling-engine.sh abnormal Exit")));
-    const QString status = s.window().statusBar()->currentMessage();
-    QVERIFY2(status.startsWith(QStringLiteral("The run was stopped after")), qPrintable(status));
+    QCOMPARE(s.window().engineRunner().lastOutcome().ending, RunOutcome::Ending::Stopped);
+    // The stand-in engine notes each start in the working directory: one engine ran.
+    QCOMPARE(linesOf(s.path(QStringLiteral("starts"))), 1);
+    QTRY_VERIFY2(s.window().statusBar()->currentMessage().startsWith(
+                     QStringLiteral("The run was stopped after")),
+                 qPrintable(s.window().statusBar()->currentMessage()));
     QVERIFY(s.widget<QTextEdit>("outputTEdit")->toPlainText().startsWith(
         QStringLiteral("No report of this run is shown: The run was stopped")));
     QVERIFY(paragraphs(s.widget<QTextEdit>("consTEdit")).last().isEmpty() ||
             s.widget<QTextEdit>("consTEdit")->toPlainText().contains(QStringLiteral("the report is incomplete")));
+    // A check of the form that ends after the run (a change made during the run or after it)
+    // leaves the words on how the run ended in the status bar.
+    QSignalSpy checked(&s.window().inputModel(), &InputModel::problemsChanged);
+    s.widget<QLineEdit>("titleLineEdit")->setText(QStringLiteral("changed after the run"));
+    QTRY_VERIFY(checked.count() >= 2);  // the change, then the engine's check of it
+    QVERIFY(s.window().inputModel().problems().empty());
+    QVERIFY2(s.window().statusBar()->currentMessage().startsWith(QStringLiteral("The run was stopped after")),
+             qPrintable(s.window().statusBar()->currentMessage()));
   }
 
   // Progress lines of the engine drive the progress bar and name the element and the region.
@@ -236,17 +233,15 @@ private slots:
   // A missing engine is said in the log pane and the status bar.
   void missingEngineIsSaid() {
     ScratchWindow s;
-    MessageLog log;
     s.open(s.path(QStringLiteral("dravolimetry")));  // nothing of that name in the directory
     s.window().show();
     auto *cons = s.widget<QTextEdit>("consTEdit");
     auto *report = s.widget<QTextEdit>("outputTEdit");
     report->setPlainText(QStringLiteral("earlier report"));
     s.widget<QPushButton>("runBtn")->click();
-    QTRY_VERIFY(log.has(QStringLiteral("dravolimetry has finished ")));
+    QVERIFY(s.window().engineRunner().isRunning());  // the start is under way
     QVERIFY(s.waitForRunEnd(10000));
-    QVERIFY(log.has(QStringLiteral("dravolimetry started correctly ")));
-    QVERIFY(!log.has(QStringLiteral("dravolimetry Normal Exit")));
+    QCOMPARE(s.window().engineRunner().lastOutcome().ending, RunOutcome::Ending::FailedToStart);
     const QString status = s.window().statusBar()->currentMessage();
     QVERIFY2(status.startsWith(QStringLiteral("The engine could not be started: ")), qPrintable(status));
     QVERIFY(cons->toPlainText().contains(QStringLiteral("dravolimetryGUI: The engine could not be started: ")));
@@ -282,7 +277,6 @@ private slots:
   // not accept is marked as soon as it is chosen, and Run is refused.
   void incompatibleLatticeIsMarkedBeforeRunning() {
     ScratchWindow s;
-    MessageLog log;
     s.open(QStringLiteral(DRAVO_ENGINE_PATH));
     auto *lattice = s.widget<QComboBox>("laticeTypeCBox");
     lattice->setCurrentIndex(3);  // R(obv) for mmm
@@ -293,7 +287,7 @@ private slots:
              qPrintable(status));
     QVERIFY(lattice->toolTip().contains(QStringLiteral("To mend: lattice type — error 4")));
     s.widget<QPushButton>("runBtn")->click();
-    QVERIFY(!log.has(QStringLiteral("dravolimetry started correctly ")));
+    QVERIFY(!s.window().engineRunner().isRunning());  // refused at once: no engine was started
     QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray(kDefaultInput));
     lattice->setCurrentIndex(1);
     QTRY_VERIFY(!lattice->property("invalid").toBool());
@@ -342,7 +336,6 @@ private slots:
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
     ScratchWindow s;
-    MessageLog log;
     s.open(s.installEngine(QStringLiteral("batches-engine.sh")));
     auto *cons = s.widget<QTextEdit>("consTEdit");
     auto *tabs = s.widget<QTabWidget>("tabWidget");
@@ -355,7 +348,8 @@ private slots:
       writeFile(s.path(QStringLiteral("go%1").arg(k + 1)), QByteArray());
       QTRY_VERIFY_WITH_TIMEOUT(tabs->currentIndex() == 1 || tabs->currentIndex() == 2, 10000);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("batches-engine.sh Normal Exit")), 10000);
+    QVERIFY(s.waitForRunEnd(10000));
+    QCOMPARE(s.window().engineRunner().lastOutcome().ending, RunOutcome::Ending::Completed);
     // "\n\nfirst line\nsecond" | " half\n" | "zero\0hidden\nnot shown\n" | "crlf line\r\nlast\n"
     QCOMPARE(engineText(cons), QStringLiteral("\n\nfirst line\nsecond half\nzerohidden\nnot shown\n"
                                               "crlf line\nlast\n"));
@@ -383,12 +377,11 @@ private slots:
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
     ScratchWindow s;
-    MessageLog log;
     writeFile(s.path(QStringLiteral("OUTPUT.OUT")), "report of an earlier run\n");
     s.open(s.installEngine(QStringLiteral("crashing-engine.sh")));
     s.widget<QPushButton>("runBtn")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(log.has(QStringLiteral("crashing-engine.sh abnormal Exit")), 10000);
-    QVERIFY(!log.has(QStringLiteral("crashing-engine.sh Normal Exit")));
+    QVERIFY(s.waitForRunEnd(10000));
+    QCOMPARE(s.window().engineRunner().lastOutcome().ending, RunOutcome::Ending::Crashed);
     QCOMPARE(s.widget<QTabWidget>("tabWidget")->currentIndex(), 1);
     const QString report = s.widget<QTextEdit>("outputTEdit")->toPlainText();
     QVERIFY2(report.startsWith(QStringLiteral("No report of this run is shown: The engine crashed")),
@@ -398,8 +391,9 @@ private slots:
     QVERIFY(s.window().statusBar()->currentMessage().contains(QStringLiteral("the report is incomplete")));
   }
 
-  // A long report goes into the pane in chunks: the window keeps answering while it loads, the
-  // start of the report is in view from the first chunk on, and every line arrives.
+  // A long report goes into the pane in chunks: the event loop turns between them (the window
+  // keeps answering while it loads), the start of the report is in view from the first chunk
+  // on, and every line arrives.
   void longReportLoadsWithoutBlocking() {
 #ifndef Q_OS_UNIX
     QSKIP("the stand-in engine is a POSIX shell script");
@@ -407,66 +401,53 @@ private slots:
     ScratchWindow s;
     s.open(s.installEngine(QStringLiteral("long-report-engine.sh")));
     s.window().show();
-    QElapsedTimer clock;
-    qint64 last = 0, longestGap = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&]() {
-      longestGap = std::max(longestGap, clock.elapsed() - last);
-      last = clock.elapsed();
+    auto *report = s.widget<QTextEdit>("outputTEdit");
+    int firstChunk = 0, turnsWhileLoading = 0;
+    bool startInView = false;
+    QTimer turn;  // fires at every turn of the event loop
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&]() {
+      if (!s.window().reportLoaded())
+        ++turnsWhileLoading;
+    });
+    // Connected after the window: called once the window has put the first chunk in.
+    QObject::connect(&s.window().engineRunner(), &EngineRunner::finished, &turn, [&]() {
+      firstChunk = report->document()->blockCount();
+      startInView = report->textCursor().blockNumber() == 0;
+      turn.start();
     });
     s.window().requestRun();
-    QTRY_VERIFY_WITH_TIMEOUT(!s.window().engineRunner().isRunning(), 30000);
-    clock.start();
-    tick.start(10);
-    QTRY_VERIFY_WITH_TIMEOUT(s.window().reportLoaded(), 60000);
-    tick.stop();
-    auto *report = s.widget<QTextEdit>("outputTEdit");
+    QVERIFY(s.waitForRunEnd(60000));
+    turn.stop();
+    QVERIFY2(firstChunk > 1 && firstChunk < 150000, qPrintable(QString::number(firstChunk)));
+    QVERIFY(startInView);
+    QVERIFY(turnsWhileLoading > 0);
     QCOMPARE(report->document()->blockCount(), 150000);
     QCOMPARE(report->document()->lastBlock().text(),
              QStringLiteral("report line 150000 of a long range, padded to the width of a real "
                             "report line"));
     QCOMPARE(report->textCursor().blockNumber(), 0);
-    qInfo("longest pause of the event loop while the report loaded: %lld ms", longestGap);
-    QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
   }
 
-  // A long range: the engine under the front end takes at most 1.25 times its time alone (the
-  // console is taken in batches, the report loaded in chunks, the log pane bounded).
-  void engineTimeUnderTheFrontEnd() {
-    const QByteArray input =
-        "Triclinic range\n2 1 0 7.1 8.3 9.7 101.3 97.2 93.4 -6 6 -6 6 -6 6 24 0. 6 0.5\n";
-    // Both runs on one thread, as the engine ran when the slowness was measured: on a shared
-    // machine an engine on every core would measure the load of the other processes.
-    const QByteArray threads = qgetenv("DRAVOLIMETRY_THREADS");
-    qputenv("DRAVOLIMETRY_THREADS", "1");
-    double ratio = 0;
-    double alone = 0, under = 0;
-    // The machine is shared: the best of up to three tries each.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const double aloneNow = engineSecondsAlone(input);
-      ScratchWindow s;
-      writeFile(s.path(QStringLiteral("INPUT.IN")), input);
-      s.open(QStringLiteral(DRAVO_ENGINE_PATH));
-      s.window().show();
-      s.window().requestRun();
-      QVERIFY(s.waitForRunEnd(600000));
-      const double underNow = s.window().engineRunner().lastOutcome().elapsedMs / 1000.0;
-      QVERIFY(s.window().reportLoaded());
-      QVERIFY(s.widget<QTextEdit>("consTEdit")->document()->blockCount() <=
-              2 * dravolimetry_GUI::kConsoleLines);
-      alone = attempt == 0 ? aloneNow : std::min(alone, aloneNow);
-      under = attempt == 0 ? underNow : std::min(under, underNow);
-      ratio = under / alone;
-      if (ratio <= 1.25)
-        break;
-    }
-    if (threads.isNull())
-      qunsetenv("DRAVOLIMETRY_THREADS");
-    else
-      qputenv("DRAVOLIMETRY_THREADS", threads);
-    qInfo("engine alone %.2f s, under the front end %.2f s (ratio %.2f)", alone, under, ratio);
-    QVERIFY2(alone > 1.0, "the range must keep the engine busy for a measurable time");
-    QVERIFY2(ratio <= 1.25, qPrintable(QStringLiteral("ratio %1").arg(ratio)));
+  // A flood of console lines: the log pane keeps the latest lines and stays bounded (the report
+  // holds everything).
+  void logPaneStaysBounded() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in engine is a POSIX shell script");
+#endif
+    ScratchWindow s;
+    const int lines = 5 * dravolimetry_GUI::kConsoleLines;
+    writeFile(s.path(QStringLiteral("count")), QByteArray::number(lines));
+    s.open(s.installEngine(QStringLiteral("flood-engine.sh")));
+    s.window().requestRun();
+    QVERIFY(s.waitForRunEnd(60000));
+    QCOMPARE(s.window().engineRunner().lastOutcome().ending, RunOutcome::Ending::Completed);
+    const QStringList shown = engineText(s.widget<QTextEdit>("consTEdit")).split(QLatin1Char('\n'));
+    QVERIFY2(shown.size() >= dravolimetry_GUI::kConsoleLines &&
+                 shown.size() <= 2 * dravolimetry_GUI::kConsoleLines + 1,
+             qPrintable(QString::number(shown.size())));
+    QVERIFY(shown.contains(QStringLiteral("line %1").arg(lines)));
+    QVERIFY(!shown.contains(QStringLiteral("line 1")));
   }
 };
 

@@ -1,6 +1,7 @@
 // The engine runner on its own: how each ending of the engine is told (exit statuses of the
 // engine's contract, a crash, a stop, a missing program) with its standard-error lines, progress
 // lines kept apart, and the console handed on in batches that keep every byte in order.
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -204,8 +205,8 @@ private slots:
     }
   }
 
-  // 20000 lines written at once arrive in a few batches per timer tick, not one per line, and
-  // together they are the output exactly.
+  // 20000 lines written at once arrive in one batch per timer tick (and one at the end), not
+  // one per line, and together they are the output exactly.
   void consoleComesInBatches() {
 #ifndef Q_OS_UNIX
     QSKIP("the stand-in engine is a POSIX shell script");
@@ -213,7 +214,12 @@ private slots:
     ScratchWindow s;
     EngineRunner runner(s.installEngine(QStringLiteral("flood-engine.sh")), s.path(QStringLiteral(".")));
     QSignalSpy console(&runner, &EngineRunner::consoleText);
+    QElapsedTimer clock;
+    clock.start();
     QCOMPARE(runToEnd(runner).ending, RunOutcome::Ending::Completed);
+    // However long the run took on this machine: no more batches than timer ticks in that time
+    // (a coarse timer may fire up to 5 % early), and the last one.
+    const qint64 ticks = clock.elapsed() * 100 / (95 * EngineRunner::kBatchIntervalMs);
     QString text;
     for (const QList<QVariant> &batch : console)
       text += batch.at(0).toString();
@@ -221,7 +227,8 @@ private slots:
     for (int k = 1; k <= 20000; ++k)
       expected.append(QStringLiteral("line %1").arg(k));
     QCOMPARE(text, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    QVERIFY2(console.count() < 50, qPrintable(QString::number(console.count())));
+    QVERIFY2(console.count() <= ticks + 1,
+             qPrintable(QStringLiteral("%1 batches, %2 ticks").arg(console.count()).arg(ticks)));
   }
 };
 

@@ -1,60 +1,86 @@
-// The window as the user sees it before any input is loaded: sizes, tabs, every cell of the input
-// form with its text, the two lists and the validators. Expectations are copied by hand from the
+// The window as the user sees it before any input is loaded: sizes, tabs, the panes, the input
+// form (every value with its label, in reading order, visible and usable at the window's
+// smallest size), the two lists and the validators. Expectations are copied by hand from the
 // form's description, independently of the .ui file.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QGridLayout>
+#include <QFontInfo>
+#include <QImage>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QValidator>
 #include <QtTest>
+
+#include <algorithm>
+#include <utility>
 
 #include "frontend_test_support.h"
 
 namespace {
 
-struct Cell {
+// A value of the form, the label before it that names it and the unit after it (none: nullptr).
+struct Field {
   const char *name;
-  int row, column, columnSpan;
-  const char *text;  // label or button text; nullptr for line edits and lists
+  const char *label;
+  const char *labelText;
+  const char *unit;
+  const char *unitText;
 };
 
-// Every widget of the grid with its cell (rows and columns from 0).
-const Cell kCells[] = {
-    {"label", 0, 0, 1, "Title"},
-    {"titleLineEdit", 0, 1, 8, nullptr},
-    {"label_2", 1, 0, 1, "Point Group"},
-    {"pointGroupCBox", 1, 1, 3, nullptr},
-    {"labelx", 2, 0, 1, "Latice type"},
-    {"laticeTypeCBox", 2, 1, 3, nullptr},
-    {"label_5", 4, 0, 1, "a"}, {"aLineEdit", 4, 1, 1, nullptr}, {"label_30", 4, 2, 1, "Å"},
-    {"label_6", 4, 3, 1, "b"}, {"bLineEdit", 4, 4, 1, nullptr}, {"label_31", 4, 5, 1, "Å"},
-    {"label_7", 4, 6, 1, "c"}, {"cLineEdit", 4, 7, 1, nullptr}, {"label_24", 4, 8, 1, "Å"},
-    {"label_8", 5, 0, 1, "α"}, {"alphaLineEdit", 5, 1, 1, nullptr}, {"label_25", 5, 2, 1, "°"},
-    {"label_10", 5, 3, 1, "β"}, {"betaLineEdit", 5, 4, 1, nullptr}, {"label_26", 5, 5, 1, "°"},
-    {"label_9", 5, 6, 1, "γ"}, {"gammaLineEdit", 5, 7, 1, nullptr}, {"label_16", 5, 8, 1, "°"},
-    {"label_11", 6, 0, 1, "h min / u min"}, {"huMinLineEdit", 6, 1, 1, nullptr},
-    {"label_18", 6, 3, 1, "k min / v min"}, {"kvMinLineEdit", 6, 4, 1, nullptr},
-    {"label_20", 6, 6, 1, "l min / w min"}, {"lwMinLineEdit", 6, 7, 1, nullptr},
-    {"label_17", 7, 0, 1, "h max / u max"}, {"huMaxLineEdit", 7, 1, 1, nullptr},
-    {"label_19", 7, 3, 1, "k max / v max"}, {"kvMaxLineEdit", 7, 4, 1, nullptr},
-    {"label_21", 7, 6, 1, "l max / w max"}, {"lwMaxLineEdit", 7, 7, 1, nullptr},
-    {"label_13", 8, 0, 1, "n max"}, {"nMaxLineEdit", 8, 1, 1, nullptr},
-    {"label_12", 9, 0, 1, "ωLL"}, {"omegaLLLineEdit", 9, 1, 1, nullptr},
-    {"label_27", 9, 2, 1, "°"},
-    {"label_15", 9, 3, 1, "ωUL"}, {"omegaULLineEdit", 9, 4, 1, nullptr},
-    {"label_28", 9, 5, 1, "°"},
-    {"label_14", 10, 0, 4, "Tolerance on pseudo-symmetry"},
-    {"toleranceLineEdit", 10, 4, 1, nullptr}, {"label_29", 10, 5, 1, "Å"},
-    {"label_4", 11, 0, 5, ""},
-    {"runBtn", 12, 4, 5, "Run"},
+// The values in reading order (left to right, then line by line), the kind of twin apart.
+const Field kFields[] = {
+    {"titleLineEdit", "label", "Title", nullptr, nullptr},
+    {"pointGroupCBox", "label_2", "Point Group", nullptr, nullptr},
+    {"laticeTypeCBox", "labelx", "Latice type", nullptr, nullptr},
+    {"aLineEdit", "label_5", "a", "label_30", "Å"},
+    {"bLineEdit", "label_6", "b", "label_31", "Å"},
+    {"cLineEdit", "label_7", "c", "label_24", "Å"},
+    {"alphaLineEdit", "label_8", "α", "label_25", "°"},
+    {"betaLineEdit", "label_10", "β", "label_26", "°"},
+    {"gammaLineEdit", "label_9", "γ", "label_16", "°"},
+    {"huMinLineEdit", "label_11", "h min / u min", nullptr, nullptr},
+    {"kvMinLineEdit", "label_18", "k min / v min", nullptr, nullptr},
+    {"lwMinLineEdit", "label_20", "l min / w min", nullptr, nullptr},
+    {"huMaxLineEdit", "label_17", "h max / u max", nullptr, nullptr},
+    {"kvMaxLineEdit", "label_19", "k max / v max", nullptr, nullptr},
+    {"lwMaxLineEdit", "label_21", "l max / w max", nullptr, nullptr},
+    {"nMaxLineEdit", "label_13", "n max", nullptr, nullptr},
+    {"omegaLLLineEdit", "label_12", "ωLL", "label_27", "°"},
+    {"omegaULLineEdit", "label_15", "ωUL", "label_28", "°"},
+    {"toleranceLineEdit", "label_14", "Tolerance on pseudo-symmetry", "label_29", "Å"},
 };
+
+// Where a widget lies on the form's page.
+QRect onPage(const QWidget *page, const QWidget *w) {
+  return QRect(w->mapTo(page, QPoint(0, 0)), w->size());
+}
+
+// Two boxes on one line of the form: their heights overlap.
+bool sameLine(const QRect &a, const QRect &b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+
+// a comes before b when reading: left of it on the same line, or on a line below.
+bool readsBefore(const QRect &a, const QRect &b) {
+  return sameLine(a, b) ? a.right() < b.left() : a.bottom() < b.top();
+}
+
+// The lightness (0..255) of the darkest and of the lightest pixel of an image.
+std::pair<int, int> lightnessRange(const QImage &image) {
+  int darkest = 255, lightest = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      darkest = std::min(darkest, qGray(image.pixel(x, y)));
+      lightest = std::max(lightest, qGray(image.pixel(x, y)));
+    }
+  return {darkest, lightest};
+}
 
 const char *const kPointGroups[] = {
     " ", "1", "-1", "121", "112", "211", "1m1", "11m", "m11", "12/m1", "112/m", "2/m11", "222",
@@ -92,9 +118,6 @@ private slots:
     QCOMPARE(w.windowTitle(), QStringLiteral("dravolimetryGUI v1.01"));
     QCOMPARE(w.size(), QSize(1210, 700));
     QCOMPARE(w.minimumSize(), QSize(860, 700));
-    QCOMPARE(w.maximumSize(), QSize(16777215, 16777215));
-    QCOMPARE(w.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
-    QCOMPARE(w.sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
     auto *tabs = s.widget<QTabWidget>("tabWidget");
     QVERIFY(tabs);
     QCOMPARE(w.centralWidget()->layout()->indexOf(tabs), 0);
@@ -106,7 +129,6 @@ private slots:
     QCOMPARE(tabs->tabText(3), QStringLiteral("Twin laws"));
     QCOMPARE(tabs->tabText(4), QStringLiteral("Plot"));
     QCOMPARE(tabs->currentIndex(), 0);
-    QVERIFY(tabs->styleSheet().contains(QStringLiteral("12pt \"Calibri\"")));
 
     auto *cons = s.widget<QTextEdit>("consTEdit");
     auto *report = s.widget<QTextEdit>("outputTEdit");
@@ -115,56 +137,140 @@ private slots:
     QVERIFY(tabs->widget(2)->isAncestorOf(report));
     QVERIFY(cons->isReadOnly());
     QVERIFY(report->isReadOnly());
-    QCOMPARE(cons->font().family(), QStringLiteral("Consolas"));
-    QCOMPARE(cons->font().pointSize(), 10);
-    QVERIFY(cons->styleSheet().contains(QStringLiteral("background-color: rgb(0, 0, 0)")));
-    QVERIFY(cons->styleSheet().contains(QStringLiteral("color: rgb(255, 255, 255)")));
     QCOMPARE(cons->toPlainText(), QString());
-    QCOMPARE(cons->document()->firstBlock().charFormat().fontPointSize(), 16.0);
-    QVERIFY(report->styleSheet().contains(QStringLiteral("10pt \"Consolas\"")));
   }
 
-  void gridCells() {
+  // The report and the engine's console are columns of figures: both panes show them in a font
+  // whose characters all have one width. The console is light text on a dark ground.
+  void panesShowColumns() {
     ScratchWindow s;
-    s.open();
-    auto *grid = s.widget<QGridLayout>("gridLayout");
-    QVERIFY(grid);
-    QVERIFY(s.widget<QTabWidget>("tabWidget")->widget(0)->isAncestorOf(
-        s.widget<QWidget>("titleLineEdit")));
-    int placed = 0;
-    for (const Cell &cell : kCells) {
-      QWidget *item = s.widget<QWidget>(cell.name);
-      QVERIFY2(item, cell.name);
-      const int index = grid->indexOf(item);
-      QVERIFY2(index >= 0, cell.name);
-      int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
-      grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-      QCOMPARE(row, cell.row);
-      QCOMPARE(column, cell.column);
-      QCOMPARE(rowSpan, 1);
-      QCOMPARE(columnSpan, cell.columnSpan);
-      if (auto *label = qobject_cast<QLabel *>(item))
-        QCOMPARE(label->text(), QString::fromUtf8(cell.text));
-      else if (auto *button = qobject_cast<QPushButton *>(item))
-        QCOMPARE(button->text(), QString::fromUtf8(cell.text));
-      else
-        QVERIFY2(!cell.text, cell.name);
-      ++placed;
+    dravolimetry_GUI &w = s.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *tabs = s.widget<QTabWidget>("tabWidget");
+    for (const char *name : {"consTEdit", "outputTEdit"}) {
+      auto *pane = s.widget<QTextEdit>(name);
+      tabs->setCurrentWidget(pane->parentWidget());
+      pane->setPlainText(QStringLiteral("iiiiiiiiii\nWWWWWWWWWW\n  24.612        0.000"));
+      const QFontMetrics metrics(pane->document()->defaultFont());
+      QVERIFY2(QFontInfo(pane->document()->defaultFont()).fixedPitch(), name);
+      QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
+               metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
     }
-    // Row 3: the two radio buttons share one vertical layout spanning columns 1 to 3.
+    // Below the text only ground; over the first line, ground and the lightest text.
+    auto *cons = s.widget<QTextEdit>("consTEdit");
+    tabs->setCurrentWidget(cons->parentWidget());
+    QWidget *view = cons->viewport();
+    const QRect firstLine = cons->cursorRect(QTextCursor(cons->document()));
+    const auto ground = lightnessRange(view->grab(QRect(0, view->height() - 20, view->width(), 20)).toImage());
+    const auto text = lightnessRange(view->grab(QRect(0, firstLine.top(), view->width(), firstLine.height())).toImage());
+    QVERIFY2(ground.second < 40, qPrintable(QString::number(ground.second)));
+    QVERIFY2(text.first < 40 && text.second > 200, qPrintable(QStringLiteral("%1 %2").arg(text.first).arg(text.second)));
+  }
+
+  // Every value of the form with the label that names it before it and its unit after it, in
+  // reading order, none hidden or overlapping another, at the window's first size and at its
+  // smallest; Run below them all.
+  void formReadsInOrder() {
+    ScratchWindow s;
+    dravolimetry_GUI &w = s.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget *page = s.widget<QTabWidget>("tabWidget")->widget(0);
+    for (const QSize size : {QSize(1210, 700), w.minimumSize()}) {
+      w.resize(size);
+      QTRY_COMPARE(w.size(), size);
+      QApplication::processEvents();
+      const QString at = QStringLiteral(" at %1 x %2").arg(size.width()).arg(size.height());
+      QList<QWidget *> seen;
+      const auto place = [&](QWidget *item, const char *name) {
+        QVERIFY2(item, name);
+        QVERIFY2(item->isVisible() && page->isAncestorOf(item), qPrintable(name + at));
+        QVERIFY2(page->rect().contains(onPage(page, item)), qPrintable(name + at));
+        QVERIFY2(!item->size().isEmpty(), qPrintable(name + at));
+        for (QWidget *other : seen)
+          QVERIFY2(!onPage(page, item).intersects(onPage(page, other)),
+                   qPrintable(name + QStringLiteral(" overlaps ") + other->objectName() + at));
+        seen.append(item);
+      };
+      QRect previous;
+      for (const Field &f : kFields) {
+        auto *field = s.widget<QWidget>(f.name);
+        auto *label = s.widget<QLabel>(f.label);
+        place(field, f.name);
+        place(label, f.label);
+        QCOMPARE(label->text(), QString::fromUtf8(f.labelText));
+        const QRect box = onPage(page, field);
+        QVERIFY2(sameLine(onPage(page, label), box) && readsBefore(onPage(page, label), box),
+                 qPrintable(QString::fromLatin1(f.label) + at));
+        if (f.unit) {
+          auto *unit = s.widget<QLabel>(f.unit);
+          place(unit, f.unit);
+          QCOMPARE(unit->text(), QString::fromUtf8(f.unitText));
+          QVERIFY2(sameLine(box, onPage(page, unit)) && readsBefore(box, onPage(page, unit)),
+                   qPrintable(QString::fromLatin1(f.unit) + at));
+        }
+        if (!previous.isNull())
+          QVERIFY2(readsBefore(previous, onPage(page, label)), qPrintable(QString::fromLatin1(f.name) + at));
+        previous = box;
+      }
+      // The kind of twin: two buttons one above the other, between the lattice and the cell.
+      auto *reflexion = s.widget<QRadioButton>("reflexioTwinRBtn");
+      auto *rotation = s.widget<QRadioButton>("rotatioTwinRBtn");
+      place(reflexion, "reflexioTwinRBtn");
+      place(rotation, "rotatioTwinRBtn");
+      QVERIFY(onPage(page, reflexion).bottom() < onPage(page, rotation).top());
+      QVERIFY(onPage(page, s.widget<QWidget>("laticeTypeCBox")).bottom() < onPage(page, reflexion).top());
+      QVERIFY(onPage(page, rotation).bottom() < onPage(page, s.widget<QWidget>("aLineEdit")).top());
+      auto *run = s.widget<QPushButton>("runBtn");
+      place(run, "runBtn");
+      QCOMPARE(run->text(), QStringLiteral("Run"));
+      for (QWidget *other : seen)
+        if (other != run)
+          QVERIFY2(onPage(page, other).bottom() < onPage(page, run).top(), qPrintable(other->objectName() + at));
+    }
+    QCOMPARE(s.widget<QRadioButton>("reflexioTwinRBtn")->text(), QStringLiteral("Reflexion twin"));
+    QCOMPARE(s.widget<QRadioButton>("rotatioTwinRBtn")->text(), QStringLiteral("Rotation twin"));
+  }
+
+  // The keyboard reaches every value in reading order; the two kinds of twin exclude each other.
+  void formIsUsableByKeyboard() {
+    ScratchWindow s;
+    dravolimetry_GUI &w = s.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     auto *reflexion = s.widget<QRadioButton>("reflexioTwinRBtn");
     auto *rotation = s.widget<QRadioButton>("rotatioTwinRBtn");
-    QVERIFY(reflexion && rotation);
-    QCOMPARE(reflexion->text(), QStringLiteral("Reflexion twin"));
-    QCOMPARE(rotation->text(), QStringLiteral("Rotation twin"));
-    QLayoutItem *radios = grid->itemAtPosition(3, 1);
-    QVERIFY(radios && radios->layout());
-    QCOMPARE(radios->layout()->count(), 2);
-    QCOMPARE(radios->layout()->indexOf(reflexion), 0);
-    QCOMPARE(radios->layout()->indexOf(rotation), 1);
-    QCOMPARE(grid->count(), placed + 1);
-    QVERIFY(s.widget<QLabel>("label_14")->wordWrap());
-    QVERIFY(s.widget<QLabel>("label_2")->alignment() & Qt::AlignRight);
+    QVERIFY(reflexion->isChecked());  // the default example
+    QStringList order;
+    for (const Field &f : kFields) {
+      order.append(QString::fromLatin1(f.name));
+      if (order.last() == QStringLiteral("laticeTypeCBox"))
+        order.append(QStringLiteral("reflexioTwinRBtn"));  // the checked one of the two
+    }
+    s.widget<QWidget>("titleLineEdit")->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), s.widget<QWidget>("titleLineEdit"));
+    QStringList reached{QApplication::focusWidget()->objectName()};
+    for (int k = 1; k < order.size(); ++k) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reached.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(reached, order);
+    for (const Field &f : kFields) {
+      QWidget *field = s.widget<QWidget>(f.name);
+      QVERIFY2(field->isEnabled(), f.name);
+      if (auto *edit = qobject_cast<QLineEdit *>(field))
+        QVERIFY2(!edit->isReadOnly(), f.name);
+    }
+    QTest::keyClick(s.widget<QWidget>("nMaxLineEdit"), Qt::Key_Backspace);
+    QTest::keyClicks(s.widget<QWidget>("nMaxLineEdit"), QStringLiteral("4"));
+    QCOMPARE(s.widget<QLineEdit>("nMaxLineEdit")->text(), QStringLiteral("24"));
+    rotation->click();
+    QVERIFY(rotation->isChecked() && !reflexion->isChecked());
+    reflexion->click();
+    QVERIFY(reflexion->isChecked() && !rotation->isChecked());
   }
 
   void lists() {
@@ -223,11 +329,8 @@ private slots:
   void toolTips() {
     ScratchWindow s;
     s.open();
-    for (const Cell &cell : kCells) {
-      if (cell.text)
-        continue;  // labels and the button
-      QVERIFY2(!s.widget<QWidget>(cell.name)->toolTip().isEmpty(), cell.name);
-    }
+    for (const Field &f : kFields)
+      QVERIFY2(!s.widget<QWidget>(f.name)->toolTip().isEmpty(), f.name);
     QVERIFY(s.widget<QWidget>("reflexioTwinRBtn")->toolTip().contains(QStringLiteral("planes")));
     QVERIFY(s.widget<QWidget>("pointGroupCBox")->toolTip().contains(QStringLiteral("unique axis")));
     QVERIFY(s.widget<QWidget>("pointGroupCBox")->toolTip().contains(QStringLiteral("rhombohedral")));

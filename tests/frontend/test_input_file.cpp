@@ -199,10 +199,9 @@ private slots:
     s.open();
     for (const QString &change : changes)
       apply(s, change);
-    MessageLog log;
     s.widget<QPushButton>("runBtn")->click();
     QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), expected);
-    QTRY_VERIFY(log.has(QStringLiteral("no-such-engine has finished ")));  // the start failed
+    QVERIFY(s.waitForRunEnd(10000));  // the start failed
   }
 
   // A value the engine could not read as meant is never written: Run is refused, the field is
@@ -246,11 +245,9 @@ private slots:
     s.open();
     for (const QString &change : changes)
       apply(s, change);
-    MessageLog log;
     s.widget<QPushButton>("runBtn")->click();
-    QTest::qWait(50);
+    QVERIFY(!s.window().engineRunner().isRunning());  // refused at once: no engine was started
     QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray(kDefaultInput));
-    QVERIFY(!log.has(QStringLiteral("no-such-engine started correctly ")));
     QVERIFY(s.widget<QWidget>(marked.toLatin1().constData())->property("invalid").toBool());
     const QString status = s.window().statusBar()->currentMessage();
     QVERIFY2(status.startsWith(QStringLiteral("Run refused: ")), qPrintable(status));
@@ -266,7 +263,8 @@ private slots:
     apply(s, QStringLiteral("laticeTypeCBox=1"));
     QVERIFY(!s.widget<QWidget>(marked.toLatin1().constData())->property("invalid").toBool());
     s.widget<QPushButton>("runBtn")->click();
-    QTRY_VERIFY(log.has(QStringLiteral("no-such-engine has finished ")));
+    QVERIFY(s.window().engineRunner().isRunning());
+    QVERIFY(s.waitForRunEnd(10000));
     QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), "Chrysoberyl\n" + kDefaultRecord);
   }
 
@@ -287,9 +285,8 @@ private slots:
     writeFile(s.path(QStringLiteral("INPUT.IN")),
               "Axes\n16 1 -1 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5\n");
     s.open();
-    MessageLog log;
     s.widget<QPushButton>("runBtn")->click();
-    QTRY_VERIFY(log.has(QStringLiteral("no-such-engine has finished ")));
+    QVERIFY(s.waitForRunEnd(10000));
     QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))),
              QByteArray("Axes\n16 1 1 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n"));
   }

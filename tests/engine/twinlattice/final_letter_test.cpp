@@ -46,7 +46,6 @@ struct LetterCase {
   Metric g;           // metric of that cell
   int holot;          // idealised-lattice code handed over (9, 10, 11 steer the monoclinic rules)
   char expected;      // letter of the final cell, by hand
-  char ruleLetter;    // what the rules' fixed or kept letters gave (for the record)
   bool reversed = false;  // hand the directions over as (D2, [uvw], D1): a left-handed basis
 };
 
@@ -119,12 +118,12 @@ constexpr Metric ACUTE_ALPHA{16, 25, 36, 7.5, 0, 0};    // alpha 75.52
 // (a, c, -b) keeps A and takes B to C. The rules name C for A and B alike.
 TEST(FinalLetter, UniqueAxisC) {
   const LetterCase cases[] = {
-      {"c: B, gamma obtuse, code 6", 'B', OBTUSE_GAMMA, 10, 'A', 'C'},
-      {"c: A, gamma acute, code 2", 'A', ACUTE_GAMMA, 10, 'A', 'C'},
-      {"c: A, gamma obtuse, code 6", 'A', OBTUSE_GAMMA, 10, 'C', 'C'},
-      {"c: B, gamma acute, code 2", 'B', ACUTE_GAMMA, 10, 'C', 'C'},
-      {"c: I, gamma obtuse, code 6", 'I', OBTUSE_GAMMA, 10, 'I', 'I'},
-      {"c: C, code 13 halves the C face", 'C', OBTUSE_GAMMA, 10, 'P', 'P'},
+      {"c: B, gamma obtuse, code 6, the rule gives C", 'B', OBTUSE_GAMMA, 10, 'A'},
+      {"c: A, gamma acute, code 2, the rule gives C", 'A', ACUTE_GAMMA, 10, 'A'},
+      {"c: A, gamma obtuse, code 6", 'A', OBTUSE_GAMMA, 10, 'C'},
+      {"c: B, gamma acute, code 2", 'B', ACUTE_GAMMA, 10, 'C'},
+      {"c: I, gamma obtuse, code 6", 'I', OBTUSE_GAMMA, 10, 'I'},
+      {"c: C, code 13 halves the C face", 'C', OBTUSE_GAMMA, 10, 'P'},
   };
   for (const LetterCase& c : cases) checkCase(c);
 }
@@ -139,16 +138,16 @@ TEST(FinalLetter, ObtuseBetaTrial) {
   const Metric obtuseBetaKept{25, 36, 400, 0, -18.75, 0};  // beta 100.81, trial gives 93.65
   const Metric fKept{16, 64, 36, 0, 0, -10};               // gamma 108.21
   const LetterCase cases[] = {
-      {"b: I, beta acute, code 7, trial kept", 'I', acuteBetaKept, 9, 'A', 'I'},
-      {"b: I, beta acute, code 7, trial undone", 'I', acuteBetaUndone, 9, 'I', 'I'},
-      {"b: I, beta obtuse, trial kept", 'I', obtuseBetaKept, 9, 'A', 'I'},
-      {"b: C, beta obtuse, trial kept", 'C', obtuseBetaKept, 9, 'C', 'C'},
-      {"b: P, beta acute, trial kept", 'P', acuteBetaKept, 9, 'P', 'P'},
-      {"c: F, code 13 to I, trial kept", 'F', fKept, 10, 'A', 'I'},
-      {"c: F, code 13 to I, trial undone", 'F', OBTUSE_GAMMA, 10, 'I', 'I'},
-      {"b: B, code 12 halves the B face", 'B', obtuseBetaKept, 9, 'P', 'P'},
-      {"b: F, code 12 to I, trial kept", 'F', obtuseBetaKept, 9, 'A', 'I'},
-      {"b: A, beta obtuse, code 10", 'A', obtuseBetaKept, 9, 'C', 'C'},
+      {"b: I, beta acute, code 7, trial kept, the rule gives I", 'I', acuteBetaKept, 9, 'A'},
+      {"b: I, beta acute, code 7, trial undone", 'I', acuteBetaUndone, 9, 'I'},
+      {"b: I, beta obtuse, trial kept, the rule gives I", 'I', obtuseBetaKept, 9, 'A'},
+      {"b: C, beta obtuse, trial kept", 'C', obtuseBetaKept, 9, 'C'},
+      {"b: P, beta acute, trial kept", 'P', acuteBetaKept, 9, 'P'},
+      {"c: F, code 13 to I, trial kept, the rule gives I", 'F', fKept, 10, 'A'},
+      {"c: F, code 13 to I, trial undone", 'F', OBTUSE_GAMMA, 10, 'I'},
+      {"b: B, code 12 halves the B face", 'B', obtuseBetaKept, 9, 'P'},
+      {"b: F, code 12 to I, trial kept, the rule gives I", 'F', obtuseBetaKept, 9, 'A'},
+      {"b: A, beta obtuse, code 10", 'A', obtuseBetaKept, 9, 'C'},
   };
   for (const LetterCase& c : cases) checkCase(c);
 }
@@ -159,10 +158,10 @@ TEST(FinalLetter, ObtuseBetaTrial) {
 // would make B an A cell (see CentringSet.CarriedThroughEveryMatrix).
 TEST(FinalLetter, UniqueAxisA) {
   const LetterCase cases[] = {
-      {"a: B, alpha obtuse, code 3", 'B', OBTUSE_ALPHA, 11, 'C', 'C'},
-      {"a: B, alpha acute, code 18 then 3", 'B', ACUTE_ALPHA, 11, 'C', 'C'},
-      {"a: A, code 14 halves the A face", 'A', OBTUSE_ALPHA, 11, 'P', 'P'},
-      {"a: C, alpha obtuse, code 5", 'C', OBTUSE_ALPHA, 11, 'C', 'C'},
+      {"a: B, alpha obtuse, code 3", 'B', OBTUSE_ALPHA, 11, 'C'},
+      {"a: B, alpha acute, code 18 then 3", 'B', ACUTE_ALPHA, 11, 'C'},
+      {"a: A, code 14 halves the A face", 'A', OBTUSE_ALPHA, 11, 'P'},
+      {"a: C, alpha obtuse, code 5", 'C', OBTUSE_ALPHA, 11, 'C'},
   };
   for (const LetterCase& c : cases) checkCase(c);
   // The path: code 18, then 3, whatever the letter.
@@ -191,28 +190,28 @@ TEST(FinalLetter, AxisExchanges) {
   const Metric cEqualsB3{16, 48, 48, 0, 0, 0};  // b = c = a sqrt 3
   const Metric plain{16, 25, 36, 0, 0, 0};
   const LetterCase cases[] = {
-      {"a = b, gamma 60: code 4", 'A', gamma60, 46, 'B', 'A'},
-      {"a = b, gamma 60: code 4", 'C', gamma60, 46, 'C', 'C'},
-      {"a = c, beta 120: code 3", 'A', beta120, 46, 'B', 'A'},
-      {"a = c, beta 120: code 3", 'C', beta120, 46, 'A', 'C'},
-      {"a = c, beta 60: code 17, code 1", 'B', beta60, 46, 'C', 'B'},
-      {"b = c, alpha 120: code 6", 'A', alpha120, 46, 'C', 'A'},
-      {"b = c, alpha 120: code 6", 'B', alpha120, 46, 'A', 'B'},
+      {"a = b, gamma 60: code 4, the rule gives A", 'A', gamma60, 46, 'B'},
+      {"a = b, gamma 60: code 4", 'C', gamma60, 46, 'C'},
+      {"a = c, beta 120: code 3, the rule gives A", 'A', beta120, 46, 'B'},
+      {"a = c, beta 120: code 3, the rule gives C", 'C', beta120, 46, 'A'},
+      {"a = c, beta 60: code 17, code 1, the rule gives B", 'B', beta60, 46, 'C'},
+      {"b = c, alpha 120: code 6, the rule gives A", 'A', alpha120, 46, 'C'},
+      {"b = c, alpha 120: code 6, the rule gives B", 'B', alpha120, 46, 'A'},
       // c = b: code 8 (-c, b, a); then a = b.
-      {"orthogonal c = b: code 8", 'C', cEqualsB, 24, 'A', 'P'},  // rules: code 11 on a plain face
-      {"orthogonal c = b: code 8, code 11", 'A', cEqualsB, 24, 'P', 'A'},
-      {"orthogonal c = b: code 8, code 11", 'F', cEqualsB, 24, 'I', 'I'},
-      {"orthogonal c = b: code 8", 'B', cEqualsB, 24, 'B', 'B'},
+      {"orthogonal c = b: code 8, the rule gives P", 'C', cEqualsB, 24, 'A'},  // code 11 on a plain face
+      {"orthogonal c = b: code 8, code 11, the rule gives A", 'A', cEqualsB, 24, 'P'},
+      {"orthogonal c = b: code 8, code 11", 'F', cEqualsB, 24, 'I'},
+      {"orthogonal c = b: code 8", 'B', cEqualsB, 24, 'B'},
       // c = a: code 1 (a, -c, b); then a = b.
-      {"orthogonal c = a: code 1, code 11", 'B', cEqualsA, 24, 'P', 'B'},
-      {"orthogonal c = a: code 1", 'C', cEqualsA, 24, 'B', 'P'},  // rules: code 11 on a plain face
-      {"orthogonal c = a: code 1", 'A', cEqualsA, 24, 'A', 'A'},
+      {"orthogonal c = a: code 1, code 11, the rule gives B", 'B', cEqualsA, 24, 'P'},
+      {"orthogonal c = a: code 1, the rule gives P", 'C', cEqualsA, 24, 'B'},  // code 11 on a plain face
+      {"orthogonal c = a: code 1", 'A', cEqualsA, 24, 'A'},
       // The orthohexagonal C cell with c = b: code 8 makes it A with b = c sqrt 3, code 16
       // halves that face, and the restart ends in the hexagonal setting.
-      {"orthohexagonal c = b: code 8, code 16, restart", 'C', cEqualsB3, 16, 'P', 'P'},
+      {"orthohexagonal c = b: code 8, code 16, restart", 'C', cEqualsB3, 16, 'P'},
       // Directions handed over left-handed: the cell is rebuilt as (D2, [uvw], D1), which
       // exchanges a and c and so the centrings A and C.
-      {"left-handed basis rebuilt", 'A', plain, 16, 'C', 'A', true},
+      {"left-handed basis rebuilt, the rule gives A", 'A', plain, 16, 'C', true},
   };
   for (const LetterCase& c : cases) checkCase(c);
 }
@@ -236,7 +235,7 @@ TEST(FinalLetter, EveryLetterThroughEveryPath) {
     for (const Metric& g : metrics)
       for (int holot : {2, 9, 10, 11, 16, 46})
         for (bool reversed : {false, true}) {
-          checkCase({"sweep", letter, g, holot, 0, 0, reversed});
+          checkCase({"sweep", letter, g, holot, 0, reversed});
           ++n;
         }
   EXPECT_EQ(n, 6 * 26 * 6 * 2);

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Stand-in engine that writes its process id to the file pid and a line, then waits (at most
-# 60 s) until it is stopped.
+# Stand-in engine that notes its start (a line in the file starts), writes its process id to the
+# file pid and a line, then runs until it is stopped (it gives up after 60 s, so that a test that
+# forgets it leaves nothing behind).
 # Like the engine, it ends at once with status 1 where there is no INPUT.IN.
 [ -f INPUT.IN ] || exit 1
+echo $$ >> starts
 echo $$ > pid
 printf 'started\n'
 n=0

@@ -4,9 +4,12 @@
 // its stop, nothing after it), with the later tasks cancelled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,7 +28,28 @@ std::vector<std::string> serialEntries(std::size_t count) {
   return v;
 }
 
-void wait(int micros) { std::this_thread::sleep_for(std::chrono::microseconds(micros)); }
+// Flags that tasks raise and others wait for, to arrange an interleaving. A wait gives up after
+// a minute (a pool that never lets the awaited task run), so that a fault fails the test
+// instead of hanging it.
+class Latches {
+ public:
+  explicit Latches(std::size_t count) : raised_(count, false) {}
+  void raise(std::size_t k) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    raised_[k] = true;
+    changed_.notify_all();
+  }
+  void wait(std::size_t k) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!changed_.wait_for(lock, std::chrono::minutes(1), [&] { return bool(raised_[k]); }))
+      ADD_FAILURE() << "latch " << k << " never raised";
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<bool> raised_;
+};
 
 // A sink that hands every entry to `each`, and checks that the batches and the ends come in
 // task order, each task ended once after its entries.
@@ -61,15 +85,21 @@ void runEach(std::size_t count, int threads, std::size_t window, const Task& tas
 TEST(OrderedRunner, EntriesInTaskOrderForEveryThreadCountAndWindow) {
   for (int threads : {1, 2, 3, 8})
     for (std::size_t window : {1u, 2u, 5u, 64u}) {
+      // Tasks finish in the reverse of their order within each group of as many tasks as can
+      // run at once: a task writes its last entries only once the next one of its group has
+      // finished.
       const std::size_t count = 40;
+      const std::size_t group = std::min<std::size_t>(static_cast<std::size_t>(threads), window);
+      Latches finished(count);
       std::vector<std::string> applied;
       runEach(
           count, threads, window,
-          [](int, std::size_t k, Journal& j) {
-            for (int i = 0; i < 3; ++i) {
-              wait(static_cast<int>((k * 7919 + i * 104729) % 300));  // uneven finishing order
-              j.append(i % 2, std::to_string(k) + "/" + std::to_string(i));
-            }
+          [&](int, std::size_t k, Journal& j) {
+            j.append(0, std::to_string(k) + "/0");
+            if ((k + 1) % group != 0 && k + 1 < count) finished.wait(k + 1);
+            j.append(1, std::to_string(k) + "/1");
+            j.append(0, std::to_string(k) + "/2");
+            finished.raise(k);
           },
           [&](const Entry& e) {
             EXPECT_EQ(e.channel, applied.size() % 3 % 2);
@@ -81,34 +111,38 @@ TEST(OrderedRunner, EntriesInTaskOrderForEveryThreadCountAndWindow) {
 
 TEST(OrderedRunner, TheFirstUnfinishedTaskIsAppliedAsItRuns) {
   // Task 0 finishes only once its first entry has been applied: a pool that held the entries
-  // of a running task back would never end (the test then times out).
-  std::atomic<bool> firstApplied{false};
+  // of a running task back would leave the latch down.
+  Latches firstApplied(1);
   std::vector<std::string> applied;
   runEach(
       3, 2, 4,
       [&](int, std::size_t k, Journal& j) {
         j.append(0, std::to_string(k) + "/0");
-        if (k == 0)
-          while (!firstApplied) wait(50);
+        if (k == 0) firstApplied.wait(0);
         j.append(0, std::to_string(k) + "/1");
         j.append(0, std::to_string(k) + "/2");
       },
       [&](const Entry& e) {
-        if (e.text == "0/0") firstApplied = true;
+        if (e.text == "0/0") firstApplied.raise(0);
         applied.push_back(e.text);
       });
   EXPECT_EQ(applied, serialEntries(3));
 }
 
 TEST(OrderedRunner, NoTaskStartsMoreThanTheWindowAheadOfTheTaskApplied) {
+  // Task 0 holds the window open until the other tasks of the window have started: the pool
+  // runs a whole window at once, and with threads to spare none beyond it.
   const std::size_t window = 3;
+  Latches started(window);
   std::atomic<std::size_t> appliedTasks{0};  // tasks whose output was applied in full
   std::atomic<bool> tooFarAhead{false};
   runEach(
       30, 8, window,
       [&](int, std::size_t k, Journal& j) {
         if (k >= appliedTasks + window) tooFarAhead = true;
-        wait(100);
+        if (k < window) started.raise(k);
+        if (k == 0)
+          for (std::size_t other = 1; other < window; ++other) started.wait(other);
         for (int i = 0; i < 3; ++i) j.append(0, std::to_string(k) + "/" + std::to_string(i));
       },
       [&](const Entry& e) {
@@ -123,16 +157,22 @@ struct Stop {
 
 TEST(OrderedRunner, AStopInATaskEndsTheRunWhereTheSerialRunEnds) {
   for (int threads : {1, 2, 8}) {
-    const std::size_t count = 50, stopAt = 17;
+    // The tasks before the stop that can run beside it finish only after it has stopped.
+    const std::size_t count = 50, stopAt = 17, window = 6;
+    const std::size_t beside = std::min<std::size_t>(static_cast<std::size_t>(threads), window) - 1;
+    Latches stopped(1);
     std::vector<std::string> applied;
     EachEntry sink([&](const Entry& e) { applied.push_back(e.text); });
     try {
       runOrdered(
-          count, threads, 6,
+          count, threads, window,
           [&](int, std::size_t k, Journal& j) {
             j.append(0, std::to_string(k) + "/0");
-            if (k == stopAt) throw Stop{k};
-            wait(200);
+            if (k == stopAt) {
+              stopped.raise(0);
+              throw Stop{k};
+            }
+            if (k < stopAt && k + beside >= stopAt) stopped.wait(0);
             j.append(0, std::to_string(k) + "/1", false);
             j.append(0, std::to_string(k) + "/2");
           },
@@ -169,20 +209,20 @@ TEST(OrderedRunner, AFailureOfApplyEndsTheRunAtThatEntry) {
 
 TEST(OrderedRunner, LaterTasksAreCancelledAtTheirNextEntry) {
   // Task 0 stops once the others are all running; they would write for ever.
-  std::atomic<int> running{0};
+  Latches running(4);
   std::atomic<int> cancelled{0};
   EXPECT_THROW(runEach(
                    4, 4, 4,
                    [&](int, std::size_t k, Journal& j) {
                      if (k == 0) {
-                       while (running < 3) wait(50);
+                       for (std::size_t other = 1; other < 4; ++other) running.wait(other);
                        throw Stop{0};
                      }
-                     ++running;
+                     running.raise(k);
                      try {
                        for (;;) {
                          j.append(0, "more");
-                         wait(50);
+                         std::this_thread::yield();
                        }
                      } catch (const TaskCancelled&) {
                        ++cancelled;

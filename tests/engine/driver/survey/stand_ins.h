@@ -6,14 +6,11 @@
 // values, so that every line is determined by its file and the options alone.
 #pragma once
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "driver/survey/survey.h"

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -175,29 +177,34 @@ TEST_F(SurveyCommand, BadCommandLinesGiveStatus64AndHelpGivesTheUsage) {
 }
 
 TEST(SurveyPool, FinishedFilesWaitingForAnEarlierOneStayFew) {
-  // File 0 takes long; the others are instant. While file 0 runs, only a window of files may be
-  // taken, so the finished lines held in memory stay bounded.
+  // File 0 takes long: it ends only once the other workers have taken what the window lets them
+  // take beside it. The others are instant. Only a window of files may be taken while file 0
+  // runs, so the finished lines held in memory stay bounded.
   std::vector<std::string> files;
   for (int i = 0; i < 200; ++i) files.push_back(std::to_string(1000 + i));
+  const std::size_t workers = 3, window = 4 * workers;  // a window of four files per worker
   std::mutex m;
+  std::condition_variable taken;
   bool firstDone = false;
   std::size_t takenWhileFirstRuns = 0;
   SurveyServices services;
   services.importFile = [&](const std::string& path) {
+    std::unique_lock<std::mutex> lock(m);
     if (path == "1000") {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      std::lock_guard<std::mutex> lock(m);
+      // A minute only catches a pool that lets fewer files run beside it.
+      taken.wait_for(lock, std::chrono::minutes(1),
+                     [&] { return takenWhileFirstRuns >= window - 1; });
       firstDone = true;
-    } else {
-      std::lock_guard<std::mutex> lock(m);
-      if (!firstDone) ++takenWhileFirstRuns;
+    } else if (!firstDone) {
+      ++takenWhileFirstRuns;
+      taken.notify_all();
     }
     return std::vector<BlockImport>{{std::nullopt, std::nullopt, "x"}};
   };
   services.exploreRecord = test::standInExplore;
   std::vector<std::string> written;
   std::ostringstream progress;
-  const SurveyTally tally = exploreFiles(files, SurveyOptions{}, services, {}, 3,
+  const SurveyTally tally = exploreFiles(files, SurveyOptions{}, services, {}, int(workers),
                                          [&](const std::string& line) {
                                            written.push_back(line);
                                            return true;
@@ -205,8 +212,7 @@ TEST(SurveyPool, FinishedFilesWaitingForAnEarlierOneStayFew) {
                                          progress);
   EXPECT_EQ(tally.lines, 200u);
   EXPECT_EQ(tally.errorLines, 200u);
-  EXPECT_LE(takenWhileFirstRuns, 12u);  // a window of four files per worker
-  EXPECT_GE(takenWhileFirstRuns, 1u);
+  EXPECT_EQ(takenWhileFirstRuns, window - 1);
   for (std::size_t i = 0; i < written.size(); ++i)
     EXPECT_EQ(Json::parse(written[i])["file"], files[i]);
 }
