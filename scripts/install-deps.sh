@@ -8,10 +8,10 @@ set -eu
 # nlohmann-json3-dev writes OUTPUT.json, gemmi-dev reads and writes CIF (its parser needs the
 # PEGTL headers of tao-pegtl-dev, which Debian's gemmi-dev does not pull in), libtbb-dev runs a
 # range on all cores, libqt5charts5-dev draws the front end's plot, locales gives the tests a
-# decimal-comma locale.
+# decimal-comma locale, fonts-dejavu-core the fixed-pitch font the front-end tests look for.
 packages="cmake make g++ pkg-config libgtest-dev libgmock-dev gfortran qtbase5-dev libsymspg-dev
   clang libclang-rt-14-dev nlohmann-json3-dev gemmi-dev tao-pegtl-dev libtbb-dev libqt5charts5-dev
-  locales $*"
+  locales fonts-dejavu-core $*"
 
 missing=""
 for p in $packages; do
