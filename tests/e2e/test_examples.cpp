@@ -251,9 +251,10 @@ void expectAudit(const std::string& input, const std::string& report,
   EXPECT_EQ(s.findings, findings) << joined(s.findingDetails);
 }
 
-// The stored reports of the independent implementation pass the same audit; two of them show
-// findings: corundum-1 the rhombic meshes with an even N, hematite_rh-2 the fixed letter C of
-// unique axis c for cells that are A (this engine prints A there; see the reference-run test).
+// The stored reports of the independent implementation pass the same audit; three of them show
+// findings: corundum-1 and zincite-planes the rhombic meshes with an even N, hematite_rh-2 the
+// fixed letter C of unique axis c for cells that are A (this engine prints A there; see the
+// reference-run test).
 TEST(ReferenceReports, PassTheAudit) {
   const std::map<std::string, std::vector<std::string>> runs{
       {"default", {}},
@@ -266,6 +267,10 @@ TEST(ReferenceReports, PassTheAudit) {
       {"hematite_rh-2",
        {"element 1 pair 1: letter C, twin lattice A",
         "element 1 pair 3: letter C, twin lattice A"}},
+      {"quartz-dauphine", {}},
+      {"zincite-planes",
+       {"element 5 pair 1: letter B, twin lattice holds 4 points per cell",
+        "element 9 pair 1: letter B, twin lattice holds 4 points per cell"}},
   };
   for (const auto& [name, findings] : runs) {
     SCOPED_TRACE(name);
@@ -275,7 +280,7 @@ TEST(ReferenceReports, PassTheAudit) {
 }
 
 // This engine's runs of the same inputs: the letter findings of hematite_rh-2 and the
-// rhombic-mesh findings of corundum-1 are gone.
+// rhombic-mesh findings of corundum-1 and zincite-planes are gone.
 TEST(ReferenceInputs, OurRunsPassTheAudit) {
   const std::map<std::string, std::vector<std::string>> runs{
       {"default", {}},
@@ -284,6 +289,8 @@ TEST(ReferenceInputs, OurRunsPassTheAudit) {
       {"spinel-0", {}},
       {"corundum-1", {}},
       {"hematite_rh-2", {}},
+      {"quartz-dauphine", {}},
+      {"zincite-planes", {}},
   };
   for (const auto& [name, findings] : runs) {
     SCOPED_TRACE(name);
