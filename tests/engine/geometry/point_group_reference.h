@@ -39,11 +39,11 @@ struct ReferenceOperation {
   int type = 0;
 };
 
-// The distinct rotation parts of the space group (the centring vectors add none); empty when
-// gemmi does not know the name.
-inline std::vector<ReferenceOperation> referenceOperations(int group) {
+// The distinct rotation parts of a space group given by name; empty when gemmi does not know
+// the name.
+inline std::vector<ReferenceOperation> operationsOf(const char* spaceGroup) {
   std::vector<ReferenceOperation> out;
-  const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_name(spaceGroupOfSetting(group));
+  const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_name(spaceGroup);
   if (!sg) return out;
   for (const gemmi::Op& op : sg->operations().sym_ops) {
     ReferenceOperation o;
@@ -55,6 +55,11 @@ inline std::vector<ReferenceOperation> referenceOperations(int group) {
     if (!seen) out.push_back(o);
   }
   return out;
+}
+
+// The rotation parts of the space group of setting `group` (the centring vectors add none).
+inline std::vector<ReferenceOperation> referenceOperations(int group) {
+  return operationsOf(spaceGroupOfSetting(group));
 }
 
 inline Ints times(const Rows& r, const Ints& x) {
@@ -102,6 +107,43 @@ inline bool holdsOperation(const std::vector<ReferenceOperation>& ops,
   for (const ReferenceOperation& o : ops)
     if (o.r == m) return true;
   return false;
+}
+
+// The space group whose rotations are the holohedry of the crystal's lattice: that of its
+// crystal family in the same axes, -3m for a rhombohedral lattice (`rhombohedral`: lattice R, in
+// hexagonal or rhombohedral axes).
+inline const char* holohedryOfSetting(int group, bool rhombohedral) {
+  if (group <= 2) return "P -1";
+  if (group <= 11) {
+    static const char* const monoclinic[3] = {"P 1 2/m 1", "P 1 1 2/m", "P 2/m 1 1"};
+    return monoclinic[(group - 3) % 3];
+  }
+  if (group <= 16) return "P m m m";
+  if (group <= 24) return "P 4/m m m";
+  if (group <= 48) {
+    const bool rhombohedralAxes =
+        group == 26 || group == 28 || group == 30 || group == 34 || group == 38;
+    if (rhombohedralAxes) return "R -3 m:R";
+    return rhombohedral ? "R -3 m:H" : "P 6/m m m";
+  }
+  return "P m -3 m";
+}
+
+// The twin operation of the pair (hkl), [uvw] over X = hu + kv + lw: the reflection
+// M = I - 2 [uvw](hkl) / X (reflection twins) or the two-fold rotation -M (rotation twins).
+struct RationalMatrix {
+  std::array<std::array<std::int64_t, 3>, 3> n{};
+  std::int64_t d = 1;
+};
+inline RationalMatrix twinOperationOf(const Ints& hkl, const Ints& uvw, bool reflection,
+                                      bool negated = false) {
+  RationalMatrix m;
+  std::int64_t x = hkl[0] * uvw[0] + hkl[1] * uvw[1] + hkl[2] * uvw[2];
+  const std::int64_t s = (reflection != negated ? 1 : -1) * (x < 0 ? -1 : 1);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m.n[i][j] = s * ((i == j ? x : 0) - 2 * uvw[i] * hkl[j]);
+  m.d = x < 0 ? -x : x;
+  return m;
 }
 
 }  // namespace dravo::test
