@@ -26,7 +26,9 @@ const std::string kExamples = std::string(DRAVO_SOURCE_DIR) + "/examples/";
 const std::string kExpected = std::string(DRAVO_GOLDEN_DATA) + "/examples/";
 const std::string kReference = std::string(DRAVO_GOLDEN_DATA) + "/reference/";
 
-Ints ints(const json& t) { return {t[0].get<long long>(), t[1].get<long long>(), t[2].get<long long>()}; }
+Ints ints(const json& t) {
+  return {t[0].get<long long>(), t[1].get<long long>(), t[2].get<long long>()};
+}
 
 // Every reference input and every example, by a name that says which.
 std::vector<std::string> inputs() {

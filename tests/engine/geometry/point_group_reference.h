@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/geometry.h"  // for CellSetting
+
 namespace dravo::test {
 
 // The space group whose rotations are the point group of setting `group` (1..53), in the same
@@ -27,6 +29,27 @@ inline const char* spaceGroupOfSetting(int group) {
       "P 6/m",     "P 6 2 2",   "P 6 m m",   "P -6 m 2",  "P -6 2 m",  "P 6/m m m",
       "P 2 3",     "P m -3",    "P 4 3 2",   "P -4 3 m",  "P m -3 m"};
   return names[group - 1];
+}
+
+// A cell of each setting, the same for every group given in it: lengths in Angstrom, angles in
+// degrees, no metric higher than the setting asks for.
+struct SettingCell {
+  double a = 5.1, b = 6.2, c = 7.3, alpha = 90, beta = 90, gamma = 90;
+};
+inline SettingCell cellOfSetting(CellSetting s) {
+  SettingCell x;
+  switch (s) {
+    case CellSetting::Triclinic: x.alpha = 80, x.beta = 95, x.gamma = 105; break;
+    case CellSetting::MonoclinicB: x.beta = 105; break;
+    case CellSetting::MonoclinicC: x.gamma = 105; break;
+    case CellSetting::MonoclinicA: x.alpha = 105; break;
+    case CellSetting::Orthorhombic: break;
+    case CellSetting::Tetragonal: x.b = x.a; break;
+    case CellSetting::HexagonalAxes: x.b = x.a, x.gamma = 120; break;
+    case CellSetting::RhombohedralAxes: x.b = x.c = x.a, x.alpha = x.beta = x.gamma = 80; break;
+    case CellSetting::Cubic: x.b = x.c = x.a; break;
+  }
+  return x;
 }
 
 using Rows = std::array<std::array<int, 3>, 3>;  // an integer matrix by rows

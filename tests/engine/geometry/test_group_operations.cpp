@@ -97,18 +97,8 @@ TEST(SymmetryElements, ExactlyTheReflectionsAndTwofoldRotationsOfTheGroup) {
 // direction its reflection reverses) has covariant components G n along the mirror's Miller
 // indices. This tells Miller indices from normal directions where they differ (hexagonal axes).
 std::array<double, 9> metricOf(CellSetting s) {
-  double a = 5.1, b = 6.2, c = 7.3, al = 90, be = 90, ga = 90;
-  switch (s) {
-    case CellSetting::Triclinic: al = 80, be = 95, ga = 105; break;
-    case CellSetting::MonoclinicB: be = 105; break;
-    case CellSetting::MonoclinicC: ga = 105; break;
-    case CellSetting::MonoclinicA: al = 105; break;
-    case CellSetting::Orthorhombic: break;
-    case CellSetting::Tetragonal: b = a; break;
-    case CellSetting::HexagonalAxes: b = a, ga = 120; break;
-    case CellSetting::RhombohedralAxes: b = c = a, al = be = ga = 80; break;
-    case CellSetting::Cubic: b = c = a; break;
-  }
+  const test::SettingCell x = test::cellOfSetting(s);
+  const double a = x.a, b = x.b, c = x.c, al = x.alpha, be = x.beta, ga = x.gamma;
   const double r = std::acos(-1.0) / 180;
   const double len[3] = {a, b, c};
   const double cosines[3][3] = {{1, std::cos(ga * r), std::cos(be * r)},

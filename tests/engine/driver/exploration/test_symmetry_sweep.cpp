@@ -28,25 +28,16 @@ class Silent : public ExplorationObserver {
   void regionStarted(const ElementToExplore&, int) override {}
 };
 
-// A cell of each setting, the same for every group of it.
+// A record of the sweep: the cell of the group's setting, every element with indices -2..2,
+// regions up to twin index 3 (enough for pairs of index 1 and their neighbours, and quick).
 InputRecord sweepRecord(int group, int latt, int ikind) {
   InputRecord r;
   r.igroup = group;
   r.latt = latt;
   r.ikind = ikind;
-  float a = 5.1f, b = 6.2f, c = 7.3f, al = 90.f, be = 90.f, ga = 90.f;
-  switch (pointGroup(group).setting) {
-    case CellSetting::Triclinic: al = 80.f, be = 95.f, ga = 105.f; break;
-    case CellSetting::MonoclinicB: be = 105.f; break;
-    case CellSetting::MonoclinicC: ga = 105.f; break;
-    case CellSetting::MonoclinicA: al = 105.f; break;
-    case CellSetting::Orthorhombic: break;
-    case CellSetting::Tetragonal: b = a; break;
-    case CellSetting::HexagonalAxes: b = a, ga = 120.f; break;
-    case CellSetting::RhombohedralAxes: b = c = a, al = be = ga = 80.f; break;
-    case CellSetting::Cubic: b = c = a; break;
-  }
-  r.a = a, r.b = b, r.c = c, r.alpha = al, r.beta = be, r.gamma = ga;
+  const test::SettingCell x = test::cellOfSetting(pointGroup(group).setting);
+  r.a = float(x.a), r.b = float(x.b), r.c = float(x.c);
+  r.alpha = float(x.alpha), r.beta = float(x.beta), r.gamma = float(x.gamma);
   for (int k = 0; k < 3; ++k) r.idx[2 * k] = -2, r.idx[2 * k + 1] = 2;
   r.nmax = 3;
   r.omega1 = 0.f;
@@ -98,7 +89,8 @@ void checkSweepRecord(const RunParams& run, const std::vector<ReferenceOperation
       ++tally.pairs;
       const std::string what = named(task.element.elem) + ": (" + named(p.plane) + ") [" +
                                named(p.direction) + "]";
-      const test::RationalMatrix m = test::twinOperationOf(ints(p.plane), ints(p.direction), planes);
+      const test::RationalMatrix m =
+          test::twinOperationOf(ints(p.plane), ints(p.direction), planes);
       if (p.twinIndex == 1) {
         ++tally.indexOne;
         EXPECT_FALSE(test::holdsOperation(group, m.n, m.d)) << what;
