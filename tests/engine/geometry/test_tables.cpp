@@ -101,8 +101,9 @@ TEST(PointGroups, LatticeHolohedry) {
   for (int g = 1; g <= 53; ++g) {
     const PointGroup& p = pointGroup(g);
     EXPECT_EQ(latticeHolohedry(g, false), p.holo) << g;
-    if (p.lattice == LatticeRule::PorR || p.lattice == LatticeRule::R)  // admits R
+    if (p.lattice == LatticeRule::PorR || p.lattice == LatticeRule::R) {  // admits R
       EXPECT_EQ(latticeHolohedry(g, true), g == 25 || g == 27 ? 37 : p.holo) << g;
+    }
   }
   EXPECT_EQ(pointGroup(25).holo, 48);
   EXPECT_EQ(latticeHolohedry(0, true), 0);
