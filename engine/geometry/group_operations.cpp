@@ -4,6 +4,7 @@
 // hexagonal axes (a = b, gamma = 120), the (R) settings rhombohedral axes, the monoclinic and
 // orthorhombic settings the axes their symbols name.
 #include <cstddef>
+#include <utility>
 
 #include "geometry/geometry.h"
 
@@ -142,13 +143,18 @@ constexpr GroupOperations closure(const Generators& gens) {
   return g;
 }
 
-constexpr std::array<GroupOperations, 53> closeAll() {
-  std::array<GroupOperations, 53> groups{};
-  for (int g = 1; g <= 53; ++g) groups[g - 1] = closure(GENERATORS[g - 1]);
-  return groups;
+// Each group closed in a constant evaluation of its own (one evaluation for all 53 would pass
+// the step limit of some compilers).
+template <std::size_t G>
+constexpr GroupOperations CLOSED = closure(GENERATORS[G]);
+
+template <std::size_t... G>
+constexpr std::array<const GroupOperations*, 53> closedGroups(std::index_sequence<G...>) {
+  return {&CLOSED<G>...};
 }
 
-constexpr std::array<GroupOperations, 53> GROUPS = closeAll();
+constexpr std::array<const GroupOperations*, 53> GROUPS =
+    closedGroups(std::make_index_sequence<53>{});
 
 // The orders of the 32 point groups in the 53 settings.
 constexpr std::array<int, 53> ORDERS = {1,  2,  2,  2,  2,  2,  2,  2,  4,  4,  4,  4,  4,  4,
@@ -158,18 +164,18 @@ constexpr std::array<int, 53> ORDERS = {1,  2,  2,  2,  2,  2,  2,  2,  4,  4,  
 
 constexpr bool ordersAsExpected() {
   for (int g = 0; g < 53; ++g)
-    if (GROUPS[g].order != ORDERS[g]) return false;
+    if (GROUPS[g]->order != ORDERS[g]) return false;
   return true;
 }
 static_assert(ordersAsExpected(), "a generator list does not generate its point group");
 
 }  // namespace
 
-const GroupOperations& groupOperations(int group) { return GROUPS[group - 1]; }
+const GroupOperations& groupOperations(int group) { return *GROUPS[group - 1]; }
 
 bool isGroupOperation(int group, const IMat3& m) {
   if (group < 1 || group > 53) return false;
-  return contains(GROUPS[group - 1], m);
+  return contains(*GROUPS[group - 1], m);
 }
 
 }  // namespace dravo
