@@ -47,8 +47,8 @@ struct RetainedPair {
 struct TwinLatticeBlock {
   int pair = 0;                    // from 1
   int group = 0;                   // the point group the symmetry elements are looked up in
-  bool planeIsSymmetry = false;    // the plane is a symmetry plane of the group
-  bool directionIsSymmetry = false;
+  bool planeIsSymmetry = false;    // the reflection through the plane is an operation of it
+  bool directionIsSymmetry = false;  // the two-fold rotation about the direction is
   Triple otherElement{};           // the element of the other kind, as printed
   bool analysed = false;           // false when plane and direction are symmetry elements
   bool inconsistentCentring = false;

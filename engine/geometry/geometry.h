@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "dravolimetry.h"
 
@@ -106,28 +107,84 @@ enum class LatticeRule {
   PIF,         // cubic: P, I or F
 };
 
+// Integer matrix written row by row, as crystallography texts print it, stored column by column.
+constexpr IMat3 byRows(int m11, int m12, int m13, int m21, int m22, int m23, int m31, int m32,
+                       int m33) {
+  return {m11, m21, m31, m12, m22, m32, m13, m23, m33};
+}
+
+// The product x y of two integer matrices.
+constexpr IMat3 product(const IMat3& x, const IMat3& y) {
+  IMat3 r{};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      int s = 0;
+      for (int k = 1; k <= 3; ++k) s += x[at(i, k)] * y[at(k, j)];
+      r[at(i, j)] = s;
+    }
+  return r;
+}
+
+// A point-group setting. Its symmetry elements are derived from its operations
+// (group_operations.cpp, symmetry_elements.cpp); the two direction lists only say in which
+// order the table listing and OUTPUT.json name them.
 struct PointGroup {
-  const char* sym;        // PGSYM, 5 characters
-  int holo;               // HOLO
-  int naxes;              // NAXES
-  int nplanes;            // NPLANES
-  std::array<Triple, 9> axes;    // SYMAXES
-  std::array<Triple, 9> planes;  // SYMPLANES
+  const char* sym;               // PGSYM, 5 characters
+  int holo;                      // HOLO: the point-group number of the holohedry
+  std::array<Triple, 9> axisOrder;    // rotation axes [uvw] in listing order, (0 0 0) after
+  std::array<Triple, 9> mirrorOrder;  // directions normal to the mirrors, in listing order
   CellSetting setting;           // the cell the group is given in
   LatticeRule lattice;           // the lattice codes it admits
   bool rhombohedralLattice;      // the group itself describes a rhombohedral lattice (RHOMB)
-  int rhombohedralSetting;       // on a rhombohedral lattice, the group whose listed elements
-                                 // are looked up instead (0: the group's own)
 };
 
 const LatticeType& latticeType(int latt);  // latt 1..8
 const PointGroup& pointGroup(int group);    // group 1..53
 const char* TWTYPE(int k);                  // 1..7, 42 characters
 const char* FAMNAME(int k);                 // 1..6, 12 characters
-// The point group whose listed symmetry elements are looked up for group `group` (1..53): its
-// rhombohedral setting on a rhombohedral lattice where the table names one, else itself.
-int symmetryLookupGroup(int group, bool rhomb);
+// The holohedry whose operations tell syngonic from metric merohedry: HOLO(group), except -3m
+// in hexagonal axes (37) for a group in hexagonal axes on a rhombohedral lattice (3 and -3 name
+// 6/mmm, the holohedry of their hexagonal lattice).
+int latticeHolohedry(int group, bool rhomb);
 
+// ---- Point-group operations and symmetry elements (group_operations.cpp,
+//      symmetry_elements.cpp) -----------------------------------------------------------------
+
+// The operations of a point-group setting: integer matrices acting on the components [uvw] of
+// lattice directions in the setting's basis (x' = M x; Miller indices go by M transposed).
+inline constexpr int MAXORDER = 48;
+struct GroupOperations {
+  int order = 0;
+  std::array<IMat3, MAXORDER> ops{};  // the first `order` entries, the identity first
+};
+const GroupOperations& groupOperations(int group);  // group 1..53
+bool isGroupOperation(int group, const IMat3& m);
+
+// A plane (hkl) is a symmetry element of a group when the reflection through it is an
+// operation of the group; an axis [uvw] when the two-fold rotation about it is. Opposite and
+// multiple indices name the same element; (0 0 0) names none.
+bool isMirrorPlane(int group, const Triple& hkl);
+bool isTwofoldAxis(int group, const Triple& uvw);
+// SYMELEM: the question for an element of either kind.
+bool SYMELEM(int g, const Triple& t, ElementKind kind);
+
+// A rotation axis with its order: 2, 3, 4, 6, or -3, -4, -6 for a rotoinversion axis.
+struct RotationAxis {
+  Triple axis{};
+  int order = 0;
+};
+// The symmetry elements of a group, each in its reduced form with its first non-zero index
+// positive, in listing order (the group's direction lists first, the others after them).
+struct SymmetryElements {
+  std::vector<Triple> mirrorPlanes;  // Miller indices (hkl)
+  std::vector<Triple> twofoldAxes;   // the axes of the two-fold rotations
+  std::vector<RotationAxis> rotationAxes;  // every rotation and rotoinversion axis
+};
+SymmetryElements symmetryElements(int group);
+
+// The reduced form of a triple with its first non-zero index positive: the one name of a line
+// or a plane and its opposite.
+Triple lineOf(const Triple& t);
 
 // ---- Index triple normalisation (index_normalisation.cpp) ----------------------------------
 
@@ -169,7 +226,7 @@ NiggliCell NIGGLI(TwinCell& cell, float tolang, float tollin);
 Mat3 METTRAN(const Mat3& g, const Mat3& t);  // T' G T
 void LATANAL(TwinCell& cell);                // a, b, c, alpha, beta, gamma from cell.g
 
-// ---- Lattice index arithmetic (index_arithmetic.cpp, symmetry_elements.cpp, nodes.cpp) -----
+// ---- Lattice index arithmetic (index_arithmetic.cpp, nodes.cpp) ---------------------------
 
 void MULTCHK(const Triple& t, bool& flag);  // never clears flag
 struct TwinIndex {
@@ -181,8 +238,6 @@ Triple VECADD(const Triple& a, const Triple& b, bool& odd);  // never clears odd
 // Rational normal of a symmetry element of holohedry `hc`: `o` is written only where a rule
 // applies. `isPlane` tells whether (i1 i2 i3) is a plane or a direction.
 void SYMNORM(int hc, const Triple& i, Triple& o, bool isPlane);
-// Whether t is listed among the symmetry axes or planes of point group g (signs included).
-bool SYMELEM(int g, const Triple& t, ElementKind kind);
 void MESHNODES(NodeRow& row, int j, const InPlane& inplane);  // j counted from 1
 void CELLNODES(NodeRow& row, int m, const Triple& c, const InPlane& inplane);
 void CELLNODES2(NodeRow& row, int m, const Triple& c, const InPlane& inplane);

@@ -374,21 +374,17 @@ FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int h
   }
   const int ht = holot;
 
-  // Step 13: twin type. For index 1 at zero obliquity the element as received (the plane for
-  // reflexion twins, the direction for rotation twins) decides, as in the result report of a
-  // single pair: a listed symmetry plane of the holohedry means syngonic merohedry.
+  // Step 13: twin type. For index 1 at zero obliquity the twin operation of the element decides,
+  // as in the result report of a single pair: the reflection through the plane (reflexion
+  // twins) or the two-fold rotation about the direction (rotation twins) an operation of the
+  // holohedry means syngonic merohedry.
   int k;
   if (nidx == 1) {
     if (oblDeg > 0.0f) {
       k = 3;
     } else {
-      k = 2;
       const Triple& elem = run.kind == ElementKind::Plane ? hkl : uvw;
-      if (holg >= 1 && holg <= 53) {
-        const PointGroup& pg = pointGroup(holg);
-        for (int i = 0; i < pg.nplanes; ++i)
-          if (elem == pg.planes[i]) k = 1;
-      }
+      k = SYMELEM(holg, elem, run.kind) ? 1 : 2;
     }
   } else {
     // Polyholohedry: the twin lattice has the metric symmetry of the crystal. HT names every

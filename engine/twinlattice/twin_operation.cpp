@@ -78,51 +78,12 @@ std::string decimalEntry(const TwinOperation& op, int i, int j, int decimals) {
   return text;
 }
 
-namespace {
-
-// The line or plane of a triple: divided by the common divisor, first non-zero index positive.
-Triple canonical(const Triple& t) {
-  const int g = std::gcd(std::abs(t[0]), std::gcd(std::abs(t[1]), std::abs(t[2])));
-  if (g == 0) return t;
-  Triple r = {t[0] / g, t[1] / g, t[2] / g};
-  const int first = r[0] != 0 ? r[0] : (r[1] != 0 ? r[1] : r[2]);
-  if (first < 0)
-    for (int& c : r) c = -c;
-  return r;
-}
-
-// The listed axes are rotation or rotoinversion axes of any order. The two-fold rotation about
-// an axis belongs to the group unless the axis is three-fold (3 or -3: the principal axis of the
-// trigonal groups, [0 0 1] in hexagonal and [1 1 1] in rhombohedral axes) or -6 (= 3/m: the
-// principal axis of -6, -6m2 and -62m).
-bool holdsTwofold(int group, const Triple& axis) {
-  const bool principal = axis == Triple{0, 0, 1} || axis == Triple{1, 1, 1};
-  if (group >= 25 && group <= 40 && principal) return false;
-  if ((group == 42 || group == 46 || group == 47) && axis == Triple{0, 0, 1}) return false;
-  return true;
-}
-
-}  // namespace
-
-bool oppositeIsGroupOperation(int group, TwinOperationType type, const Triple& uvw) {
-  if (group < 1 || group > 53) return false;
-  const PointGroup& pg = pointGroup(group);
-  if (type == TwinOperationType::Reflection) {
-    // -M is the two-fold rotation about the normal of the twin plane.
-    const Triple normal = canonical(uvw);
-    for (int s = 0; s < pg.naxes; ++s)
-      if (canonical(pg.axes[s]) == normal && holdsTwofold(group, pg.axes[s])) return true;
-    return false;
-  }
-  // -M is the reflection through the plane normal to the twin axis. The lists name each mirror
-  // by the direction normal to it: in every setting but hexagonal axes that triple is also the
-  // mirror's Miller indices, while in hexagonal axes (1 0 0) of 6/mmm or 3m1 stands for the
-  // mirror normal to a (Miller indices (2 -1 0)), and (2 1 0) of 6/mmm or 31m, no mirror's
-  // Miller indices, for the mirror normal to [2 1 0]. So the twin axis itself is compared.
-  const Triple axis = canonical(uvw);
-  for (int s = 0; s < pg.nplanes; ++s)
-    if (canonical(pg.planes[s]) == axis) return true;
-  return false;
+bool oppositeIsGroupOperation(int group, TwinOperationType type, const Triple& hkl,
+                              const Triple& uvw) {
+  // -M of a reflection twin is the two-fold rotation about the row [uvw] normal to the plane;
+  // -M of a rotation twin is the reflection through the plane (hkl) normal to the axis.
+  if (type == TwinOperationType::Reflection) return isTwofoldAxis(group, uvw);
+  return isMirrorPlane(group, hkl);
 }
 
 std::string_view cifLatticeType(int twtype, bool oppositeInGroup) {
@@ -148,7 +109,7 @@ TwinLaw twinLawOf(int group, ElementKind explored, const Triple& hkl, const Trip
   const TwinOperationType type = twinOperationTypeFor(explored);
   TwinLaw law;
   law.operation = twinOperation(hkl, uvw, type);
-  law.cifLatticeType = cifLatticeType(twtype, oppositeIsGroupOperation(group, type, uvw));
+  law.cifLatticeType = cifLatticeType(twtype, oppositeIsGroupOperation(group, type, hkl, uvw));
   return law;
 }
 

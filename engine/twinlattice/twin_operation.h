@@ -51,13 +51,11 @@ std::string decimalEntry(const TwinOperation& op, int i, int j, int decimals);
 // pseudo-polyholohedry).
 //
 // True when -M is an operation of point group `group` (1..53), so that the twin is equivalent to
-// an inversion twin. Both cases turn on the direction [uvw] of the pair, normal to its plane at
-// the zero obliquity of a merohedry: for a reflection twin -M is the two-fold rotation about
-// [uvw], in the group when [uvw] is a listed symmetry axis holding it (every listed axis but the
-// three-fold axes and the -6 axes); for a rotation twin -M is the mirror normal to the twin axis
-// [uvw], in the group when it is a listed symmetry plane (the lists name a mirror by its normal
-// direction). Triples are compared as lines: up to a common factor and the sign.
-bool oppositeIsGroupOperation(int group, TwinOperationType type, const Triple& uvw);
+// an inversion twin; asked of the elements of the pair (conventional cell) at the zero obliquity
+// of a merohedry, where [uvw] is normal to (hkl): for a reflection twin -M is the two-fold
+// rotation about [uvw], for a rotation twin the reflection through (hkl).
+bool oppositeIsGroupOperation(int group, TwinOperationType type, const Triple& hkl,
+                              const Triple& uvw);
 
 // The TwinCrys `_twin_individual.twin_lattice_type` code of twinning type `twtype` (1..7): mt_I
 // or mt_II (merohedry, class I when -M is a group operation), pmt, rmt, rpmt; empty outside 1..7.

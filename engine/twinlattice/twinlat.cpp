@@ -53,15 +53,8 @@ TwinLatticeCentring TWINLAT(float oblDeg, int nidx, const Triple& hkl, Triple& u
   found.letter = l.letter;
   found.inconsistent = l.inconsistent;
 
-  // Step 6: twin index 1 at exactly zero obliquity whose plane, compared sign included, is not
-  // a listed symmetry plane of the holohedry.
-  if (nidx == 1 && oblDeg == 0.0f) {
-    found.flag = true;
-    if (holog < 1 || holog > 53) return found;  // no table row: no listed planes
-    const PointGroup& pg = pointGroup(holog);
-    for (int i = 0; i < pg.nplanes; ++i)
-      if (hkl == pg.planes[i]) found.flag = false;
-  }
+  // Step 6: twin index 1 at exactly zero obliquity whose plane is no mirror of the holohedry.
+  found.flag = nidx == 1 && oblDeg == 0.0f && !isMirrorPlane(holog, hkl);
   return found;
 }
 

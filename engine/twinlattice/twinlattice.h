@@ -17,11 +17,12 @@ void CENTER(const Triple& a, const Triple& b, bool& flag);
 struct TwinLatticeCentring {
   char letter = 'P';          // centring letter of the cell (D1, [uvw], D2)
   bool inconsistent = false;  // the centred faces and body form no lattice (letter kept)
-  bool flag = false;          // index 1 at zero obliquity, plane no listed symmetry plane
+  bool flag = false;          // index 1 at zero obliquity, plane no mirror of the holohedry
 };
 
 // Centring letter of a pair (starting from `letter`) and the index-1 flag; reduces the two
-// in-plane directions and uvw in place.
+// in-plane directions and uvw (primitive-cell indices) in place. `hkl` is the plane of the
+// pair in the conventional cell, where the point group `holog` (the holohedry) acts.
 TwinLatticeCentring TWINLAT(float oblDeg, int nidx, const Triple& hkl, Triple& uvw, int holog,
                             char letter, InPlane& inplane);
 
@@ -90,6 +91,7 @@ struct FinalAnalysis {
 };
 
 // Twin-lattice blocks of one pair: cell cascade, transformation, metric, family, twin type.
+// `holg` is the holohedry whose operations tell syngonic from metric merohedry.
 FinalAnalysis FINAL(const FinalContext& ctx, const Mat3& g0, float oblDeg, int holg, int holot,
                     int nidx, const Triple& hkl, const Triple& uvw, bool flag, char letter,
                     bool rhomb);

@@ -71,10 +71,14 @@ const std::map<std::string, ExampleCase>& exampleCases() {
        {"trigonal R reverse, hexagonal axes: two pairs", 1, 2, 2, 0, 0, 0, 0, {}, true}},
       {"hematite-obverse-104",
        {"trigonal R obverse, hexagonal axes: six pairs", 1, 6, 6, 0, 0, 0, 3, {}, true}},
+      {"calcite-obverse-reverse",
+       {"trigonal R obverse, axis [001]: obverse/reverse twin, index 3", 1, 1, 1, 0, 1, 0, 0, {}, true}},
       {"calcite-rh-110",
        {"trigonal, rhombohedral axes: two pairs", 1, 2, 2, 0, 0, 0, 0, {}, true}},
       {"dolomite-rh-10-1",
        {"rhombohedral axes, i-TLS of index 1: syngonic merohedry", 1, 1, 0, 1, 1, 0, 0, {}, true}},
+      {"quartz-dauphine-001",
+       {"trigonal P, axis [001]: Dauphine twin, syngonic merohedry", 1, 1, 0, 1, 1, 0, 0, {}, true}},
       {"zincite-103",
        {"hexagonal P, plane (1 0 -1 3)", 1, 1, 1, 0, 0, 0, 0, {}, true}},
       {"fluorite-111",
@@ -210,9 +214,10 @@ void expectAudit(const std::string& input, const std::string& report,
   EXPECT_EQ(s.findings, findings) << joined(s.findingDetails);
 }
 
-// The stored reports of the independent implementation pass the same audit; two of them show
-// findings: corundum-1 the rhombic meshes with an even N, hematite_rh-2 the fixed letter C of
-// unique axis c for cells that are A (this engine prints A there; see the reference-run test).
+// The stored reports of the independent implementation pass the same audit; three of them show
+// findings: corundum-1 and zincite-planes the rhombic meshes with an even N, hematite_rh-2 the
+// fixed letter C of unique axis c for cells that are A (this engine prints A there; see the
+// reference-run test).
 TEST(ReferenceReports, PassTheAudit) {
   const std::map<std::string, std::vector<std::string>> runs{
       {"default", {}},
@@ -225,6 +230,10 @@ TEST(ReferenceReports, PassTheAudit) {
       {"hematite_rh-2",
        {"element 1 pair 1: letter C, twin lattice A",
         "element 1 pair 3: letter C, twin lattice A"}},
+      {"quartz-dauphine", {}},
+      {"zincite-planes",
+       {"element 5 pair 1: letter B, twin lattice holds 4 points per cell",
+        "element 9 pair 1: letter B, twin lattice holds 4 points per cell"}},
   };
   for (const auto& [name, findings] : runs) {
     SCOPED_TRACE(name);
@@ -234,7 +243,7 @@ TEST(ReferenceReports, PassTheAudit) {
 }
 
 // This engine's runs of the same inputs: the letter findings of hematite_rh-2 and the
-// rhombic-mesh findings of corundum-1 are gone.
+// rhombic-mesh findings of corundum-1 and zincite-planes are gone.
 TEST(ReferenceInputs, OurRunsPassTheAudit) {
   const std::map<std::string, std::vector<std::string>> runs{
       {"default", {}},
@@ -243,6 +252,8 @@ TEST(ReferenceInputs, OurRunsPassTheAudit) {
       {"spinel-0", {}},
       {"corundum-1", {}},
       {"hematite_rh-2", {}},
+      {"quartz-dauphine", {}},
+      {"zincite-planes", {}},
   };
   for (const auto& [name, findings] : runs) {
     SCOPED_TRACE(name);

@@ -118,6 +118,59 @@ const std::map<std::string, std::vector<KnownBlock>>& knownBlocks() {
            "  Volume:             2378.161"}},
         {148, 1, "  The twin lattice is PSEUDO-ORTHORHOMBIC",
           {"  The twin lattice is PSEUDO-MONOCLINIC  "}}}},
+      // The planes (2 0 1) with [11 5 2] and (0 2 1) with [5 11 2] of zincite (N = 24, twin index
+      // 12): rhombic meshes of edge 10.909 (D1 = [0 1 0], D2 = [2 1 -4] or [1 2 -4] in the
+      // reference, a B cell of volume 2286.262 = 2 x 1143.131, the cell this engine starts from).
+      {"zincite-planes",
+       {
+        {240, 2, "  Parameters: a =    3.250 b =   32.705 c =   21.575 alpha =  93.46 beta =  90.00 gamma =  92.85",
+          {"  Parameters: a =   10.909 b =   32.705 c =   10.909 alpha =  93.00 beta =  17.13 gamma =  93.85",
+           "  Twin lattice-type: C",
+           "",
+           "",
+           "",
+           "  * Twin lattice after intermediate transformation for acute angles",
+           "",
+           "  Parameters: a =   10.909 b =   32.705 c =   10.909 alpha =  87.00 beta = 162.87 gamma =  93.85",
+           "  Twin lattice-type: C"}},
+        {247, 2, "  Parameters: a =    3.250 b =   32.705 c =   21.575 alpha =  93.46 beta =  90.00 gamma =  92.85",
+          {"  Parameters: a =   10.909 b =   32.705 c =    3.250 alpha =  87.15 beta =  98.57 gamma =  93.85",
+           "  Twin lattice-type: C"}},
+        {251, 3, "    0.0000   11.0000    2.0000",
+          {"    1.0000   11.0000    0.0000",
+           "    1.0000    5.0000   -1.0000",
+           "   -2.0000    2.0000    0.0000"}},
+        {256, 4, "        10.562      -5.281      -0.000",
+          {"       119.014     -23.951      -5.281",
+           "       -23.951    1069.639       5.281",
+           "        -5.281       5.281      10.562",
+           "  Volume:             1143.131"}},
+        {261, 1, "  The twin lattice is PSEUDO-ORTHORHOMBIC",
+          {"  The twin lattice is PSEUDO-MONOCLINIC  "}},
+        {565, 2, "  Parameters: a =   21.575 b =   32.705 c =    3.250 alpha =  92.85 beta =  90.00 gamma =  93.46",
+          {"  Parameters: a =   10.909 b =   32.705 c =   10.909 alpha =  87.00 beta = 162.87 gamma =  93.85",
+           "  Twin lattice-type: C",
+           "",
+           "",
+           "",
+           "  * Twin lattice after intermediate transformation for acute angles",
+           "",
+           "  Parameters: a =   10.909 b =   32.705 c =   10.909 alpha =  93.00 beta =  17.13 gamma =  93.85",
+           "  Twin lattice-type: C"}},
+        {572, 2, "  Parameters: a =   21.575 b =   32.705 c =    3.250 alpha =  92.85 beta =  90.00 gamma =  93.46",
+          {"  Parameters: a =   10.909 b =   32.705 c =    3.250 alpha =  87.15 beta =  98.57 gamma =  93.85",
+           "  Twin lattice-type: C"}},
+        {576, 3, "    1.0000    5.0000    1.0000",
+          {"   -1.0000   -5.0000    1.0000",
+           "   -1.0000  -11.0000    0.0000",
+           "    2.0000   -2.0000    0.0000"}},
+        {581, 4, "       465.493     -42.622      -0.000",
+          {"       119.014     -23.951      -5.281",
+           "       -23.951    1069.639       5.281",
+           "        -5.281       5.281      10.562",
+           "  Volume:             1143.131"}},
+        {586, 1, "  The twin lattice is PSEUDO-ORTHORHOMBIC",
+          {"  The twin lattice is PSEUDO-MONOCLINIC  "}}}},
   };
   return table;
 }
@@ -174,9 +227,10 @@ TEST_P(ReferenceRun, AgreesLineByLine) {
     expectSameLines(readFile(dir + "LAMBDA.OUT"), run.lambda, false, "LAMBDA.OUT");
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, ReferenceRun, ::testing::Values("listing", "multi-err", "default", "staurolite-231",
+INSTANTIATE_TEST_SUITE_P(Runs, ReferenceRun,
+                         ::testing::Values("listing", "multi-err", "default", "staurolite-231",
                                            "mmm-axes-range", "corundum-1", "spinel-0",
-                                           "hematite_rh-2"));
+                                           "hematite_rh-2", "quartz-dauphine", "zincite-planes"));
 
 }  // namespace
 }  // namespace dravo::test

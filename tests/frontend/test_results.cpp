@@ -223,6 +223,7 @@ private slots:
     QTest::newRow("orthoclase-baveno: 4 pairs of one plane") << "orthoclase-baveno";
     QTest::newRow("aragonite-planes: a range of planes") << "aragonite-planes";
     QTest::newRow("cerussite-axes: a range of axes") << "cerussite-axes";
+    QTest::newRow("quartz-dauphine-001: one pair of twin index 1") << "quartz-dauphine-001";
   }
 
   void aRealRun() {

@@ -18,16 +18,17 @@ bool insideRanges(const Triple& r, const Triple& lo, const Triple& hi) {
   return true;
 }
 
-// Steps 5 to 9 for one element taken up for analysis: symmetry elements of the point group are
-// no twin elements; the primitive-cell indices, dropped when a multiple within a range.
+// Steps 5 to 9 for one element taken up for analysis: a symmetry element of the point group (its
+// reflection or two-fold rotation an operation of the group, asked in the conventional cell the
+// indices are given in) is no twin element; the primitive-cell indices, dropped when a multiple
+// within a range.
 ElementTask taskFor(const RunParams& run, const Triple& visited, const Triple& elem) {
   ElementTask task;
   task.visited = visited;
   ElementToExplore& el = task.element;
   el.elem = elem;
   const bool axes = run.kind == ElementKind::Axis;
-  const int group = symmetryLookupGroup(run.igroup, run.rhomb);
-  if (SYMELEM(group, elem, run.kind)) {
+  if (SYMELEM(run.igroup, elem, run.kind)) {
     task.skipped = SkipReason::SymmetryElement;
     return task;
   }

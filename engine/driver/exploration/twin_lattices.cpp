@@ -20,15 +20,15 @@ int idealisedHolot(float p1, float c, float p2, float ang, const RunParams& run)
   return CELLSYM(p1, c, p2, 90.f, ang * RADDEG, 90.f, EPS, run.tollin, run.rhomb).code;
 }
 
-// Step 5 of the result report: a single pair of twin index 1 is named by its obliquity and,
-// at zero obliquity, by whether its element is a listed symmetry plane of the holohedry.
+// Step 5 of the result report: a single pair of twin index 1 is named by its obliquity and, at
+// zero obliquity, by whether its twin operation (the reflection through the plane, or the
+// two-fold rotation about the axis) is an operation of the holohedry of the lattice.
 int indexOneTwinType(const RunParams& run, const TwinPair& pair) {
   if (!(pair.obliquity < 0.01f)) return 3;  // pseudo-merohedry
-  const Triple element = run.kind == ElementKind::Plane ? pair.plane : pair.direction;
-  const PointGroup& hol = pointGroup(run.holo);
-  for (int i = 0; i < hol.nplanes; ++i)
-    if (hol.planes[i] == element) return 1;  // syngonic merohedry
-  return 2;                                  // metric merohedry
+  const Triple& element = run.kind == ElementKind::Plane ? pair.plane : pair.direction;
+  if (SYMELEM(latticeHolohedry(run.igroup, run.rhomb), element, run.kind))
+    return 1;  // syngonic merohedry
+  return 2;    // metric merohedry
 }
 
 // Step 6 for pair k (counted from 1); the pair's direction is changed on the way.
@@ -57,12 +57,10 @@ TwinLatticeBlock analyseTwinLattice(const RunParams& run, const CellMetrics& cel
   }
   if (DET3(basis) < 0.f) std::swap(inplane.dir[0], inplane.dir[1]);
 
-  // 6.5 group 3 is looked up in the setting of the lattice.
-  const int g = symmetryLookupGroup(run.igroup, run.rhomb);
-
+  // 6.5 to 6.7: the symmetry elements of the crystal's point group, asked in the conventional
+  // cell; plane and direction both symmetry elements leave nothing to analyse.
+  const int g = run.igroup;
   block.group = g;
-
-  // 6.6 and 6.7: plane and direction both symmetry elements leave nothing to analyse.
   block.planeIsSymmetry = SYMELEM(g, pair.plane, ElementKind::Plane);
   block.directionIsSymmetry = SYMELEM(g, pair.direction, ElementKind::Axis);
   if (block.planeIsSymmetry && block.directionIsSymmetry) return block;
@@ -75,10 +73,11 @@ TwinLatticeBlock analyseTwinLattice(const RunParams& run, const CellMetrics& cel
     REDUCTION(block.otherElement);
   }
 
-  // 6.9 centring of the twin lattice.
+  // 6.9 centring of the twin lattice; its flag asks of the plane in the conventional cell.
+  const int holohedry = latticeHolohedry(run.igroup, run.rhomb);
   Triple uvw = pair.directionP;
   const TwinLatticeCentring centring =
-      TWINLAT(pair.obliquity, pair.twinIndex, pair.planeP, uvw, run.holo, 'P', inplane);
+      TWINLAT(pair.obliquity, pair.twinIndex, pair.plane, uvw, holohedry, 'P', inplane);
   block.inconsistentCentring = centring.inconsistent;
   pair.directionP = uvw;
   char letter = centring.letter;
@@ -106,7 +105,7 @@ TwinLatticeBlock analyseTwinLattice(const RunParams& run, const CellMetrics& cel
 
   // 6.11 classification.
   const FinalContext ctx{run, cell, inplane};
-  block.final = FINAL(ctx, cell.gconv, pair.obliquity, run.holo, holot, pair.twinIndex, pair.plane,
+  block.final = FINAL(ctx, cell.gconv, pair.obliquity, holohedry, holot, pair.twinIndex, pair.plane,
                       pair.direction, centring.flag, letter, run.rhomb);
   return block;
 }

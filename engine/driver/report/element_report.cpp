@@ -218,9 +218,7 @@ void writeElementLines(const RunParams& run, const ElementResult& r, const Outpu
   const bool axes = run.kind == ElementKind::Axis;
   if (task.skipped == SkipReason::Repeat || task.skipped == SkipReason::Multiple) return;
   if (task.skipped == SkipReason::SymmetryElement) {
-    const int group = symmetryLookupGroup(run.igroup, run.rhomb);
-    writeSymmetryElement(group, task.element.elem, run.kind,
-                         out);
+    writeSymmetryElement(run.igroup, task.element.elem, run.kind, out);
     return;
   }
   // Step 11: the banner names the primitive-cell indices.

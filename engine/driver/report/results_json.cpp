@@ -81,6 +81,18 @@ json twinOperation(const std::optional<TwinOperation>& op) {
           {"direct_numerators", op->direct}};
 }
 
+// The symmetry elements of a point group, conventional-cell indices; null outside 1..53.
+json symmetryElementsOf(int group) {
+  if (group < 1 || group > 53) return nullptr;
+  const SymmetryElements e = symmetryElements(group);
+  json planes = json::array();
+  for (const Triple& t : e.mirrorPlanes) planes.push_back(triple(t));
+  json axes = json::array();
+  for (const RotationAxis& a : e.rotationAxes)
+    axes.push_back({{"axis", triple(a.axis)}, {"order", a.order}});
+  return {{"mirror_planes", planes}, {"rotation_axes", axes}};
+}
+
 json lineOrNull(long line) { return line > 0 ? json(line) : json(nullptr); }
 
 json twinLattice(const TwinLatticeBlock& b, long line) {
@@ -271,7 +283,8 @@ void ResultsDocument::beginRecord(const RunParams& run) {
       {"nmax", run.nmax},
       {"omega_min", real(run.omega1)},
       {"omega_max", real(run.omega2)},
-      {"tolerance", real(run.tollin)}};
+      {"tolerance", real(run.tollin)},
+      {"symmetry_elements", symmetryElementsOf(run.igroup)}};
   json& records = impl_->doc["records"];
   records.push_back({{"input", input}, {"error", nullptr}, {"elements", json::array()}});
   impl_->record = &records.back();

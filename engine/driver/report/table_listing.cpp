@@ -1,22 +1,26 @@
-// The table listing asked for by a negative third input value: the point groups and the
-// lattice types of the reference tables.
+// The table listing asked for by a negative third input value: the point groups with their
+// symmetry elements, and the lattice types of the reference tables.
 #include "driver/report/report.h"
 #include "geometry/geometry.h"
 
 namespace dravo {
 
 void writeTableListing(const Output& out) {
-  // Step 1: every point group, its holohedry, counts, axes and planes (console, then report).
+  // Step 1: every point group, its holohedry, and the two-fold axes and mirror planes derived
+  // from its operations, with their counts (console, then report).
   for (int g = 1; g <= 53; ++g) {
     const PointGroup& p = pointGroup(g);
-    out.both.write("/,2X,I2,'(',I2,')',2X,A5,3X,2I4", {g, p.holo, p.sym, p.naxes, p.nplanes});
+    const SymmetryElements e = symmetryElements(g);
+    const int naxes = static_cast<int>(e.twofoldAxes.size());
+    const int nplanes = static_cast<int>(e.mirrorPlanes.size());
+    out.both.write("/,2X,I2,'(',I2,')',2X,A5,3X,2I4", {g, p.holo, p.sym, naxes, nplanes});
     FieldValues axes{"AXES  "};
-    for (int s = 0; s < p.naxes; ++s)
-      for (int c = 0; c < 3; ++c) axes.emplace_back(p.axes[s][c]);
+    for (const Triple& t : e.twofoldAxes)
+      for (int c : t) axes.emplace_back(c);
     out.both.write("2X,A6,7X,9(3I3,2X)", axes);
     FieldValues planes{"PLANES"};
-    for (int s = 0; s < p.nplanes; ++s)
-      for (int c = 0; c < 3; ++c) planes.emplace_back(p.planes[s][c]);
+    for (const Triple& t : e.mirrorPlanes)
+      for (int c : t) planes.emplace_back(c);
     out.both.write("2X,A6,7X,9(3I3,2X)", planes);
   }
   // Step 2: every lattice type with its two real centring matrices, report only.

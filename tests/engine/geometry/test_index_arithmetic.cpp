@@ -106,7 +106,9 @@ TEST(Vecadd, WorkedCases) {
   }
 }
 
-TEST(Symelem, ListedElementsAreReportedWithSigns) {
+// A plane is a symmetry element when the reflection through it is an operation of the group, an
+// axis when the two-fold rotation about it is; opposite and multiple indices name one element.
+TEST(Symelem, ElementsWhoseOperationIsInTheGroup) {
   struct Case {
     int group;
     Triple t;
@@ -115,24 +117,37 @@ TEST(Symelem, ListedElementsAreReportedWithSigns) {
   };
   const Case cases[] = {
       {16, {1, 0, 0}, 1, "  THE AXIS [  1  0  0] IS A SYMMETRY AXIS FOR THE GROUP mmm  "},
-      {16, {-1, 0, 0}, 1, nullptr},  // signs count
-      {16, {0, 0, 1}, 2, "  THE PLANE (  0  0  1) IS A SYMMETRY PLANE FOR THE GROUP mmm  "},
+      {16, {-1, 0, 0}, 1, "  THE AXIS [ -1  0  0] IS A SYMMETRY AXIS FOR THE GROUP mmm  "},
+      {16, {0, 0, 2}, 2, "  THE PLANE (  0  0  2) IS A SYMMETRY PLANE FOR THE GROUP mmm  "},
       {16, {1, 1, 0}, 2, nullptr},
-      {1, {1, 0, 0}, 1, nullptr},    // no listed axes
-      {12, {0, 1, 0}, 2, nullptr},   // 222 lists no planes
+      {1, {1, 0, 0}, 1, nullptr},    // no two-fold rotation
+      {12, {0, 1, 0}, 2, nullptr},   // 222 has no reflection
       {37, {1, 1, 0}, 2, "  THE PLANE (  1  1  0) IS A SYMMETRY PLANE FOR THE GROUP -3m H"},
+      // Hexagonal axes: the mirror normal to [1 0 0] is (2 -1 0), the one normal to [2 1 0] is
+      // (1 0 0).
+      {37, {1, -2, 0}, 2, "  THE PLANE (  1 -2  0) IS A SYMMETRY PLANE FOR THE GROUP -3m H"},
+      {39, {1, 0, 0}, 2, nullptr},   // -3m1 has no mirror (1 0 0)
+      {40, {1, 0, 0}, 2, "  THE PLANE (  1  0  0) IS A SYMMETRY PLANE FOR THE GROUP -31m "},
+      {45, {2, 1, 0}, 2, nullptr},   // nor 6mm (2 1 0)
+      {45, {1, 0, 0}, 2, "  THE PLANE (  1  0  0) IS A SYMMETRY PLANE FOR THE GROUP 6mm  "},
+      {42, {0, 0, 1}, 2, "  THE PLANE (  0  0  1) IS A SYMMETRY PLANE FOR THE GROUP -6   "},
+      {42, {0, 0, 1}, 1, nullptr},   // -6 = 3/m holds no two-fold rotation
+      {31, {0, 0, 1}, 1, nullptr},   // 3 of 321 neither: the Dauphine twin
+      {31, {1, 1, 0}, 1, "  THE AXIS [  1  1  0] IS A SYMMETRY AXIS FOR THE GROUP 321  "},
+      {26, {1, 1, 1}, 1, nullptr},   // 3 (R) in rhombohedral axes
       {38, {0, 1, -1}, 1, "  THE AXIS [  0  1 -1] IS A SYMMETRY AXIS FOR THE GROUP -3m R"},
       {53, {0, 1, -1}, 2, "  THE PLANE (  0  1 -1) IS A SYMMETRY PLANE FOR THE GROUP m-3m "},
-      {53, {1, 1, 1}, 1, nullptr},   // the threefold axes are not listed
+      {53, {1, 1, 1}, 1, nullptr},   // three-fold axes hold no two-fold rotation
       {32, {2, 1, 0}, 1, "  THE AXIS [  2  1  0] IS A SYMMETRY AXIS FOR THE GROUP 312  "},
-      {32, {2, 1, 0}, 2, nullptr},   // 312 lists no planes
+      {32, {2, 1, 0}, 2, nullptr},   // 312 has no reflection
+      {16, {0, 0, 0}, 2, nullptr},   // no element
   };
   for (const Case& c : cases) {
     test::MemoryOutput mem;
     const ElementKind kind = c.kind == 1 ? ElementKind::Axis : ElementKind::Plane;
-    const bool listed = SYMELEM(c.group, c.t, kind);
-    EXPECT_EQ(listed, c.line != nullptr);
-    if (listed) writeSymmetryElement(c.group, c.t, kind, mem.out);  // the report's line
+    const bool symmetric = SYMELEM(c.group, c.t, kind);
+    EXPECT_EQ(symmetric, c.line != nullptr);
+    if (symmetric) writeSymmetryElement(c.group, c.t, kind, mem.out);  // the report's line
     EXPECT_EQ(mem.console.str(), "");
     if (c.line == nullptr)
       EXPECT_EQ(mem.report.str(), "");

@@ -80,23 +80,33 @@ TEST(PointGroups, HolohedriesAndSymbols) {
     EXPECT_NE(std::find(std::begin(holohedral), std::end(holohedral), p.holo),
               std::end(holohedral)) << g;
     EXPECT_EQ(pointGroup(p.holo).holo, p.holo) << g;  // a holohedry is its own holohedry
-    // Every listed element of a group is a listed element of its holohedry.
-    const PointGroup& h = pointGroup(p.holo);
-    for (int s = 0; s < p.naxes; ++s)
-      EXPECT_NE(std::find(h.axes.begin(), h.axes.begin() + h.naxes, p.axes[s]),
-                h.axes.begin() + h.naxes) << g;
-    for (int s = 0; s < p.nplanes; ++s)
-      EXPECT_NE(std::find(h.planes.begin(), h.planes.begin() + h.nplanes, p.planes[s]),
-                h.planes.begin() + h.nplanes) << g;
+    // A group is a subgroup of its holohedry, and of the holohedry of its lattice: on a
+    // rhombohedral lattice -3m in the same axes.
+    const bool rhombohedral = p.lattice == LatticeRule::PorR || p.lattice == LatticeRule::R;
+    for (int h : {p.holo, latticeHolohedry(g, rhombohedral)}) {
+      EXPECT_TRUE(isGroupOperation(h, byRows(-1, 0, 0, 0, -1, 0, 0, 0, -1))) << g;
+      const GroupOperations& ops = groupOperations(g);
+      for (int i = 0; i < ops.order; ++i) EXPECT_TRUE(isGroupOperation(h, ops.ops[i])) << g;
+    }
   }
   EXPECT_EQ(pointGroup(12).holo, 16);
   EXPECT_EQ(std::string(pointGroup(1).sym), "1    ");
   EXPECT_EQ(std::string(pointGroup(37).sym), "-3m H");
   EXPECT_EQ(std::string(pointGroup(53).sym), "m-3m ");
-  EXPECT_EQ(pointGroup(51).naxes, 9);
-  EXPECT_EQ(pointGroup(53).nplanes, 9);
-  EXPECT_EQ(pointGroup(48).axes[4], (Triple{2, 1, 0}));
-  EXPECT_EQ(pointGroup(30).axes[1], (Triple{0, 1, -1}));
+}
+
+// The holohedry of the lattice: HOLO, except -3m (hexagonal axes) for the groups 3 and -3 in
+// hexagonal axes on a rhombohedral lattice.
+TEST(PointGroups, LatticeHolohedry) {
+  for (int g = 1; g <= 53; ++g) {
+    const PointGroup& p = pointGroup(g);
+    EXPECT_EQ(latticeHolohedry(g, false), p.holo) << g;
+    if (p.lattice == LatticeRule::PorR || p.lattice == LatticeRule::R) {  // admits R
+      EXPECT_EQ(latticeHolohedry(g, true), g == 25 || g == 27 ? 37 : p.holo) << g;
+    }
+  }
+  EXPECT_EQ(pointGroup(25).holo, 48);
+  EXPECT_EQ(latticeHolohedry(0, true), 0);
 }
 
 TEST(Names, TwinTypesAndFamilies) {
@@ -135,8 +145,10 @@ TEST(TableListing, EveryGroupHasItsLines) {
       EXPECT_EQ((*lines)[k + 2].rfind("  AXES  ", 0), 0u) << g;
       EXPECT_EQ((*lines)[k + 3].rfind("  PLANES", 0), 0u) << g;
       // "  AXES  ", 7 blanks, then 11 characters per triple less the 2 closing blanks.
-      EXPECT_EQ((*lines)[k + 2].size(), p.naxes == 0 ? 8u : 13u + 11u * p.naxes) << g;
-      EXPECT_EQ((*lines)[k + 3].size(), p.nplanes == 0 ? 8u : 13u + 11u * p.nplanes) << g;
+      const SymmetryElements e = symmetryElements(g);
+      const std::size_t naxes = e.twofoldAxes.size(), nplanes = e.mirrorPlanes.size();
+      EXPECT_EQ((*lines)[k + 2].size(), naxes == 0 ? 8u : 13u + 11u * naxes) << g;
+      EXPECT_EQ((*lines)[k + 3].size(), nplanes == 0 ? 8u : 13u + 11u * nplanes) << g;
     }
   }
   EXPECT_EQ(rep[53 * 4 + 1].rfind("  LATTICE TYPE: P", 0), 0u);
@@ -144,18 +156,6 @@ TEST(TableListing, EveryGroupHasItsLines) {
   // Row 3 of the reverse setting: PRIM2CONV 0 1 1, one third of CONV2PRIM 1 1 1.
   EXPECT_EQ(rep.back(), "   0.00   1.00   1.00        0.33   0.33   0.33");
   EXPECT_EQ(rep[rep.size() - 3], "  -1.00   0.00   1.00       -0.67   0.33   0.33");
-}
-
-// Only 3 (H) on a rhombohedral lattice has its elements looked up in another setting, 3 (R);
-// every other group, and 3 (H) on a hexagonal lattice, is looked up as itself.
-TEST(Tables, SymmetryLookupGroup) {
-  for (int g = 1; g <= 53; ++g) {
-    EXPECT_EQ(symmetryLookupGroup(g, false), g);
-    EXPECT_EQ(symmetryLookupGroup(g, true), g == 25 ? 26 : g);
-  }
-  EXPECT_EQ(std::string(pointGroup(25).sym), "3 (H)");
-  EXPECT_EQ(std::string(pointGroup(26).sym), "3 (R)");
-  EXPECT_EQ(symmetryLookupGroup(0, true), 0);  // outside the table: itself
 }
 
 }  // namespace

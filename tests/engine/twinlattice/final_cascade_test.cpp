@@ -252,8 +252,8 @@ TEST(FinalFamily, TwinTypeAndMetricHeading) {
   const Case cases[] = {
       {0, 16, 1, 16, 0.0f, {0, 1, 0}, {0, 1, 0}, false, "TWINNING BY SYNGONIC MEROHEDRY"},
       {0, 16, 1, 24, 0.0f, {1, 1, 0}, {0, 1, 0}, true, "TWINNING BY METRIC MEROHEDRY"},
-      {0, 16, 1, 24, 0.0f, {0, -1, 0}, {0, 1, 0}, true, "TWINNING BY METRIC MEROHEDRY"},
-      // Rotation twins: the direction as received is compared with the listed planes.
+      {0, 16, 1, 24, 0.0f, {0, -2, 0}, {0, 1, 0}, true, "TWINNING BY SYNGONIC MEROHEDRY"},
+      // Rotation twins: the two-fold rotation about the direction.
       {1, 16, 1, 16, 0.0f, {1, 1, 0}, {0, 1, 0}, false, "TWINNING BY SYNGONIC MEROHEDRY"},
       {1, 16, 1, 24, 0.0f, {0, 1, 0}, {0, 1, 1}, true, "TWINNING BY METRIC MEROHEDRY"},
       {0, 2, 1, 16, 0.0f, {0, 1, 0}, {0, 1, 0}, true, "TWINNING BY METRIC MEROHEDRY"},

@@ -94,8 +94,8 @@ TEST(TwinOperation, DecimalEntries) {
   }
 }
 
-// -M in the point group: the axis normal to a twin plane holding the two-fold rotation, or the
-// mirror normal to a twin axis, among the listed elements of the group.
+// -M in the point group: the two-fold rotation about the row normal to a twin plane, or the
+// reflection through the plane normal to a twin axis, an operation of the group.
 TEST(TwinOperation, OppositeInThePointGroup) {
   using T = TwinOperationType;
   struct Case {
@@ -122,18 +122,18 @@ TEST(TwinOperation, OppositeInThePointGroup) {
       {41, T::Reflection, {0, 0, 1}, {0, 0, 1}, true, "6 holds 2[001]: 6/m"},
       {49, T::TwofoldRotation, {1, 1, 0}, {1, 1, 0}, false, "23 has no mirror (110)"},
       {52, T::TwofoldRotation, {1, -1, 0}, {1, -1, 0}, true, "-43m has the mirror (1-10)"},
-      // Hexagonal axes: the mirror normal to a has Miller indices (2 -1 0) and is listed as
-      // (1 0 0) in 3m1; 31m has the mirrors normal to [2 1 0], [1 2 0], [1 -1 0] only.
+      // Hexagonal axes: the mirror normal to a has Miller indices (2 -1 0), a mirror of 3m1;
+      // 31m has the mirrors normal to [2 1 0], [1 2 0], [1 -1 0] only: (1 0 0), (0 1 0), (1 -1 0).
       {35, T::TwofoldRotation, {2, -1, 0}, {1, 0, 0}, true, "3m1 + 2[100] = -3m1"},
       {36, T::TwofoldRotation, {2, -1, 0}, {1, 0, 0}, false, "31m has no mirror normal to a"},
       {36, T::TwofoldRotation, {1, 0, 0}, {2, 1, 0}, true, "31m + 2[210] = -31m"},
       {44, T::TwofoldRotation, {0, 0, 1}, {0, 0, 1}, false, "622: no mirror"},
       {16, T::Reflection, {1, 1, 0}, {1, 1, 0}, false, "mmm: centrosymmetric"},
-      {1, T::Reflection, {0, 0, 1}, {0, 0, 1}, false, "1: nothing listed"},
+      {1, T::Reflection, {0, 0, 1}, {0, 0, 1}, false, "1: no two-fold rotation"},
       {0, T::Reflection, {0, 0, 1}, {0, 0, 1}, false, "no group"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(oppositeIsGroupOperation(c.group, c.type, c.uvw), c.opposite) << c.why;
+    EXPECT_EQ(oppositeIsGroupOperation(c.group, c.type, c.hkl, c.uvw), c.opposite) << c.why;
 }
 
 TEST(TwinOperation, CifLatticeTypes) {

@@ -112,15 +112,18 @@ TEST(Twinlat, IndexOneFlag) {
     bool flag;
   };
   const Case cases[] = {
-      {1, 0.0f, {0, 1, 0}, 16, false},    // (0 1 0) is a listed plane of mmm
-      {1, 0.0f, {0, 1, 0}, 2, true},      // -1 lists no plane
-      {1, 0.0f, {0, -1, 0}, 16, true},    // compared sign included
-      {1, 0.0f, {1, 1, 0}, 16, true},     // not listed in mmm
-      {1, 0.0f, {1, 1, 0}, 24, false},    // listed in 4/mmm
+      {1, 0.0f, {0, 1, 0}, 16, false},    // (0 1 0) is a mirror of mmm
+      {1, 0.0f, {0, 1, 0}, 2, true},      // -1 has no mirror
+      {1, 0.0f, {0, -1, 0}, 16, false},   // the same mirror
+      {1, 0.0f, {1, 1, 0}, 16, true},     // no mirror of mmm
+      {1, 0.0f, {1, 1, 0}, 24, false},    // a mirror of 4/mmm
       {1, 0.001f, {0, 1, 0}, 2, false},   // obliquity not exactly 0
       {2, 0.0f, {0, 1, 0}, 2, false},     // twin index 2
-      {1, 0.0f, {1, -1, 0}, 53, false},   // m-3m lists (1 -1 0)
-      {1, 0.0f, {-1, 1, 0}, 53, true},
+      {1, 0.0f, {-1, 1, 0}, 53, false},   // m-3m has the mirror (1 -1 0)
+      // Hexagonal axes: (1 0 0) is the mirror of 6/mmm normal to [2 1 0], none of -3m.
+      {1, 0.0f, {1, 0, 0}, 48, false},
+      {1, 0.0f, {1, 0, 0}, 37, true},
+      {1, 0.0f, {2, -1, 0}, 37, false},
   };
   for (const Case& c : cases) {
     InPlane inplane{{Triple{1, 0, 0}, Triple{0, 0, 1}}};
