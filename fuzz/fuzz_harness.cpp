@@ -91,8 +91,7 @@ std::string boundedInput(const std::string& bytes) {
   while (reader.readRecord(rec)) {
     RunParams run;
     setUpRecord(rec, run);
-    const int number = static_cast<int>(kept.size()) + 1;
-    const bool stops = run.listing || checkRecord(rec, run, number).error != 0;
+    const bool stops = run.listing || checkRecord(rec, run).has_value();
     if (!stops) {
       if (runs == MAXFUZZRUNS) {
         cut = true;

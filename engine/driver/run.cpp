@@ -8,10 +8,13 @@
 #include <fstream>
 #include <iostream>
 #include <locale>
+#include <map>
 #include <memory>
+#include <mutex>
 
+#include "dravolimetry/analysis.h"
+#include "driver/cli/lambda_out.h"
 #include "driver/driver.h"
-#include "driver/parallel/parallel_elements.h"
 #include "driver/report/report.h"
 #include "driver/result_model.h"
 #include "driver/twin_laws.h"
@@ -63,78 +66,118 @@ struct RunSinks {
   int threads = 1;            // threads exploring the elements of a record
   int record = 0;             // the record being processed, from 1
   bool completed = false;     // every record was processed
+  cli::LambdaOut lambda{"LAMBDA.OUT"};
 };
 
-// A record's failure in the middle of its exploration, as the exit status the run ends with.
-struct RecordStopped {
+// A failure that ends the run with `exitStatus`, after `message` (if any) on standard error.
+struct RunStop {
   int exitStatus;
+  std::string message;
+};
+
+// The channels of the texts an element relays while it is explored.
+enum Channel : int { CONSOLE, ERRORS };
+
+// An element explored and rendered by the thread that explored it, waiting for its turn.
+struct FinishedElement {
+  RenderedElement text;                   // console and report text, OUTPUT.json entry
+  std::string endLine;                    // its progress line at the end ("" for none)
+  std::optional<TwinLawElement> twinLaw;  // its twin laws, when the run writes them
+  bool explored = false;                  // it reached the region loop
+  bool live = false;                      // its steps went to LAMBDA.OUT as they came
 };
 
 // The element loop of one record: what each element says (the console banner of every region,
 // with --progress a progress line per element start, region and element end), its report, its
 // entry in OUTPUT.json and its twin laws, rendered on the thread that explored it and written
-// here in element order, with the stop that its failure makes.
-class RecordElements : public ElementWork {
+// here in element order. The first element explored writes its steps to LAMBDA.OUT as they are
+// recorded; at the end the file is left holding the steps of the last.
+class RecordRun : public Observer, public ElementSink {
  public:
-  RecordElements(const RunParams& run, const std::vector<ElementTask>& tasks, RunSinks& sinks)
-      : run_(run), tasks_(tasks), sinks_(sinks), renderers_(std::max(sinks.threads, 1)) {
-    // An element starts when every explored element before it has ended.
-    int done = 0;
-    for (const ElementTask& t : tasks) {
-      doneBefore_.push_back(done);
-      if (t.skipped == SkipReason::None) ++done;
-    }
-    total_ = done;
-  }
-  int total() const { return total_; }
+  RecordRun(const RunParams& run, RunSinks& sinks)
+      : run_(run), sinks_(sinks), renderers_(std::max(sinks.threads, 1)) {}
 
-  std::string startLine(std::size_t k) override {
-    if (!explored(k)) return {};
-    return progress(k, doneBefore_[k], std::nullopt);
+  // ---- on the thread exploring the element
+  bool elementStarted(const ElementProgress& p) override {
+    if (sinks_.progress) p.relay->post(ERRORS, progress(p, p.done, std::nullopt));
+    if (p.done != 0) return true;
+    return live(sinks_.lambda.create());
   }
-  RegionText region(int worker, std::size_t k, int nlambda) override {
-    return {renderer(worker).regionBanner(run_, tasks_[k].element, nlambda),
-            progress(k, doneBefore_[k], nlambda)};
+  bool regionStarted(const ElementProgress& p, int region) override {
+    std::string banner = renderer(p.worker).regionBanner(run_, p.element, region);
+    std::string line = progress(p, p.done, region);
+    p.relay->post(CONSOLE, std::move(banner), line.empty());
+    if (!line.empty()) p.relay->post(ERRORS, std::move(line));
+    return true;
   }
-  FinishedElement finish(int worker, std::size_t k, const ElementResult& r) override {
+  bool stepRecorded(const ElementProgress& p, const RegionStep& step, bool restart) override {
+    if (p.done != 0) return true;
+    if (restart && !sinks_.lambda.create()) return live(false);
+    return live(sinks_.lambda.write(step));
+  }
+  void finished(const ElementProgress& p, const ElementResult& r) override {
     FinishedElement f;
-    f.text = renderer(worker).render(run_, r);
-    if (explored(k) && !r.error && !r.stop)
-      f.endLine = progress(k, doneBefore_[k] + 1, std::nullopt);
+    f.text = renderer(p.worker).render(run_, r);
+    f.explored = r.task.skipped == SkipReason::None;
+    f.live = f.explored && p.done == 0;
+    if (f.explored && !r.error && !r.cancelled) f.endLine = progress(p, p.done + 1, std::nullopt);
     if (sinks_.twinLaws && !r.reported.empty())
       f.twinLaw = twinLawElementOf(sinks_.record, run_, r);
-    f.error = r.error;
-    f.stop = r.stop;
-    return f;
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_.emplace(p.index, std::move(f));
   }
 
-  void show(LiveStream stream, const std::string& text) override {
-    if (stream == LiveStream::Console)
+  // ---- on the run's thread, in element order
+  void begin(const RecordResult& record) override {
+    writeRunHeader(run_, sinks_.out);
+    writeCellReport(*record.cell, sinks_.out);
+  }
+  void relayed(std::size_t, int channel, const std::string& text) override {
+    if (channel == CONSOLE)
       sinks_.out.con.writeText(text);
     else
       sinks_.errors << text << std::flush;
   }
-  void deliver(std::size_t, FinishedElement&& f) override {
-    if (!f.endLine.empty()) show(LiveStream::Errors, f.endLine);
+  void take(std::size_t k, ElementResult&& r) override {
+    FinishedElement f;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto at = finished_.find(k);
+      f = std::move(at->second);
+      finished_.erase(at);
+    }
+    if (!f.endLine.empty()) sinks_.errors << f.endLine << std::flush;
     const long firstLine = sinks_.lines.line();
     sinks_.out.con.writeText(f.text.console);
     sinks_.out.rep.writeText(f.text.report);
     sinks_.results.addElement(std::move(f.text.results), firstLine);
     if (sinks_.twinLaws && f.twinLaw) sinks_.twinLaws->push_back(std::move(*f.twinLaw));
-    if (f.error) {
-      const std::string detail =
-          "record " + std::to_string(sinks_.record) + ": " + f.error->detail;
-      sinks_.results.recordError(f.error->number, detail);
-      throw RecordStopped{refuse(f.error->number, detail, sinks_.out, sinks_.errors)};
+    if (f.explored) {
+      lastSteps_ = std::move(r.steps);
+      // The file already holds the steps of the first element, unless it failed after them.
+      lastWritten_ = f.live && !r.error;
+      haveLast_ = true;
     }
-    if (f.stop) throw *f.stop;
+  }
+
+  // The file failure that cancelled the analysis.
+  const std::string& liveFailure() const { return liveFailure_; }
+  // LAMBDA.OUT left holding the steps of the last element explored; false with the reason.
+  bool leaveLambdaFile(std::string& why) {
+    if (!haveLast_ || lastWritten_) return true;
+    if (sinks_.lambda.replace(lastSteps_)) return true;
+    why = sinks_.lambda.why();
+    return false;
   }
 
  private:
-  bool explored(std::size_t k) const { return tasks_[k].skipped == SkipReason::None; }
-  std::string progress(std::size_t k, int done, std::optional<int> region) const {
+  bool live(bool written) {
+    if (!written) liveFailure_ = sinks_.lambda.why();  // only the first element writes
+    return written;
+  }
+  std::string progress(const ElementProgress& p, int done, std::optional<int> region) const {
     if (!sinks_.progress) return {};
-    return progressLine(sinks_.record, done, total_, tasks_[k].element.elem, region);
+    return progressLine(sinks_.record, done, p.total, p.element, region);
   }
   // Made by its worker on first use; no two workers share one.
   ElementRenderer& renderer(int worker) {
@@ -144,43 +187,51 @@ class RecordElements : public ElementWork {
   }
 
   const RunParams& run_;
-  const std::vector<ElementTask>& tasks_;
   RunSinks& sinks_;
-  std::vector<int> doneBefore_;  // explored elements before each task
-  int total_ = 0;
   std::vector<std::unique_ptr<ElementRenderer>> renderers_;  // one per worker
+  std::mutex mutex_;  // guards finished_
+  std::map<std::size_t, FinishedElement> finished_;  // rendered, not yet taken
+  std::string liveFailure_;
+  std::vector<RegionStep> lastSteps_;  // of the last element explored
+  bool lastWritten_ = false;
+  bool haveLast_ = false;
 };
 
 // One record: set-up, table listing or checks, header, cell report and the elements, each
 // explored and then reported.
 RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSinks& sinks) {
   const Output& out = sinks.out;
-  const int number = sinks.record;
-  RunParams run;
-  run.title = title;
-  setUpRecord(rec, run);  // fixed from here on
+  const Record record = recordOf(rec, title);
+  const RunParams run = setUpRecord(record);  // fixed from here on
   sinks.results.beginRecord(run);
+  RecordRun elements(run, sinks);
+  AnalysisOptions options;
+  options.threads = sinks.threads;
+  options.observer = &elements;
+  options.sink = &elements;
+  const RecordResult result = analyse(record, options);
 
-  if (run.listing) {  // the table listing, whatever the other values are
+  if (result.listing) {  // the table listing, whatever the other values are
     sinks.results.tableListing();
     writeTableListing(out);
     return RecordEnd::Listing;
   }
-  if (const InputFault fault = checkRecord(rec, run, number); fault.error != 0) {
-    sinks.results.recordError(fault.error, fault.detail);
-    refuse(fault.error, fault.detail, out, sinks.errors);
+  if (result.error && !result.cell) {  // a check failed
+    const std::string detail = recordMessage(sinks.record, *result.error);
+    sinks.results.recordError(result.error->number, detail);
+    refuse(result.error->number, detail, out, sinks.errors);
     return RecordEnd::Refused;
   }
-
-  writeRunHeader(run, out);
-  const CellDerivation cell = deriveCell(run);
-  writeCellReport(cell, out);
-  const std::vector<ElementTask> tasks = listElements(run);
-  RecordElements elements(run, tasks, sinks);
-  if (sinks.threads > 1 && elements.total() > 1)
-    exploreInParallel(run, cell.m, tasks, sinks.threads, "LAMBDA.OUT", elements);
-  else
-    exploreInOrder(run, cell.m, tasks, "LAMBDA.OUT", elements);
+  if (result.cancelled) throw RunStop{exit_status::FAILURE, elements.liveFailure()};
+  std::string why;
+  if (result.error) {  // the exploration ended at an element
+    const std::string detail = recordMessage(sinks.record, *result.error);
+    sinks.results.recordError(result.error->number, detail);
+    const int status = refuse(result.error->number, detail, out, sinks.errors);
+    if (!elements.leaveLambdaFile(why)) throw RunStop{exit_status::FAILURE, why};
+    throw RunStop{status, ""};
+  }
+  if (!elements.leaveLambdaFile(why)) throw RunStop{exit_status::FAILURE, why};
   return RecordEnd::Next;
 }
 
@@ -203,16 +254,14 @@ int runRecords(std::istream& input, RunSinks& sinks) {
       if (got.kind == RecordRead::Kind::End) break;
       ++sinks.record;
       if (got.kind == RecordRead::Kind::Unreadable) {
-        sinks.results.unreadableRecord(got.fault.error, got.fault.detail);
-        return refuse(got.fault.error, got.fault.detail, out, errors);
+        sinks.results.unreadableRecord(got.fault.number, got.fault.message);
+        return refuse(got.fault.number, got.fault.message, out, errors);
       }
       const RecordEnd end = processRecord(title, rec, sinks);
       if (end == RecordEnd::Listing) return exit_status::DONE;
       if (end == RecordEnd::Refused) return exit_status::INPUT_ERROR;
     }
-  } catch (const RecordStopped& stopped) {
-    return stopped.exitStatus;
-  } catch (const EngineStop& stop) {
+  } catch (const RunStop& stop) {
     if (!stop.message.empty()) errors << "dravolimetry: " << stop.message << '\n';
     return stop.exitStatus;
   }

@@ -36,7 +36,9 @@ void writeInconsistentCentring(const Output& out);
 // The blocks of FINAL for one pair: cells, transformation, metric, family, twin type (report).
 void writeFinalAnalysis(const FinalAnalysis& a, float tollin, const Output& out);
 
-// The console banner of region n of an element.
+// The console banner of region n of an element (its conventional indices).
+void writeRegionBanner(const RunParams& run, const Triple& element, int nlambda,
+                       const Output& out);
 void writeRegionBanner(const RunParams& run, const ElementToExplore& el, int nlambda,
                        const Output& out);
 
@@ -99,7 +101,7 @@ class ElementRenderer {
   ElementRenderer& operator=(const ElementRenderer&) = delete;
 
   // The console banner of region `nlambda` of an element (writeRegionBanner).
-  std::string regionBanner(const RunParams& run, const ElementToExplore& el, int nlambda);
+  std::string regionBanner(const RunParams& run, const Triple& element, int nlambda);
   // What writeElementReport writes for `r`, with the entry of `r` in OUTPUT.json.
   RenderedElement render(const RunParams& run, const ElementResult& r);
 
@@ -140,6 +142,24 @@ class ResultsDocument {
 // Writes `text` to `path` through the temporary file path + ".tmp", renamed at the end, so that
 // no partial file is ever left under `path`; false (with the reason) when that fails.
 bool replaceFile(const std::string& path, const std::string& text, std::string& why);
+
+// ---- LAMBDA.OUT (lambda_text.cpp) ----------------------------------------------------------
+
+// The field lists of LAMBDA.OUT: the header of a block (n, q, ETI), the two records of indices
+// of a pair and its two records of reals. (The rounding these fields impose on the values is a
+// step of the exploration: exploration/lambda_file.cpp.)
+inline constexpr const char* LAMBDA_HEADER_FORMAT = "2I4,3X,F6.2";
+inline constexpr const char* LAMBDA_INDEX_FORMAT = "3I4,3X,3I4,3X,I4,3X,I4";
+inline constexpr const char* LAMBDA_NORMAL_FORMAT = "3(F15.4,2X),3X,3(F15.4,2X),3X,F15.4";
+
+// Writes one block of LAMBDA.OUT: header n, q, ETI, then the four records of pairs 1..q.
+void writeLambdaBlock(std::ostream& os, FormatCache& cache, int n, int q, float eti,
+                      const TwinPair* pairs);
+void writeLambdaBlock(std::ostream& os, FormatCache& cache, int n, int q, float eti,
+                      const PairTable& pairs);
+// LAMBDA.OUT holding `steps`, one block each.
+std::string lambdaText(const std::vector<RegionStep>& steps, FormatCache& cache);
+std::string lambdaText(const std::vector<RegionStep>& steps);
 
 // One machine-readable progress line (with its line end) for standard error:
 // `@progress {"record": r, "done": d, "total": t, "element": [h,k,l], "region": n|null}`.

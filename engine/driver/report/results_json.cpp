@@ -157,9 +157,11 @@ json elementJson(const RunParams& run, const ElementResult& r, const ElementLine
     lattices.push_back(
         twinLattice(r.twinLattices[i], i < lines.blocks.size() ? lines.blocks[i] : 0));
   e["twin_lattices"] = lattices;
+  // An element whose exploration failed or was cancelled lists none: it has no result.
   json steps = json::array();
-  for (const RegionStep& s : r.steps)
-    if (s.readable) steps.push_back({{"n", s.n}, {"pairs", s.q}, {"eti", real(s.eti)}});
+  if (!r.error && !r.cancelled)
+    for (const RegionStep& s : r.steps)
+      steps.push_back({{"n", s.n}, {"pairs", s.q}, {"eti", real(s.eti)}});
   e["region_steps"] = steps;
   return e;
 }
