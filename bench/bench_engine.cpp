@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/run.h"
 #include "driver/parallel/thread_count.h"
 
 namespace fs = std::filesystem;

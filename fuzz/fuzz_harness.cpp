@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/run.h"
 
 namespace dravo::fuzz {
 

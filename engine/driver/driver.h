@@ -1,5 +1,4 @@
-// The run driver: input reading, run set-up, cell report, element loop, region exploration,
-// twin pairs and hybrid twins, the lambda progression and the result report.
+// The engine's record: the reader of INPUT.IN, the run set-up and checks, the cell derivation.
 #pragma once
 
 #include <array>
@@ -132,19 +131,5 @@ struct CellDerivation {
 
 // Metric tensors, volumes and symmetry code of the input cell and of its primitive cell.
 CellDerivation deriveCell(const RunParams& run);
-
-struct TwinLawElement;  // driver/twincif/twin_cif.h
-
-// What the command line asks for besides the normal run.
-struct RunOptions {
-  bool progress = false;  // progress lines on standard error (`@progress {json}`)
-  // Receives the twin laws of the whole run as it ends (the elements with located pairs, for
-  // the twin-law CIF the caller writes); false, with the reason, when they cannot be written.
-  std::function<bool(const std::vector<TwinLawElement>&, std::string& why)> twinLaws;
-  int threads = 1;        // threads exploring the elements of a record (1: one after the other)
-};
-
-// The whole engine in the current directory; returns the exit status.
-int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& options = {});
 
 }  // namespace dravo

@@ -1,72 +1,43 @@
-// Engine entry: files, start banner, the record loop with its checks, and the ending.
+// The run of the command line: INPUT.IN of the working directory read record by record, each
+// record analysed in memory (analyse()) and its texts written as its elements come, OUTPUT.OUT,
+// OUTPUT.json and LAMBDA.OUT beside it, the progress on the console and standard error, and
+// the exit status.
+#include "driver/run.h"
+
 #include <algorithm>
-#include <optional>
-#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <locale>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "dravolimetry/analysis.h"
 #include "driver/cli/lambda_out.h"
 #include "driver/driver.h"
 #include "driver/report/report.h"
-#include "driver/result_model.h"
 #include "driver/twin_laws.h"
-#include "geometry/geometry.h"
 
 namespace dravo {
 
 namespace {
 
-void writeStartBanner(const Output& out) {
-  out.rep.write(
-      "2X,'**********************************************************',/,"
-      "2X,'***                    DRAVOLIMETRY                    ***',/,"
-      "2X,'*** a program to explore possible crystal twin laws in ***',/,"
-      "2X,'*** non-merohedric twins and to analyse hybrid twins   ***',/,"
-      "2X,'***    C++ engine of the twin law search, build 2015   ***',/,"
-      "2X,'***   method: reticular theory of twinning (README)    ***',/,"
-      "2X,'**********************************************************',/");
-}
-
-// Three empty lines, the banner, three empty lines.
-constexpr const char* kEndBanner =
-    "/,/,/,2X,'#####################',/,"
-    "2X,'DRAVOLIMETRY - BUILD 2015',2X,'contact: the dravolimetry issue tracker',/,/,/";
-
 enum class RecordEnd { Next, Listing, Refused };
 
-constexpr const char* kResultsFile = "OUTPUT.json";
-
-// The one way a numbered error ends a run (errors 2 to 9; error 1 has no report to write to):
-// the framed message on the console and in the report, the end banner to the report (not after
-// a search stopped by its capacity, which ends in the middle of the report's text), and the
-// detail line on standard error. Returns the exit status of the error.
-int refuse(int error, const std::string& detail, const Output& out, std::ostream& errors) {
-  ERRREP(error, out);
-  if (error != 2) out.rep.write(kEndBanner);
-  errors << "dravolimetry: " << detail << '\n';
-  return exit_status::ofError(error);
-}
-
-// Where a record's stages write besides the report streams.
+// What the run writes to besides the console and the report.
 struct RunSinks {
-  const Output& out;
+  RunWriter& writer;
   std::ostream& errors;
-  LineCountingBuffer& lines;  // on the report's stream
-  ResultsDocument& results;
-  bool progress;              // progress lines on `errors`
+  bool progress;                          // progress lines on `errors`
   std::vector<TwinLawElement>* twinLaws;  // the elements of the twin-law CIF, or null
-  int threads = 1;            // threads exploring the elements of a record
-  int record = 0;             // the record being processed, from 1
-  bool completed = false;     // every record was processed
-  cli::LambdaOut lambda{"LAMBDA.OUT"};
+  int threads = 1;                        // threads exploring the elements of a record
+  int record = 0;                         // the record being processed, from 1
+  bool completed = false;                 // every record was processed
+  cli::LambdaOut lambda;
 };
 
 // A failure that ends the run with `exitStatus`, after `message` (if any) on standard error.
@@ -74,6 +45,15 @@ struct RunStop {
   int exitStatus;
   std::string message;
 };
+
+// The one way a numbered error ends a run (errors 2 to 9; error 1 has no report to write to):
+// its texts (refusalText), its line in OUTPUT.json and the detail line on standard error.
+// Returns the exit status of the error.
+int refuse(int error, const std::string& detail, RunSinks& sinks, bool unreadable = false) {
+  sinks.writer.refusal(error, detail, unreadable);
+  sinks.errors << "dravolimetry: " << detail << '\n';
+  return exit_status::ofError(error);
+}
 
 // The channels of the texts an element relays while it is explored.
 enum Channel : int { CONSOLE, ERRORS };
@@ -128,15 +108,9 @@ class RecordRun : public Observer, public ElementSink {
   }
 
   // ---- on the run's thread, in element order
-  void begin(const RecordResult& record) override {
-    writeRunHeader(run_, sinks_.out);
-    writeCellReport(*record.cell, sinks_.out);
-  }
+  void begin(const RecordResult& record) override { sinks_.writer.recordHead(run_, *record.cell); }
   void relayed(std::size_t, int channel, const std::string& text) override {
-    if (channel == CONSOLE)
-      sinks_.out.con.writeText(text);
-    else
-      sinks_.errors << text << std::flush;
+    (channel == CONSOLE ? sinks_.writer.console() : sinks_.errors) << text << std::flush;
   }
   void take(std::size_t k, ElementResult&& r) override {
     FinishedElement f;
@@ -147,10 +121,7 @@ class RecordRun : public Observer, public ElementSink {
       finished_.erase(at);
     }
     if (!f.endLine.empty()) sinks_.errors << f.endLine << std::flush;
-    const long firstLine = sinks_.lines.line();
-    sinks_.out.con.writeText(f.text.console);
-    sinks_.out.rep.writeText(f.text.report);
-    sinks_.results.addElement(std::move(f.text.results), firstLine);
+    sinks_.writer.element(std::move(f.text));
     if (sinks_.twinLaws && f.twinLaw) sinks_.twinLaws->push_back(std::move(*f.twinLaw));
     if (f.explored) {
       lastSteps_ = std::move(r.steps);
@@ -197,13 +168,11 @@ class RecordRun : public Observer, public ElementSink {
   bool haveLast_ = false;
 };
 
-// One record: set-up, table listing or checks, header, cell report and the elements, each
-// explored and then reported.
+// One record: analysed, its texts written as its elements come, and how it ended.
 RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSinks& sinks) {
-  const Output& out = sinks.out;
   const Record record = recordOf(rec, title);
   const RunParams run = setUpRecord(record);  // fixed from here on
-  sinks.results.beginRecord(run);
+  sinks.writer.beginRecord(run);
   RecordRun elements(run, sinks);
   AnalysisOptions options;
   options.threads = sinks.threads;
@@ -212,22 +181,17 @@ RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSin
   const RecordResult result = analyse(record, options);
 
   if (result.listing) {  // the table listing, whatever the other values are
-    sinks.results.tableListing();
-    writeTableListing(out);
+    sinks.writer.tableListing();
     return RecordEnd::Listing;
   }
   if (result.error && !result.cell) {  // a check failed
-    const std::string detail = recordMessage(sinks.record, *result.error);
-    sinks.results.recordError(result.error->number, detail);
-    refuse(result.error->number, detail, out, sinks.errors);
+    refuse(result.error->number, recordMessage(sinks.record, *result.error), sinks);
     return RecordEnd::Refused;
   }
   if (result.cancelled) throw RunStop{exit_status::FAILURE, elements.liveFailure()};
   std::string why;
   if (result.error) {  // the exploration ended at an element
-    const std::string detail = recordMessage(sinks.record, *result.error);
-    sinks.results.recordError(result.error->number, detail);
-    const int status = refuse(result.error->number, detail, out, sinks.errors);
+    const int status = refuse(result.error->number, recordMessage(sinks.record, *result.error), sinks);
     if (!elements.leaveLambdaFile(why)) throw RunStop{exit_status::FAILURE, why};
     throw RunStop{status, ""};
   }
@@ -237,26 +201,23 @@ RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSin
 
 // The records of INPUT.IN; returns the exit status (the report is closed by the caller).
 int runRecords(std::istream& input, RunSinks& sinks) {
-  const Output& out = sinks.out;
   std::ostream& errors = sinks.errors;
   try {
-    writeStartBanner(out);
     InputReader reader(input);
     std::string title;
-    if (!reader.readTitle(title)) {
+    const bool titled = reader.readTitle(title);
+    sinks.writer.start(title);
+    if (!titled) {
       errors << "dravolimetry: INPUT.IN is empty: it holds no title line\n";
       return exit_status::FAILURE;
     }
-    sinks.results.setTitle(title);
     InputRecord rec;
     for (;;) {
       const RecordRead got = reader.read(rec);
       if (got.kind == RecordRead::Kind::End) break;
       ++sinks.record;
-      if (got.kind == RecordRead::Kind::Unreadable) {
-        sinks.results.unreadableRecord(got.fault.number, got.fault.message);
-        return refuse(got.fault.number, got.fault.message, out, errors);
-      }
+      if (got.kind == RecordRead::Kind::Unreadable)
+        return refuse(got.fault.number, got.fault.message, sinks, true);
       const RecordEnd end = processRecord(title, rec, sinks);
       if (end == RecordEnd::Listing) return exit_status::DONE;
       if (end == RecordEnd::Refused) return exit_status::INPUT_ERROR;
@@ -270,30 +231,25 @@ int runRecords(std::istream& input, RunSinks& sinks) {
 }
 
 // The run with the report open: OUTPUT.json is written beside it at the end, whatever the end.
-int runWithReport(std::istream& input, std::ofstream& report, std::ostream& console,
-                  std::ostream& errors, const RunOptions& options) {
+int runWithReport(const std::string& dir, std::istream& input, std::ofstream& report,
+                  std::ostream& console, std::ostream& errors, const RunOptions& options) {
+  const std::string resultsFile = dir + "OUTPUT.json";
   // The results of an earlier run never stay beside a new report.
-  std::remove(kResultsFile);
-  LineCountingBuffer lines(report.rdbuf());
-  std::ostream reportStream(&lines);
-  reportStream.imbue(std::locale::classic());
-  const Output out(console, &reportStream);
-  ResultsDocument results;
+  std::remove(resultsFile.c_str());
+  RunWriter writer(console, report.rdbuf());
   std::vector<TwinLawElement> twinLaws;
-  RunSinks sinks{out, errors, lines, results, options.progress,
-                 options.twinLaws ? &twinLaws : nullptr};
-  sinks.threads = options.threads;
+  RunSinks sinks{writer, errors, options.progress, options.twinLaws ? &twinLaws : nullptr,
+                 options.threads, 0, false, cli::LambdaOut(dir + "LAMBDA.OUT")};
 
   int status = runRecords(input, sinks);
-  reportStream.flush();
+  const bool flushed = writer.flushReport();
   report.close();
-  if (reportStream.fail() || report.fail()) {
+  if (!flushed || report.fail()) {
     errors << "dravolimetry: writing OUTPUT.OUT failed (disk full or no permission)\n";
     status = exit_status::FAILURE;
   }
-  results.finish(status);
   std::string why;
-  if (!results.write(kResultsFile, why)) {
+  if (!replaceFile(resultsFile, writer.results(status), why)) {
     errors << "dravolimetry: " << why << '\n';
     status = exit_status::FAILURE;
   }
@@ -301,11 +257,7 @@ int runWithReport(std::istream& input, std::ofstream& report, std::ostream& cons
     errors << "dravolimetry: " << why << '\n';
     status = exit_status::FAILURE;
   }
-  if (sinks.completed && status == exit_status::DONE) {
-    out.con.write(
-        "/,/,2X,'CALCULATION TERMINATED - THE RESULTS ARE IN THE FILE \"OUTPUT.OUT\"',/,/");
-    out.con.write(kEndBanner);
-  }
+  if (sinks.completed && status == exit_status::DONE) writer.closing();
   return status;
 }
 
@@ -315,7 +267,8 @@ int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& opt
   // Whatever goes wrong inside (a malformed field list, memory, any exception) ends with a
   // message and a failure status, never with std::terminate.
   try {
-    std::ifstream input("INPUT.IN", std::ios::binary);
+    const std::string dir = options.directory.empty() ? "" : options.directory + "/";
+    std::ifstream input(dir + "INPUT.IN", std::ios::binary);
     if (!input) {
       const Output out(console, nullptr);
       ERRREP(1, out);
@@ -323,13 +276,13 @@ int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& opt
              << std::strerror(errno) << '\n';
       return exit_status::FAILURE;
     }
-    std::ofstream report("OUTPUT.OUT", std::ios::trunc | std::ios::binary);
+    std::ofstream report(dir + "OUTPUT.OUT", std::ios::trunc | std::ios::binary);
     if (!report) {
       errors << "dravolimetry: cannot create OUTPUT.OUT: " << std::strerror(errno) << '\n';
       return exit_status::FAILURE;
     }
     report.imbue(std::locale::classic());
-    return runWithReport(input, report, console, errors, options);
+    return runWithReport(dir, input, report, console, errors, options);
   } catch (const std::exception& e) {
     errors << "dravolimetry: internal failure: " << e.what() << '\n';
   } catch (...) {

@@ -7,6 +7,7 @@
 
 #include "driver/cif/cif_command.h"
 #include "driver/driver.h"
+#include "driver/run.h"
 #include "driver/survey/engine_process.h"
 #include "driver/survey/survey_command.h"
 #include "driver/survey/survey_services.h"

@@ -119,6 +119,7 @@ ElementResult exploreElement(const RunParams& run, const CellMetrics& cell,
   result.retained = outcome.retained;
   result.eti = outcome.eti;
   result.steps = std::move(outcome.steps);
+  result.regions = std::move(outcome.regions);
   result.error = std::move(outcome.error);
   result.cancelled = outcome.cancelled;
   result.nsteps = result.error || result.cancelled ? 0 : outcome.nsteps;

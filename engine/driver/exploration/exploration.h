@@ -61,6 +61,7 @@ struct ExplorationOutcome {
   bool stoppedBelowOmega1 = false;
   std::optional<RetainedPair> retained;
   std::vector<RegionStep> steps;        // the steps recorded, as LAMBDA.OUT holds them at the end
+  std::vector<int> regions;             // the regions explored, in order
   std::optional<Error> error;
   bool cancelled = false;
 };

@@ -78,6 +78,7 @@ void exploreInto(const RunParams& run, const CellMetrics& cell, const ElementToE
   StepEnd end = StepEnd::NextRegion;
   int nlambda = lim.first;
   for (;;) {  // bounded: NLAMBDA grows by one per region up to LMAXR
+    outcome.regions.push_back(nlambda);
     if (!observer.regionStarted(el, nlambda)) throw ExplorationCancelled{};
     startRegion(pairs, element, run.kind);
     std::optional<RegionCandidates> found = searchRegion(run, cell, nlambda, el, normalP, search);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <ostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -138,6 +139,75 @@ class ResultsDocument {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// ---- The texts of a run (run_writer.cpp, run_text.cpp) ---------------------------------------
+
+// What a part of a run writes to the console and to the report.
+struct OutputText {
+  std::string console;
+  std::string report;
+};
+
+OutputText startText();  // the start banner of the report
+// The head of a record that passed its checks: the run header and the cell report.
+OutputText recordHeadText(const RunParams& run, const CellDerivation& cell);
+OutputText tableListingText();
+// The numbered error that ends a run: its framed message, then the end banner of the report
+// (not after error 2, a search stopped in the middle of the report's text).
+OutputText refusalText(int error);
+OutputText closingText();  // the console's last lines after every record was processed
+
+// Puts the texts of a run on the console and in the report as the run goes, and OUTPUT.json
+// together (the entry of each element on the lines of the report where its text stands).
+class RunWriter {
+ public:
+  RunWriter(std::ostream& console, std::streambuf* report);
+  RunWriter(const RunWriter&) = delete;
+  RunWriter& operator=(const RunWriter&) = delete;
+
+  void start(const std::string& title);  // the start banner; `title`: line 1 of INPUT.IN
+  void beginRecord(const RunParams& run);  // a record read and set up
+  void recordHead(const RunParams& run, const CellDerivation& cell);
+  void element(RenderedElement&& element);
+  void tableListing();
+  // The error that ends the run, `message` its line for OUTPUT.json; `unreadable`: a record
+  // that could not be read ("input": null).
+  void refusal(int error, const std::string& message, bool unreadable = false);
+  void closing();
+  bool flushReport();  // false when the report could not be written
+  // OUTPUT.json, the run ended with `exitStatus`.
+  std::string results(int exitStatus);
+  // Texts written on the console as the elements go (the region banners), flushed at once.
+  std::ostream& console() { return console_; }
+
+ private:
+  void write(const OutputText& text);
+  std::ostream& console_;
+  LineCountingBuffer lines_;
+  std::ostream report_;
+  ResultsDocument results_;
+};
+
+// A run of records as values: its title (line 1 of INPUT.IN), the results of the records in
+// the order they were read (a run stops at the first that is refused, fails or lists the
+// tables), and the record after them that could not be read, if one could not.
+struct RunResults {
+  std::string title;
+  std::vector<RecordResult> records;  // with their elements (the default sink)
+  std::optional<Error> unreadable;     // its message names the record and the line
+  int firstRecord = 1;                 // the number of records[0] in the file
+};
+
+// Everything such a run writes, rendered as the command line renders it: the console,
+// OUTPUT.OUT, OUTPUT.json, LAMBDA.OUT (none when no element was explored) and the exit status.
+struct RunText {
+  std::string console;
+  std::string report;
+  std::string results;
+  std::optional<std::string> lambda;
+  int exitStatus = 0;
+};
+RunText renderRun(const RunResults& run);
 
 // Writes `text` to `path` through the temporary file path + ".tmp", renamed at the end, so that
 // no partial file is ever left under `path`; false (with the reason) when that fails.

@@ -73,6 +73,7 @@ struct ReportedPair {
 struct ElementResult {
   ElementTask task;
   bool itls = false;                  // intrinsic twinning by lattice symmetry
+  std::vector<int> regions;           // the twin-index limits of the regions explored, in order
   std::optional<int> fixedRegion;     // the i-TLS element fixed the region to this index
   int nmax = 0;                       // the twin-index limit of the element
   bool stoppedBelowOmega1 = false;    // a sublattice below OMEGA1 ended the exploration

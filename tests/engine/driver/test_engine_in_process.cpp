@@ -15,6 +15,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "driver/run.h"
 
 namespace dravo {
 namespace {
