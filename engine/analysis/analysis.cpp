@@ -90,6 +90,26 @@ class RecordWork : public ElementWork {
 
 }  // namespace
 
+RunResults analyseInput(std::istream& text, const AnalysisOptions& options) {
+  InputReader reader(text);
+  RunResults run;
+  run.untitled = !reader.readTitle(run.title);
+  if (run.untitled) return run;
+  InputRecord rec;
+  for (;;) {
+    const RecordRead got = reader.read(rec);
+    if (got.kind == RecordRead::Kind::End) break;
+    if (got.kind == RecordRead::Kind::Unreadable) {
+      run.unreadable = got.fault;
+      break;
+    }
+    run.records.push_back(analyse(recordOf(rec, run.title), options));
+    const RecordResult& r = run.records.back();
+    if (r.listing || r.error || r.cancelled) break;
+  }
+  return run;
+}
+
 std::optional<Error> check(const Record& record) {
   return checkRecord(record, setUpRecord(record));
 }

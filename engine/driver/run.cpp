@@ -18,6 +18,7 @@
 
 #include "dravolimetry/analysis.h"
 #include "driver/cli/lambda_out.h"
+#include "driver/cli/replace_file.h"
 #include "driver/driver.h"
 #include "driver/report/report.h"
 #include "driver/twin_laws.h"
@@ -249,7 +250,7 @@ int runWithReport(const std::string& dir, std::istream& input, std::ofstream& re
     status = exit_status::FAILURE;
   }
   std::string why;
-  if (!replaceFile(resultsFile, writer.results(status), why)) {
+  if (!cli::replaceFile(resultsFile, writer.results(status), why)) {
     errors << "dravolimetry: " << why << '\n';
     status = exit_status::FAILURE;
   }

@@ -130,9 +130,6 @@ class ResultsDocument {
   // `firstLine` of OUTPUT.OUT.
   void addElement(ResultsEntry entry, long firstLine);
   void finish(int exitStatus);             // how the run ended
-  // Writes the document to `path` through a temporary file renamed at the end; false (with
-  // the reason) when it cannot be written.
-  bool write(const std::string& path, std::string& why) const;
   std::string text() const;  // the document as written
 
  private:
@@ -188,17 +185,7 @@ class RunWriter {
   ResultsDocument results_;
 };
 
-// A run of records as values: its title (line 1 of INPUT.IN), the results of the records in
-// the order they were read (a run stops at the first that is refused, fails or lists the
-// tables), and the record after them that could not be read, if one could not.
-struct RunResults {
-  std::string title;
-  std::vector<RecordResult> records;  // with their elements (the default sink)
-  std::optional<Error> unreadable;     // its message names the record and the line
-  int firstRecord = 1;                 // the number of records[0] in the file
-};
-
-// Everything such a run writes, rendered as the command line renders it: the console,
+// Everything a run of records writes (RunResults), rendered as the command line renders it: the console,
 // OUTPUT.OUT, OUTPUT.json, LAMBDA.OUT (none when no element was explored) and the exit status.
 struct RunText {
   std::string console;
@@ -209,9 +196,6 @@ struct RunText {
 };
 RunText renderRun(const RunResults& run);
 
-// Writes `text` to `path` through the temporary file path + ".tmp", renamed at the end, so that
-// no partial file is ever left under `path`; false (with the reason) when that fails.
-bool replaceFile(const std::string& path, const std::string& text, std::string& why);
 
 // ---- LAMBDA.OUT (lambda_text.cpp) ----------------------------------------------------------
 

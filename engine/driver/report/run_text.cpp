@@ -13,7 +13,8 @@ RunText renderRun(const RunResults& run) {
   ElementRenderer renderer;
   RunText text;
   writer.start(run.title);
-  bool completed = true;
+  bool completed = !run.untitled;
+  if (run.untitled) text.exitStatus = exit_status::FAILURE;
   const std::vector<RegionStep>* lastSteps = nullptr;  // of the last element explored
   int number = run.firstRecord;
   for (const RecordResult& r : run.records) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -91,5 +92,10 @@ std::optional<Error> check(const Record& record);
 // The analysis of one record. A record that fails its checks comes back with the error and
 // nothing explored; an error met in the exploration (2 or 8) ends it at that element.
 RecordResult analyse(const Record& record, const AnalysisOptions& options = {});
+
+// The records of an INPUT.IN text (a title line, then records of 19 values) read and analysed
+// as the program reads and analyses the file: in order, until one is refused, fails, lists the
+// tables or cannot be read.
+RunResults analyseInput(std::istream& text, const AnalysisOptions& options = {});
 
 }  // namespace dravo

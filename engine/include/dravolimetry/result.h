@@ -104,4 +104,16 @@ struct RecordResult {
   std::vector<ElementResult> elements; // the elements in visiting order (the default sink)
 };
 
+// A run of records as values, as the program reads a file of records: its title (line 1),
+// the results of the records in the order they were read (a run stops at the first that is
+// refused, fails or lists the tables), and the record after them that could not be read, if
+// one could not.
+struct RunResults {
+  bool untitled = false;  // the text holds no line at all (no title, no record)
+  std::string title;
+  std::vector<RecordResult> records;
+  std::optional<Error> unreadable;  // error 9; its message names the record and the line
+  int firstRecord = 1;              // the number of records[0] in the file
+};
+
 }  // namespace dravo

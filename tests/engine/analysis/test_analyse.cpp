@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "analysed_file.h"
+#include "analysed_text.h"
 #include "engine_runner.h"
 
 namespace dravo {
 namespace {
+
+using testing::analysedText;
 
 struct Input {
   std::string name;
@@ -31,6 +33,7 @@ std::vector<Input> inputs() {
   list.push_back({"too_wide", "t\n25 3 0 5 5 12 90 90 120 999 999 999 999 998 998 100 0 90 0.5\n"});
   list.push_back({"unreadable", "t\n" + chrysoberyl + "\n16 1 0 5 5 x 90 90 90\n"});
   list.push_back({"title_only", "t\n"});
+  list.push_back({"empty", ""});
   list.push_back({"two_records", "t\n" + chrysoberyl +
                                      "\n16 1 1 5.476 6.1 4.427 90. 90. 90. 0 1 0 1 0 1 10 0. 5 0.5\n"});
   return list;
@@ -47,7 +50,7 @@ TEST_P(AnalyseInMemory, RenderedAsTheProgramWritesIt) {
   ASSERT_FALSE(program.results.empty()) << program.errors;
   for (int threads : {1, 4}) {
     SCOPED_TRACE(threads);
-    const RunText text = renderRun(testing::analysedFile(in.text, threads));
+    const RunText text = renderRun(analysedText(in.text, threads));
     EXPECT_TRUE(text.results == program.results) << "OUTPUT.json differs";
     EXPECT_TRUE(text.report == program.report) << "OUTPUT.OUT differs";
     EXPECT_TRUE(text.console == program.console) << "the console differs";

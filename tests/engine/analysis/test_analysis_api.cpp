@@ -10,11 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "analysed_file.h"
+#include "analysed_text.h"
 #include "engine_runner.h"
 
 namespace dravo {
 namespace {
+
+using testing::analysedText;
 
 // Chrysoberyl (mmm, P): every plane of indices 0..1, 0..2, 0..1.
 Record chrysoberylRange() {
@@ -150,10 +152,10 @@ TEST(AnalysisApi, TwoAnalysesAtOnceInOneProcess) {
   const std::string inputs[] = {test::readFile(root + "/bench/records/cubicF-axes/INPUT.IN"),
                                 test::readFile(root + "/examples/aragonite-planes/INPUT.IN")};
   std::string alone[2], together[2];
-  for (int k = 0; k < 2; ++k) alone[k] = renderRun(testing::analysedFile(inputs[k])).results;
+  for (int k = 0; k < 2; ++k) alone[k] = renderRun(analysedText(inputs[k])).results;
   std::vector<std::thread> runs;
   for (int k = 0; k < 2; ++k)
-    runs.emplace_back([&, k] { together[k] = renderRun(testing::analysedFile(inputs[k], 3)).results; });
+    runs.emplace_back([&, k] { together[k] = renderRun(analysedText(inputs[k], 3)).results; });
   for (std::thread& t : runs) t.join();
   for (int k = 0; k < 2; ++k) {
     EXPECT_FALSE(alone[k].empty());
