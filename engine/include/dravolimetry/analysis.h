@@ -60,7 +60,8 @@ class Observer {
   virtual bool stepRecorded(const ElementProgress&, const RegionStep&, bool /*restart*/) {
     return true;
   }
-  // On the calling thread: a text of the element `index` posted through its relay.
+  // On the calling thread: a text of the element `index` posted through its relay (texts of
+  // one channel posted one after the other may come joined in one call).
   virtual void relayed(std::size_t /*index*/, int /*channel*/, const std::string& /*text*/) {}
 };
 

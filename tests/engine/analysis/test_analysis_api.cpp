@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,12 +93,16 @@ class CancelAt : public Observer {
  public:
   explicit CancelAt(std::size_t at) : at_(at) {}
   bool regionStarted(const ElementProgress& p, int) override {
-    p.relay->post(0, std::to_string(p.index));
+    p.relay->post(0, std::to_string(p.index) + ";");
     return !(p.index == at_ && ++regionsOfAt_ == 2);
   }
+  // Texts posted one after the other may come joined.
   void relayed(std::size_t index, int, const std::string& text) override {
-    EXPECT_EQ(text, std::to_string(index));
-    order.push_back(index);
+    std::istringstream pieces(text);
+    for (std::string piece; std::getline(pieces, piece, ';');) {
+      EXPECT_EQ(piece, std::to_string(index));
+      order.push_back(index);
+    }
   }
   std::vector<std::size_t> order;
 
