@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dravolimetry/analysis.h"
-#include "driver/report/report.h"
+#include "dravolimetry/render.h"
 
 namespace dravo::testing {
 
