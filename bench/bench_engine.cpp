@@ -1,6 +1,7 @@
 // Benchmark of the whole engine on records that stress the quasi-normal search: each record is
-// run in-process, in a scratch directory of its own, exactly as the program runs it (INPUT.IN
-// in, OUTPUT.OUT, LAMBDA.OUT and the console out). Besides the time of a run it reports the
+// run in-process with its files in a scratch directory of its own, exactly as the program runs
+// it (INPUT.IN in, OUTPUT.OUT, OUTPUT.json, LAMBDA.OUT and the console out), and analysed in
+// memory (analyse(), no file, nothing rendered). Besides the time of a run it reports the
 // elements explored per second and the time per region step, counted from the console's region
 // banners of a first, untimed run. Each record runs with one thread and with every processor
 // this process may use, and a table at the end sets the two times side by side.
@@ -18,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "dravolimetry/analysis.h"
 #include "driver/driver.h"
+#include "driver/run.h"
 #include "driver/parallel/thread_count.h"
 
 namespace fs = std::filesystem;
@@ -51,15 +54,14 @@ Workload countWorkload(const std::string& console) {
   return w;
 }
 
-// Runs the engine once in `dir` (which holds INPUT.IN); the console text is returned.
+// Runs the engine once on the files of `dir` (which holds INPUT.IN); the console text is
+// returned.
 std::string runIn(const fs::path& dir, int threads, int& status) {
-  const fs::path home = fs::current_path();
-  fs::current_path(dir);
   std::ostringstream console, errors;
   dravo::RunOptions options;
   options.threads = threads;
+  options.directory = dir.string();
   status = dravo::runEngine(console, errors, options);
-  fs::current_path(home);
   return console.str();
 }
 
@@ -90,6 +92,20 @@ void runRecord(benchmark::State& state, const Record& rec) {
   state.counters["region_step"] =
       C(static_cast<double>(w.regions), C::kIsIterationInvariantRate | C::kInvert);
   fs::remove_all(dir);
+}
+
+// The records of INPUT.IN analysed in memory, every element kept in the results.
+void analyseRecord(benchmark::State& state, const Record& rec) {
+  std::ifstream file(rec.input, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  dravo::AnalysisOptions options;
+  options.threads = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    std::istringstream input(text.str());
+    dravo::RunResults run = dravo::analyseInput(input, options);
+    benchmark::DoNotOptimize(run);
+  }
 }
 
 std::vector<Record> records() {
@@ -171,6 +187,11 @@ int main(int argc, char** argv) {
     b->Arg(1);
     if (all > 1) b->Arg(all);
     b->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::internal::Benchmark* a =
+        benchmark::RegisterBenchmark(("analyse/" + rec.name).c_str(), analyseRecord, rec);
+    a->Arg(1);
+    if (all > 1) a->Arg(all);
+    a->Unit(benchmark::kMillisecond)->UseRealTime();
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

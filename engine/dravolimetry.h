@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dravolimetry/errors.h"
+
 namespace dravo {
 
 // ---------------------------------------------------------------------------------------------
@@ -104,6 +106,11 @@ class FormatCache {
   std::map<std::string, std::unique_ptr<ParsedFormat>, std::less<>> parsed_;
 };
 
+// The text of one Fw.d field and of one Iw field as a write puts them (asterisks for a value
+// too wide for the field).
+std::string realField(float v, int w, int d);
+std::string integerField(int v, int w);
+
 // The text one formatted write produces: each line ends with '\n'.
 std::string formatLines(const ParsedFormat& format, const FieldValues& values);
 std::string formatLines(std::string_view fieldList, const FieldValues& values);  // parses anew
@@ -135,23 +142,10 @@ struct Output {
 };
 
 // ---------------------------------------------------------------------------------------------
-// A file or system failure in the middle of a run (LAMBDA.OUT cannot be created, written or
-// read back): the run driver catches it, closes the files, writes `message` (if any) to
-// standard error and ends with `exitStatus`.
-
-struct EngineStop {
-  int exitStatus;
-  std::string message;  // one line for standard error, "" for none
-};
-
-// A numbered error met while a record is explored: error 2 (a search outgrew its tables) or
-// error 8 (a value of the exploration too large for the fixed fields of LAMBDA.OUT). Computing
-// code throws it; the run driver reports it (ERRREP, the detail line on standard error) and
-// ends the run with the exit status of its number.
-struct EngineError {
-  int number;
-  std::string detail;  // one line for standard error, without the record number
-};
+// A numbered error met while an element is explored (Error, errors.h): error 2 (a search
+// outgrew its tables) or error 8 (a value of the exploration too large for the fixed fields of
+// LAMBDA.OUT). Computing code deep in a search throws it; the exploration of the element
+// catches it and returns it in the element's result, which ends the record's analysis there.
 
 // Exit statuses of the engine.
 namespace exit_status {
@@ -166,8 +160,6 @@ constexpr int ofError(int n) { return n == 1 ? FAILURE : n == 2 ? CAPACITY : INP
 
 // Numbered error message (error reporter): console and, when open, OUTPUT.OUT.
 void ERRREP(int n, const Output& out);
-// The words of error message n on one line, without the frame ("" for an unknown number).
-std::string errorText(int n);
 
 // ---------------------------------------------------------------------------------------------
 // Shared state records

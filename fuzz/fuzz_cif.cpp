@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto& imported = std::get<dravo::cif::CifImport>(result);
   dravo::RunParams run;
   dravo::setUpRecord(imported.record, run);
-  if (dravo::checkRecord(imported.record, run, 1).error != 0) std::abort();
+  if (dravo::checkRecord(imported.record, run)) std::abort();
   std::istringstream in(dravo::cif::inputText(imported));
   dravo::InputReader reader(in);
   std::string title;

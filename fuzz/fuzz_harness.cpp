@@ -1,20 +1,18 @@
 // The fuzz harness: the engine's reader decides what the engine will see, the sizes of the
-// records it would analyse are cut down, and the engine runs in-process on the result.
+// records it would analyse are cut down, and the records are analysed and rendered in memory.
 #include "fuzz_harness.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dravolimetry/analysis.h"
 #include "driver/driver.h"
+#include "driver/report/report.h"
 
 namespace dravo::fuzz {
 
@@ -68,11 +66,12 @@ std::string recordLine(const InputRecord& r) {
   return s.str();
 }
 
-std::string scratchDirectory;  // removed at exit
-
-void removeScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(scratchDirectory, ignored);
+// The error that ended the run, if one did.
+const Error* endingError(const RunResults& run) {
+  if (run.unreadable) return &*run.unreadable;
+  for (const RecordResult& r : run.records)
+    if (r.error) return &*r.error;
+  return nullptr;
 }
 
 }  // namespace
@@ -91,8 +90,7 @@ std::string boundedInput(const std::string& bytes) {
   while (reader.readRecord(rec)) {
     RunParams run;
     setUpRecord(rec, run);
-    const int number = static_cast<int>(kept.size()) + 1;
-    const bool stops = run.listing || checkRecord(rec, run, number).error != 0;
+    const bool stops = run.listing || checkRecord(rec, run).has_value();
     if (!stops) {
       if (runs == MAXFUZZRUNS) {
         cut = true;
@@ -111,40 +109,26 @@ std::string boundedInput(const std::string& bytes) {
   return text;
 }
 
-void enterScratchDirectory() {
-  if (!scratchDirectory.empty()) return;
-  std::string pattern = (std::filesystem::temp_directory_path() / "dravo-fuzz-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) fail("cannot create a temporary directory");
-  scratchDirectory = pattern;
-  if (chdir(scratchDirectory.c_str()) != 0) fail("cannot enter " + scratchDirectory);
-  std::atexit(removeScratchDirectory);
-}
-
 void runOne(const std::uint8_t* data, std::size_t size) {
-  enterScratchDirectory();
-  const std::string text = boundedInput(std::string(reinterpret_cast<const char*>(data), size));
-  // Nothing of the previous input may be left for this one.
-  std::remove("OUTPUT.OUT");
-  std::remove("LAMBDA.OUT");
-  {
-    std::ofstream input("INPUT.IN", std::ios::binary | std::ios::trunc);
-    input << text;
-    if (!input) fail("cannot write INPUT.IN");
-  }
-  std::ostringstream console, errors;
-  int status = -1;
+  std::istringstream input(boundedInput(std::string(reinterpret_cast<const char*>(data), size)));
+  RunResults run;
+  RunText text;
   try {
-    status = runEngine(console, errors);
+    run = analyseInput(input);
+    text = renderRun(run);
   } catch (const std::exception& e) {
     fail(std::string("an exception left the engine: ") + e.what());
   } catch (...) {
     fail("an exception left the engine");
   }
-  // 0 done, 1 a file failure, 2 a refused record, 3 the search capacity: nothing else, and
-  // never a failure without a line on standard error.
+  // 0 done, 1 no title line, 2 a refused record, 3 the search capacity: nothing else, and never
+  // a failure without a message naming why.
+  const int status = text.exitStatus;
   if (status < 0 || status > 3) fail("exit status " + std::to_string(status));
-  if (status != 0 && errors.str().empty())
+  const Error* error = endingError(run);
+  if ((status == 2 || status == 3) && (error == nullptr || error->message.empty()))
     fail("exit status " + std::to_string(status) + " without a message");
+  if (status == 1 && !run.untitled) fail("exit status 1 for a text with a title");
 }
 
 }  // namespace dravo::fuzz

@@ -1,5 +1,6 @@
 // The fuzz harness of the engine: arbitrary bytes as INPUT.IN, read by the engine's own reader
-// and, for records that reach the element loop, run with sizes small enough for a fuzz run.
+// and, for records that reach the element loop, analysed with sizes small enough for a fuzz
+// run.
 #pragma once
 
 #include <cstddef>
@@ -18,14 +19,10 @@ inline constexpr int MAXFUZZRUNS = 2;             // records that reach the elem
 // (and without the records past the last one kept).
 std::string boundedInput(const std::string& bytes);
 
-// Makes a private temporary directory the current directory, once per process; it is removed
-// at exit. Called by the first runOne, so that a fuzzer parent process that only starts
-// workers (libFuzzer -fork) keeps its own directory and its relative paths.
-void enterScratchDirectory();
-
-// Writes boundedInput(data) as INPUT.IN in the scratch directory and runs the engine there,
-// in-process. Aborts when the engine ends in a way no input may give: an exit status other
-// than 0 or 1, an exit status 1 without a message on standard error, or an exception.
+// Reads boundedInput(data) as an INPUT.IN text, analyses its records and renders the run, all
+// in memory (no file, no directory). Aborts when the engine ends in a way no input may give:
+// an exception, an exit status other than 0 to 3, a refusal without a message, or exit status
+// 1 (no title line) for a text that has one.
 void runOne(const std::uint8_t* data, std::size_t size);
 
 }  // namespace dravo::fuzz

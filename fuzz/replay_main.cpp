@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 int main(int argc, char** argv) {
   std::vector<fs::path> files;
   for (int i = 1; i < argc; ++i) {
-    const fs::path arg = fs::absolute(argv[i]);  // before the harness changes directory
+    const fs::path arg = argv[i];
     if (fs::is_directory(arg)) {
       for (const auto& entry : fs::directory_iterator(arg))
         if (entry.is_regular_file() && entry.path().filename() != "README.md")
@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fuzz_replay: no input files\n");
     return 2;
   }
-  dravo::fuzz::enterScratchDirectory();
   for (const fs::path& file : files) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {

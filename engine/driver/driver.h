@@ -1,37 +1,21 @@
-// The run driver: input reading, run set-up, cell report, element loop, region exploration,
-// twin pairs and hybrid twins, the lambda progression and the result report.
+// The engine's record: the reader of INPUT.IN, the run set-up and checks, the cell derivation.
 #pragma once
 
 #include <array>
-#include <functional>
+#include <optional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "dravolimetry.h"
+#include "dravolimetry/errors.h"
+#include "dravolimetry/record.h"
 
 namespace dravo {
 
 // ---- Input reader (io/input_reader.cpp) ------------------------------------------------------
 
-inline constexpr int NRECORDVALUES = 19;
-
-// Name of value `position` (1..19) of a record ("A", "IDXMIN(2)", ...); "" outside 1..19.
-const char* recordValueName(int position);
-// Whether value `position` of a record is a real (otherwise an integer).
-bool recordValueIsReal(int position);
-
-// Why a record was refused: the numbered error, one plain line for the user, and the value at
-// fault (its position 1..19 in the record, its name and its text as read; position 0 when the
-// fault is not one value's, as for a cell that spans no volume).
-struct InputFault {
-  int error = 0;       // 3..9; 0: no fault
-  int record = 0;      // 1-based number of the record in INPUT.IN
-  std::string detail;  // e.g. "record 1: A = -5 must be above 0"
-  int position = 0;
-  std::string field;
-  std::string value;
-};
+inline constexpr int NRECORDVALUES = RECORD_VALUES;
 
 // The 19 values of one record of INPUT.IN, in file order.
 struct InputRecord {
@@ -44,12 +28,18 @@ struct InputRecord {
   int line = 0;  // line of INPUT.IN on which the record begins
 };
 
+// The record of INPUT.IN for analyse(): its values, `title` (line 1) and the texts of the
+// values as written.
+Record recordOf(const InputRecord& rec, const std::string& title = "");
+
 // What one read of a record found: a record, the normal end of the file, or a record that
-// cannot be read (error 9, with the value at fault).
+// cannot be read (error 9, with the value at fault; its message names the record and the line
+// of INPUT.IN).
 struct RecordRead {
   enum class Kind { Record, End, Unreadable };
   Kind kind = Kind::End;
-  InputFault fault;
+  Error fault;
+  int record = 0;  // the 1-based number of the record refused
 };
 
 // Reads INPUT.IN as a Fortran list-directed READ of one record per statement would.
@@ -87,17 +77,24 @@ struct ElementToExplore {
 
 // ---- Run set-up (setup/record_setup.cpp, setup/cell_derivation.cpp) -----------------------
 
-// Copies a record into the run parameters and applies the set-up of the record loop: a negative
-// lower obliquity bound made positive, the single-element normalisation, the derived RHOMB and
+// The run parameters of a record with the set-up of the record loop: a negative lower
+// obliquity bound made positive, the single-element normalisation, the derived RHOMB and
 // holohedry (the holohedry only for a point group in 1..53).
-void setUpRecord(const InputRecord& rec, RunParams& run);
-// The first failing check of a record with its fault (error 0 when the record passes):
+RunParams setUpRecord(const Record& record);
+// The first failing check of a record set up as `run` (none when the record passes):
 // 6 (point group outside 1..53), 3 (lattice code), 4 (group and lattice), 5 (group and cell),
 // 7 (a cell that cannot exist, limits that are not numbers, then OMEGA1 above OMEGA2, OMEGA2
 // above 90, NMAX below 1, a negative TOLLIN, the single element (0 0 0)), 8 (index bounds
-// beyond +-999, more than a million index triples, NMAX above 9999). `rec` is the record as
-// read (for the texts of its values), `run` its set-up, `number` its place in INPUT.IN.
-InputFault checkRecord(const InputRecord& rec, const RunParams& run, int number);
+// beyond +-999, more than a million index triples, NMAX above 9999). The messages name the
+// values with the texts of `record`.
+std::optional<Error> checkRecord(const Record& record, const RunParams& run);
+
+// The same for a record of INPUT.IN.
+void setUpRecord(const InputRecord& rec, RunParams& run);
+std::optional<Error> checkRecord(const InputRecord& rec, const RunParams& run);
+
+// "record N: message", as the run and --check name a record's fault.
+std::string recordMessage(int record, const Error& error);
 
 // ---- Cell derivation, run -------------------------------------------------------------------
 
@@ -133,19 +130,5 @@ struct CellDerivation {
 
 // Metric tensors, volumes and symmetry code of the input cell and of its primitive cell.
 CellDerivation deriveCell(const RunParams& run);
-
-struct TwinLawElement;  // driver/twincif/twin_cif.h
-
-// What the command line asks for besides the normal run.
-struct RunOptions {
-  bool progress = false;  // progress lines on standard error (`@progress {json}`)
-  // Receives the twin laws of the whole run as it ends (the elements with located pairs, for
-  // the twin-law CIF the caller writes); false, with the reason, when they cannot be written.
-  std::function<bool(const std::vector<TwinLawElement>&, std::string& why)> twinLaws;
-  int threads = 1;        // threads exploring the elements of a record (1: one after the other)
-};
-
-// The whole engine in the current directory; returns the exit status.
-int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& options = {});
 
 }  // namespace dravo

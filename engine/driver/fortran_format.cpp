@@ -274,6 +274,10 @@ std::string field(const ParsedFormat& f, const Step& s, const FieldValue& v, std
 
 }  // namespace
 
+std::string realField(float v, int w, int d) { return fixedPoint(v, w, d); }
+
+std::string integerField(int v, int w) { return rightAligned(std::to_string(v), w); }
+
 std::string formatLines(const ParsedFormat& f, const FieldValues& values) {
   std::string out, line;
   int pending = 0;  // columns moved over by X: written only when something follows on the line

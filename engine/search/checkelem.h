@@ -23,7 +23,7 @@ struct CallStore {
 
 // Checks the candidate triple c (primitive cell) against the analysed element e: twin index,
 // obliquity within run.omega2, not yet in the candidate table; stores it and returns true
-// (FOUND) when it passes. A store already full throws EngineError{2}.
+// (FOUND) when it passes. A store already full throws Error{2}.
 bool CHECKELEM(const CellMetrics& cell, const SearchLimits& run, const Triple& c, const Triple& e,
                const CandidateTable& cand, CallStore& store);
 

@@ -23,7 +23,7 @@ using search_detail::TripleSet;
 
 // Error 2: the search outgrew one of its fixed tables; the detail names which.
 [[noreturn]] void capacityExceeded(const SearchLimits& run, const char* what) {
-  throw EngineError{2, std::string("the search of region ") + std::to_string(run.nlambda) + " " +
+  throw Error{2, std::string("the search of region ") + std::to_string(run.nlambda) + " " +
                            what + " (lower NMAX or OMEGA2)"};
 }
 

@@ -16,7 +16,7 @@ struct SearchLimits {
 
 // Rational quasi-normal search for the element E (primitive-cell indices) with real normal X.
 // Reads cell.gprim / cell.grprim; resets and fills `search.explored`; appends to `cand` (the
-// caller sets cand.ncand = 0 before). A capacity overflow throws EngineError{2}.
+// caller sets cand.ncand = 0 before). A capacity overflow throws Error{2}.
 void ININTR(const CellMetrics& cell, const SearchLimits& run, const Vec3& x, const Triple& e,
             CandidateTable& cand, SearchState& search);
 

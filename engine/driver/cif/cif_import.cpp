@@ -116,15 +116,13 @@ std::array<std::string, NRECORDVALUES> valueTexts(const InputRecord& r) {
 }
 
 // The record checks of the engine (driver/record_setup.cpp) on the record as it will be
-// written; the fault's detail without its "record 1: ".
+// written: the fault's message, "" when it passes.
 std::string recordFault(InputRecord& r) {
   r.text = valueTexts(r);
   RunParams run;
   setUpRecord(r, run);
-  const InputFault f = checkRecord(r, run, 1);
-  if (f.error == 0) return "";
-  const std::size_t colon = f.detail.find(": ");
-  return colon == std::string::npos ? f.detail : f.detail.substr(colon + 2);
+  const std::optional<Error> f = checkRecord(r, run);
+  return f ? f->message : "";
 }
 
 std::variant<gemmi::cif::Document, CifFailure> parseCif(const std::string& text,

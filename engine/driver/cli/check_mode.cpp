@@ -5,14 +5,21 @@
 #include <ostream>
 
 #include "driver/cli/command_line.h"
+#include "dravolimetry/analysis.h"
 #include "driver/driver.h"
 
 namespace dravo::cli {
 
 namespace {
 
+// A record's fault: the record, its error, the message naming the record.
+struct Fault {
+  int record = 0;
+  Error error;
+};
+
 // {"ok", "records", "record", "error", "message", "position", "field", "value"}, in this order.
-nlohmann::ordered_json answer(int records, const InputFault* fault) {
+nlohmann::ordered_json answer(int records, const Fault* fault) {
   nlohmann::ordered_json j;
   j["ok"] = fault == nullptr;
   j["records"] = records;
@@ -25,13 +32,14 @@ nlohmann::ordered_json answer(int records, const InputFault* fault) {
     j["value"] = nullptr;
     return j;
   }
+  const Error& e = fault->error;
   j["record"] = fault->record;
-  j["error"] = fault->error;
-  j["message"] = fault->detail;
-  if (fault->position >= 1) {
-    j["position"] = fault->position;
-    j["field"] = fault->field;
-    j["value"] = fault->value;
+  j["error"] = e.number;
+  j["message"] = e.message;
+  if (e.position >= 1) {
+    j["position"] = e.position;
+    j["field"] = e.field;
+    j["value"] = e.value;
   } else {
     j["position"] = nullptr;
     j["field"] = nullptr;
@@ -44,17 +52,16 @@ nlohmann::ordered_json answer(int records, const InputFault* fault) {
 int checkText(std::istream& in, std::ostream& out) {
   InputReader reader(in);
   std::string title;
-  auto reply = [&](int records, const InputFault* fault) {
+  auto reply = [&](int records, const Fault* fault) {
     // Texts from the file may hold any bytes: invalid UTF-8 is replaced, never a failure.
     using Json = nlohmann::ordered_json;
     out << answer(records, fault).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     return fault == nullptr ? exit_status::DONE : exit_status::INPUT_ERROR;
   };
   if (!reader.readTitle(title)) {
-    InputFault empty;
-    empty.error = 9;
-    empty.record = 1;
-    empty.detail = "the text is empty: it holds no title line";
+    Fault empty{1, {}};
+    empty.error.number = 9;
+    empty.error.message = "the text is empty: it holds no title line";
     return reply(0, &empty);
   }
   int records = 0;
@@ -62,13 +69,19 @@ int checkText(std::istream& in, std::ostream& out) {
   for (;;) {
     const RecordRead got = reader.read(rec);
     if (got.kind == RecordRead::Kind::End) return reply(records, nullptr);
-    if (got.kind == RecordRead::Kind::Unreadable) return reply(records, &got.fault);
+    if (got.kind == RecordRead::Kind::Unreadable) {
+      const Fault fault{got.record, got.fault};
+      return reply(records, &fault);
+    }
     ++records;
-    RunParams run;
-    setUpRecord(rec, run);
-    if (run.listing) return reply(records, nullptr);  // the table listing ends the run there
-    const InputFault fault = checkRecord(rec, run, records);
-    if (fault.error != 0) return reply(records, &fault);
+    const Record record = recordOf(rec, title);
+    if (record.kind == RecordKind::TableListing)
+      return reply(records, nullptr);  // the table listing ends the run there
+    if (std::optional<Error> e = check(record)) {
+      e->message = recordMessage(records, *e);
+      const Fault fault{records, *e};
+      return reply(records, &fault);
+    }
   }
 }
 

@@ -6,7 +6,9 @@
 #include <iostream>
 
 #include "driver/cif/cif_command.h"
+#include "driver/cli/replace_file.h"
 #include "driver/driver.h"
+#include "driver/run.h"
 #include "driver/survey/engine_process.h"
 #include "driver/survey/survey_command.h"
 #include "driver/survey/survey_services.h"
@@ -81,7 +83,9 @@ int runMode(const Streams& io, const Invocation& inv) {
   if (inv.twinCif) {
     const std::string path = *inv.twinCif;
     options.twinLaws = [path](const std::vector<TwinLawElement>& laws, std::string& why) {
-      return writeTwinLawFile(path, laws, why);
+      if (replaceFile(path, twinLawCif(laws), why)) return true;
+      why = "the twin-law CIF (--twin-cif " + path + "): " + why;
+      return false;
     };
   }
   return runEngine(io.out, io.err, options);

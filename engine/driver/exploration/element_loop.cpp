@@ -104,8 +104,7 @@ std::vector<ElementTask> listElements(const RunParams& run) {
 }
 
 ElementResult exploreElement(const RunParams& run, const CellMetrics& cell,
-                             const ElementTask& task, ExplorationObserver& observer,
-                             const std::string& lambdaPath, LambdaMemory* lambdaMemory) {
+                             const ElementTask& task, ExplorationObserver& observer) {
   ElementResult result;
   result.task = task;
   result.nmax = run.nmax;
@@ -114,16 +113,17 @@ ElementResult exploreElement(const RunParams& run, const CellMetrics& cell,
   result.itls = el.itlsNormal != Triple{0, 0, 0};
 
   // Step 14: the regions, on working records of this exploration alone.
-  ExplorationOutcome outcome = exploreRegions(run, cell, el, observer, lambdaPath, lambdaMemory);
+  ExplorationOutcome outcome = exploreRegions(run, cell, el, observer);
   result.fixedRegion = outcome.fixedRegion;
   result.nmax = outcome.nmax;
   result.stoppedBelowOmega1 = outcome.stoppedBelowOmega1;
   result.retained = outcome.retained;
   result.eti = outcome.eti;
   result.steps = std::move(outcome.steps);
-  result.error = outcome.error;
-  result.stop = outcome.stop;
-  result.nsteps = result.error || result.stop ? 0 : outcome.nsteps;
+  result.regions = std::move(outcome.regions);
+  result.error = std::move(outcome.error);
+  result.cancelled = outcome.cancelled;
+  result.nsteps = result.error || result.cancelled ? 0 : outcome.nsteps;
   if (result.nsteps == 0) return result;
   result.pairs = std::move(outcome.pairs);
   TwinLatticeAnalysis analysis = analyseTwinLattices(run, cell, result.pairs);

@@ -1,14 +1,12 @@
 // Region exploration of one analysed element: the region loop, the node analysis and twin
-// pairs, the hybrid-twin count and the lambda progression with its scratch file LAMBDA.OUT.
-// Private to the run driver. Each stage takes the run parameters and cell metrics by const
+// pairs, the hybrid-twin count and the lambda progression with its steps as LAMBDA.OUT records
+// them. Private to the run driver. Each stage takes the run parameters and cell metrics by const
 // reference and what the previous stage returned, and returns what it computes; only the
 // region loop carries the pair table and the progression from region to region.
 #pragma once
 
-#include <fstream>
-#include <functional>
-#include <optional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,35 +42,35 @@ struct RegionCandidates {
 };
 
 // The quasi-normal search of region `nlambda` around `normalP` (the element's primitive normal);
-// none when it finds no candidate. A capacity overflow throws EngineError{2}. `search` is the
+// none when it finds no candidate. A capacity overflow throws Error{2}. `search` is the
 // search scratch of the element, kept from region to region by the region loop: the next
 // region replays the enumeration the last one recorded there instead of enumerating again.
 std::optional<RegionCandidates> searchRegion(const RunParams& run, const CellMetrics& cell,
                                              int nlambda, const ElementToExplore& el,
                                              const Vec3& normalP, SearchState& search);
 
-// What the exploration of one element found, for the result report. A failure (EngineError,
-// EngineStop) is returned in `error` or `stop`, with what the report had already said.
+// What the exploration of one element found, for the result report. A failure (an Error, or
+// the observer's cancellation) is returned in `error` or `cancelled`, with what the report had
+// already said.
 struct ExplorationOutcome {
   int nmax = 0;     // the twin-index limit of the element
-  int nsteps = 0;   // steps written to LAMBDA.OUT; 0: no rational element found
+  int nsteps = 0;   // steps recorded; 0: no rational element found
   float eti = 0;    // effective twin index of the reported pairs
   std::vector<TwinPair> pairs;          // the pairs of the step to report, in its order
   std::optional<int> fixedRegion;       // the region an i-TLS element fixed
   bool stoppedBelowOmega1 = false;
   std::optional<RetainedPair> retained;
-  std::vector<RegionStep> steps;        // LAMBDA.OUT as it stands at the end
-  std::optional<EngineError> error;
-  std::optional<EngineStop> stop;
+  std::vector<RegionStep> steps;        // the steps recorded, as LAMBDA.OUT holds them at the end
+  std::vector<int> regions;             // the regions explored, in order
+  std::optional<Error> error;
+  bool cancelled = false;
 };
 
-// Explores the regions of growing twin index for one element, forms its twin pairs, writes
-// LAMBDA.OUT (at `lambdaPath`, or through `lambdaMemory` for an element explored beside
-// others) and takes back the step to report. The observer hears of every region as it starts.
+// Explores the regions of growing twin index for one element, forms its twin pairs, records
+// its steps and takes back the step to report. The observer hears of the start, of every
+// region as it starts and of every step as it is recorded, and may cancel at each.
 ExplorationOutcome exploreRegions(const RunParams& run, const CellMetrics& cell,
-                                  const ElementToExplore& el, ExplorationObserver& observer,
-                                  const std::string& lambdaPath,
-                                  LambdaMemory* lambdaMemory = nullptr);
+                                  const ElementToExplore& el, ExplorationObserver& observer);
 
 // The twin-lattice analysis of the reported pairs of an element, or the twinning type of a
 // single pair of twin index 1, which has no twin lattice.
@@ -145,13 +143,15 @@ float hybridTwinIndex(const RunParams& run, const CellMetrics& cell, const PairT
 // stand-in node, which could be a real node inside a large cell), as is every node outside.
 int countDistinctNodesInCell(NodeTable& nodes, int inodes, const Mat3& minv);
 
-// ---- LAMBDA.OUT (lambda_file.cpp) ------------------------------------------------------------
+// ---- LAMBDA.OUT's fields (lambda_file.cpp) ---------------------------------------------------
 
-// Writes one block: header n, q, ETI, then the four records of pairs 1..q.
-void writeLambdaBlock(std::ostream& os, FormatCache& cache, int n, int q, float eti,
-                      const PairTable& pairs);
+// The step of region n with pairs 1..q of `pairs` and ETI `eti`, every value with the rounding
+// its field of LAMBDA.OUT gives it (PAIRD, which the file does not hold, 0). A value that a field
+// cannot hold (asterisks, or digits that run into the field before) throws Error{8}, which says
+// why the block could not be read back.
+RegionStep recordStep(int n, int q, float eti, const PairTable& pairs);
 
-// One block as read back list-directed.
+// One block of LAMBDA.OUT as read back list-directed.
 struct LambdaBlock {
   int n = 0;
   int q = 0;
@@ -163,39 +163,9 @@ struct LambdaBlock {
 // hold its values.
 bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why);
 
-// One step as read back from the text of its block.
-RegionStep readStep(const std::string& blockText);
-
-// The scratch file of an element explored beside others (exploreRegions' `lambdaMemory`): each
-// operation on the file is handed on, in order, to the thread that writes the real file, which
-// repeats it there (the element reads its steps back from memory in any case).
-enum class LambdaStep { Create, Write, Close };
-struct LambdaMemory {
-  std::function<void(LambdaStep, const std::string&)> forward;
-};
-
-// The scratch file opened for writing: created or emptied on opening, with the list of the
-// steps it holds (emptied too). Every failure to create, write or close it throws
-// EngineStop{1, message}.
-// With `memory`, no file is touched: each operation is handed on through it instead.
-class LambdaWriter {
- public:
-  LambdaWriter(const std::string& path, std::vector<RegionStep>& steps,
-               LambdaMemory* memory = nullptr);
-  // Writes one block and appends the step as read back from its text.
-  void writeBlock(int n, int q, float eti, const PairTable& pairs);
-  void close();  // idempotent
-  // Writes text as it stands (the blocks an element explored beside others made).
-  void writeText(const std::string& text);
-
- private:
-  std::string path_;
-  std::vector<RegionStep>* steps_;
-  LambdaMemory* memory_;
-  bool memoryOpen_ = false;
-  FormatCache cache_;
-  std::ofstream file_;
-};
+// The observer said stop (ExplorationObserver): thrown from the step that heard it, caught by
+// exploreRegions, which returns what the element had found.
+struct ExplorationCancelled {};
 
 // ---- Lambda progression (lambda_progression.cpp) --------------------------------------------
 
@@ -208,7 +178,7 @@ struct Progression {
   float prevd = 0;
   int nsteps = 0;
   int lastl = 0;
-  std::vector<RegionStep> steps;        // the steps LAMBDA.OUT holds
+  std::vector<RegionStep> steps;        // the steps recorded (LAMBDA.OUT)
   bool stoppedBelowOmega1 = false;      // step 1 ended the exploration
   std::optional<RetainedPair> retained; // step 8 kept one pair
 };
@@ -232,29 +202,33 @@ void prunePairs(PairTable& pairs);
 // How the work of one region step ends.
 enum class StepEnd { NextRegion, EndOfExploration, Reload };
 
+// Records the step of region n with pairs 1..q of `pairs` in pg.steps and tells the observer
+// (`restart`: the step replaces every step before it). Throws Error{8} for a step that
+// LAMBDA.OUT cannot hold and ExplorationCancelled when the observer cancels.
+void addStep(Progression& pg, ExplorationObserver& observer, int n, int q, float eti,
+             const PairTable& pairs, bool restart = false);
+
 // Steps 1 to 7 after the pairs of a region were formed: prunes and orders `pairs`, advances
-// the progression and writes the step's block.
+// the progression and records the step.
 StepEnd progressStep(const RunParams& run, const CellMetrics& cell, const RegionInProgress& region,
-                     PairTable& pairs, Progression& pg, LambdaWriter& lambda);
+                     PairTable& pairs, Progression& pg, ExplorationObserver& observer);
 
-// Step 8: closes the file; with at least one step written, the retained-pair rule (a single
-// pair left in `pairs`, the file at `lambdaPath` (or in `lambdaMemory`, as `lambda` writes it)
-// rewritten with one block of n = nlambda - 1, pg.retained set). `nlambda`: the region the
-// loop stopped at.
-void endExploration(const std::string& lambdaPath, LambdaMemory* lambdaMemory, int nlambda,
-                    PairTable& pairs, Progression& pg, LambdaWriter& lambda);
+// Step 8: with at least one step recorded, the retained-pair rule (a single pair left in
+// `pairs`, the steps replaced by one step of n = nlambda - 1, pg.retained set). `nlambda`: the
+// region the loop stopped at.
+void endExploration(int nlambda, PairTable& pairs, Progression& pg,
+                    ExplorationObserver& observer);
 
-// Step 10: the step to report, taken back from the steps as LAMBDA.OUT holds them.
+// Step 10: the step to report, taken back from the steps recorded.
 struct ReloadedStep {
   // The pairs of that step, in its order (entries of `standing` where no step matched). Only
   // as many entries as the steps hold are taken from `standing`, not the whole table.
   std::vector<TwinPair> pairs;
   float eti = 0;
 };
-// `lastWritten`: the region of the last step written; `standing`: the pair table as the
-// exploration left it. Steps that end before the step to report, or one that could not be
-// read back, throw EngineStop (naming `lambdaPath`).
+// `lastWritten`: the region of the last step recorded; `standing`: the pair table as the
+// exploration left it. (Steps that end before the step to report are a fault of the program.)
 ReloadedStep reloadPairs(const std::vector<RegionStep>& steps, int lastWritten,
-                         const PairTable& standing, const std::string& lambdaPath);
+                         const PairTable& standing);
 
 }  // namespace dravo

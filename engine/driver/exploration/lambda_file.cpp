@@ -1,32 +1,20 @@
-// LAMBDA.OUT, the per-element scratch file of the lambda progression: one block per region step
-// (header n, q, ETI, then four records per pair), written through the report-line writer and
-// read back list-directed, one record per line.
-#include <cerrno>
+// LAMBDA.OUT's fields as a step of the computation: the values of a region step are recorded
+// with the rounding the fields of the file give them (the progression compares these values,
+// and the file rendered from them reads back as them), and a step with a value that one of the
+// fields cannot hold is refused (error 8). Also the list-directed reader of a block, which
+// says why a block cannot be read.
 #include <charconv>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <istream>
-#include <limits>
 #include <locale>
-#include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "driver/exploration/exploration.h"
+#include "driver/report/report.h"
 
 namespace dravo {
 
 namespace {
-
-constexpr const char* HEADER_FORMAT = "2I4,3X,F6.2";
-constexpr const char* INDEX_FORMAT = "3I4,3X,3I4,3X,I4,3X,I4";
-constexpr const char* NORMAL_FORMAT = "3(F15.4,2X),3X,3(F15.4,2X),3X,F15.4";
-
-std::string reason() {
-  const int e = errno;
-  return e != 0 ? std::string(std::strerror(e)) : std::string("input/output error");
-}
 
 // The blank-separated values of one record (line).
 bool nextRecord(std::istream& in, std::vector<std::string>& tokens) {
@@ -92,34 +80,79 @@ bool readRecord(std::istream& in, T* out, int count, Parse parse, const char* wh
   return true;
 }
 
-// Emptying a file that holds data by truncation makes some file systems (ext4) write the old
-// data out first, milliseconds for every element of a range; a file removed and created anew
-// ends the same and costs nothing. Only a regular file that could be written anyway is
-// removed, so that what can and cannot be created is not changed by it (a device or a link is
-// left to the truncating open).
-void removeOldScratchFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return;
-  if (!std::ofstream(path, std::ios::app).is_open()) return;  // the open for writing reports it
-  std::filesystem::remove(path, ec);
+// The widths of the fields (LAMBDA_HEADER_FORMAT, LAMBDA_INDEX_FORMAT, LAMBDA_NORMAL_FORMAT):
+// I4 for every integer, F6.2 for the effective twin index, F15.4 for the reals of a pair.
+constexpr int INDEX_WIDTH = 4;
+constexpr int ETI_WIDTH = 6, ETI_DECIMALS = 2;
+constexpr int REAL_WIDTH = 15, REAL_DECIMALS = 4;
+
+// An integer reads back as itself when its digits fit the field and, in a field right after
+// another one (no blank column between them), leave a blank before them: otherwise they run
+// into the digits of the field before.
+bool integerFits(int v, bool afterField) {
+  const std::size_t digits = std::to_string(v).size();
+  return afterField ? digits < INDEX_WIDTH : digits <= INDEX_WIDTH;
+}
+
+// A real reads back as the float nearest to the decimal text of its field (the value rounded to
+// the field's decimals, ties to even on its exact value); false when the field holds asterisks.
+// (Every field of a real has blank columns around it.)
+bool realFits(float& v, int w, int d) {
+  const std::string text = realField(v, w, d);
+  const std::size_t first = text.find_first_not_of(' ');
+  return first != std::string::npos && parseReal(text.substr(first), v);
+}
+
+// Three indices in adjacent fields (3I4), the first after a blank column or the line start.
+bool tripleFits(const Triple& t) {
+  return integerFits(t[0], false) && integerFits(t[1], true) && integerFits(t[2], true);
+}
+
+bool vectorFits(Vec3& v) {
+  for (float& x : v)
+    if (!realFits(x, REAL_WIDTH, REAL_DECIMALS)) return false;
+  return true;
+}
+
+// The pair as its four records give it back; false when a value does not fit its field.
+bool pairFits(TwinPair& p) {
+  p.d = 0.f;  // PAIRD is not recorded
+  return tripleFits(p.planeP) && tripleFits(p.directionP) && integerFits(p.n, false) &&
+         integerFits(p.twinIndex, false) && tripleFits(p.plane) && tripleFits(p.direction) &&
+         vectorFits(p.directionNormalP) && vectorFits(p.planeNormalP) &&
+         realFits(p.obliquity, REAL_WIDTH, REAL_DECIMALS) && vectorFits(p.directionNormal) &&
+         vectorFits(p.planeNormal);
+}
+
+// Why the block of a step that does not fit cannot be read back, in the reader's words.
+std::string whyUnreadable(int n, int q, float eti, const PairTable& pairs) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  FormatCache cache;
+  writeLambdaBlock(text, cache, n, q, eti, pairs);
+  std::istringstream in(text.str());
+  LambdaBlock block;
+  std::string why;
+  if (readLambdaBlock(in, block, why))
+    throw std::logic_error("LAMBDA.OUT: a block refused as too wide reads back");
+  return why;
 }
 
 }  // namespace
 
-void writeLambdaBlock(std::ostream& os, FormatCache& cache, int n, int q, float eti,
-                      const PairTable& pairs) {
-  const Printer lam(cache, &os);
-  lam.write(HEADER_FORMAT, {n, q, eti});
-  for (int k = 0; k < q; ++k) {
-    const TwinPair& p = pairs.pair[k];
-    const Triple &h = p.planeP, &u = p.directionP, &hc = p.plane, &uc = p.direction;
-    lam.write(INDEX_FORMAT, {h[0], h[1], h[2], u[0], u[1], u[2], p.n, p.twinIndex});
-    lam.write(INDEX_FORMAT, {hc[0], hc[1], hc[2], uc[0], uc[1], uc[2]});  // ends after them
-    const Vec3 &un = p.directionNormalP, &hn = p.planeNormalP;
-    lam.write(NORMAL_FORMAT, {un[0], un[1], un[2], hn[0], hn[1], hn[2], p.obliquity});
-    const Vec3 &ucn = p.directionNormal, &hcn = p.planeNormal;
-    lam.write(NORMAL_FORMAT, {ucn[0], ucn[1], ucn[2], hcn[0], hcn[1], hcn[2]});
-  }
+RegionStep recordStep(int n, int q, float eti, const PairTable& pairs) {
+  RegionStep step;
+  step.n = n;
+  step.q = q;
+  step.eti = eti;
+  step.pairs.assign(pairs.pair.begin(), pairs.pair.begin() + q);
+  bool fits = integerFits(n, false) && integerFits(q, true) &&
+              realFits(step.eti, ETI_WIDTH, ETI_DECIMALS);
+  for (TwinPair& p : step.pairs) fits = fits && pairFits(p);
+  if (!fits)
+    throw Error{8, "the step of twin index " + std::to_string(n) +
+                       " cannot be recorded in LAMBDA.OUT: " + whyUnreadable(n, q, eti, pairs)};
+  return step;
 }
 
 bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why) {
@@ -164,77 +197,6 @@ bool readLambdaBlock(std::istream& in, LambdaBlock& block, std::string& why) {
     p.planeNormal = {r4[3], r4[4], r4[5]};
   }
   return true;
-}
-
-LambdaWriter::LambdaWriter(const std::string& path, std::vector<RegionStep>& steps,
-                           LambdaMemory* memory)
-    : path_(path), steps_(&steps), memory_(memory) {
-  steps_->clear();
-  if (memory_) {
-    memoryOpen_ = true;
-    memory_->forward(LambdaStep::Create, {});
-    return;
-  }
-  removeOldScratchFile(path_);
-  errno = 0;
-  file_.open(path_, std::ios::out | std::ios::trunc);
-  if (!file_.is_open()) throw EngineStop{exit_status::FAILURE, "cannot create " + path_ + ": " + reason()};
-}
-
-void LambdaWriter::writeBlock(int n, int q, float eti, const PairTable& pairs) {
-  // The block's text, once: read back into the step kept in memory, so that every value has
-  // the rounding the file gives it, and written to the file. The block must read back as it
-  // was written: a value too wide for its field (asterisks) or an index of four digits that
-  // runs into its neighbour could not. Such a record is refused as too large for the layout
-  // (error 8) before the block is written.
-  std::ostringstream text;
-  text.imbue(std::locale::classic());
-  writeLambdaBlock(text, cache_, n, q, eti, pairs);
-  const std::string block = text.str();
-  RegionStep step = readStep(block);
-  if (!step.readable)
-    throw EngineError{8, "the step of twin index " + std::to_string(n) +
-                             " cannot be recorded in LAMBDA.OUT: " + step.why};
-  writeText(block);
-  steps_->push_back(std::move(step));
-}
-
-void LambdaWriter::writeText(const std::string& text) {
-  if (memory_) {
-    memory_->forward(LambdaStep::Write, text);
-    return;
-  }
-  errno = 0;
-  if (file_.is_open()) {
-    file_ << text;
-    file_.flush();
-  }
-  if (!file_.is_open() || !file_) throw EngineStop{exit_status::FAILURE, "cannot write " + path_ + ": " + reason()};
-}
-
-RegionStep readStep(const std::string& blockText) {
-  std::istringstream in(blockText);
-  LambdaBlock read;
-  RegionStep step;
-  step.readable = readLambdaBlock(in, read, step.why);
-  step.n = read.n;
-  step.q = read.q;
-  step.eti = read.eti;
-  step.pairs = std::move(read.pairs);
-  return step;
-}
-
-void LambdaWriter::close() {
-  if (memory_) {
-    if (!memoryOpen_) return;
-    memoryOpen_ = false;
-    memory_->forward(LambdaStep::Close, {});
-    return;
-  }
-  if (!file_.is_open()) return;
-  errno = 0;
-  file_.close();
-  if (file_.fail()) throw EngineStop{exit_status::FAILURE, "cannot write " + path_ + ": " + reason()};
 }
 
 }  // namespace dravo

@@ -1,10 +1,11 @@
 // Lambda progression: per region step the stop rules (obliquity below OMEGA1, the jump in the
-// length of pair 1), the pruning of pairs and the block of the step in LAMBDA.OUT; at the end
-// of the exploration the retained-pair rule and the reload of the step to report.
+// length of pair 1), the pruning of pairs and the step recorded as LAMBDA.OUT holds it; at the
+// end of the exploration the retained-pair rule and the reload of the step to report.
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <stdexcept>
 
 #include "driver/exploration/exploration.h"
 #include "search/search.h"
@@ -35,8 +36,15 @@ void prunePairs(PairTable& pairs) {
   }
 }
 
+void addStep(Progression& pg, ExplorationObserver& observer, int n, int q, float eti,
+             const PairTable& pairs, bool restart) {
+  if (restart) pg.steps.clear();  // before the new step is refused too, as a file emptied first
+  pg.steps.push_back(recordStep(n, q, eti, pairs));
+  if (!observer.stepRecorded(pg.steps.back(), restart)) throw ExplorationCancelled{};
+}
+
 StepEnd progressStep(const RunParams& run, const CellMetrics& cell, const RegionInProgress& region,
-                     PairTable& pt, Progression& pg, LambdaWriter& lambda) {
+                     PairTable& pt, Progression& pg, ExplorationObserver& observer) {
   // Step 1: a sublattice below the lower obliquity bound ends the exploration unwritten.
   if (run.omega1 > pt.pair[0].obliquity) {
     pg.stoppedBelowOmega1 = true;
@@ -69,19 +77,14 @@ StepEnd progressStep(const RunParams& run, const CellMetrics& cell, const Region
   ++pg.nsteps;
   pg.lastl = region.nlambda;
   ORDER(pt, pt.npairs);
-  lambda.writeBlock(region.nlambda, pt.npairs, pg.eti, pt);
+  addStep(pg, observer, region.nlambda, pt.npairs, pg.eti, pt);
 
   // Step 7: a single pair of twin index 1 (merohedry) ends the exploration at once.
-  if (pt.npairs == 1 && pt.pair[0].twinIndex == 1) {
-    lambda.close();
-    return StepEnd::Reload;
-  }
+  if (pt.npairs == 1 && pt.pair[0].twinIndex == 1) return StepEnd::Reload;
   return StepEnd::NextRegion;
 }
 
-void endExploration(const std::string& lambdaPath, LambdaMemory* lambdaMemory, int nlambda,
-                    PairTable& pt, Progression& pg, LambdaWriter& lambda) {
-  lambda.close();
+void endExploration(int nlambda, PairTable& pt, Progression& pg, ExplorationObserver& observer) {
   if (pg.nsteps < 1 || pt.npairs < 1) return;  // no step of this element to retain from
   // Step 8: the last pair whose twin index is within the tolerance of ETI.
   int keep = 0;
@@ -92,13 +95,11 @@ void endExploration(const std::string& lambdaPath, LambdaMemory* lambdaMemory, i
   pt.pair[0] = pt.pair[keep - 1];
   pt.npairs = 1;
   pg.eti = static_cast<float>(pt.pair[0].twinIndex);
-  LambdaWriter rewrite(lambdaPath, pg.steps, lambdaMemory);
-  rewrite.writeBlock(nlambda - 1, 1, pg.eti, pt);
-  rewrite.close();
+  addStep(pg, observer, nlambda - 1, 1, pg.eti, pt, true);
 }
 
 ReloadedStep reloadPairs(const std::vector<RegionStep>& steps, int lastWritten,
-                         const PairTable& standing, const std::string& lambdaPath) {
+                         const PairTable& standing) {
   std::size_t width = 0;  // no step holds more pairs than this
   for (const RegionStep& step : steps)
     width = std::max(width, static_cast<std::size_t>(std::max(step.q, 0)));
@@ -115,17 +116,14 @@ ReloadedStep reloadPairs(const std::vector<RegionStep>& steps, int lastWritten,
   float besteti = std::numeric_limits<float>::infinity();
   bool first = true;
   int npairs = 0;  // of the last step read
-  auto unreadable = [&](const std::string& why) {
-    return EngineStop{exit_status::FAILURE, "cannot read " + lambdaPath + ": " + why};
-  };
-  // At most two passes over the steps as the file holds them: the second with FIRST false.
+  // At most two passes over the steps as LAMBDA.OUT holds them: the second with FIRST false.
   // Every step read sets the number of pairs and ETI; only the step of region INDKEEP its pairs.
   for (int pass = 0; pass < 2; ++pass) {
     std::size_t next = 0;
     for (;;) {  // every step read moves on: ends after the last step at the latest
-      if (next == steps.size()) throw unreadable("the file ends before the block header");
+      // The region of the last step recorded, or of the step of smallest ETI, is among them.
+      if (next == steps.size()) throw std::logic_error("no step of region " + std::to_string(indkeep));
       const RegionStep& step = steps[next++];
-      if (!step.readable) throw unreadable(step.why);  // (writeBlock keeps only readable steps)
       // Strictly smaller: the first block of smallest effective twin index wins.
       if (first && step.eti < besteti) {
         besteti = step.eti;

@@ -54,17 +54,16 @@ void takePairs(PairTable& pt, const std::vector<TwinPair>& pairs) {
   pt.npairs = static_cast<int>(pairs.size());
 }
 
-// The regions of one element, into `outcome` as the exploration goes.
+// The regions of one element, into `outcome` and the progression `pg` (fresh) as the
+// exploration goes.
 void exploreInto(const RunParams& run, const CellMetrics& cell, const ElementToExplore& el,
-                 ExplorationObserver& observer, const std::string& lambdaPath,
-                 LambdaMemory* lambdaMemory, ExplorationOutcome& outcome) {
+                 ExplorationObserver& observer, Progression& pg, ExplorationOutcome& outcome) {
   // Every element starts afresh: an empty pair table with the element in entry 1, a fresh
-  // progression and search scratch, and LAMBDA.OUT emptied.
+  // progression and search scratch, and no step recorded.
   PairTable pairs = startPairTable(run, el);
-  Progression pg;
   SearchState search;
   search.explored.reserve(MAXEXPLORED);
-  LambdaWriter lambda(lambdaPath, pg.steps, lambdaMemory);
+  if (!observer.started()) throw ExplorationCancelled{};
   const RegionLimits lim = regionLimits(run, el);
   outcome.nmax = lim.nmax;
   if (lim.fixed) outcome.fixedRegion = lim.first;
@@ -79,7 +78,8 @@ void exploreInto(const RunParams& run, const CellMetrics& cell, const ElementToE
   StepEnd end = StepEnd::NextRegion;
   int nlambda = lim.first;
   for (;;) {  // bounded: NLAMBDA grows by one per region up to LMAXR
-    observer.regionStarted(el, nlambda);
+    outcome.regions.push_back(nlambda);
+    if (!observer.regionStarted(el, nlambda)) throw ExplorationCancelled{};
     startRegion(pairs, element, run.kind);
     std::optional<RegionCandidates> found = searchRegion(run, cell, nlambda, el, normalP, search);
     if (found) {
@@ -87,7 +87,7 @@ void exploreInto(const RunParams& run, const CellMetrics& cell, const ElementToE
       const FormedPairs formed = formPairs(run, cell, nlambda, std::move(*found), element, itls);
       takePairs(pairs, formed.pairs);
       const RegionInProgress region{nlambda, lim.nmax, inplane, formed.leadingCandidateTwinIndex};
-      end = progressStep(run, cell, region, pairs, pg, lambda);
+      end = progressStep(run, cell, region, pairs, pg, observer);
       outcome.stoppedBelowOmega1 = pg.stoppedBelowOmega1;
       if (end != StepEnd::NextRegion) break;
     }
@@ -96,25 +96,16 @@ void exploreInto(const RunParams& run, const CellMetrics& cell, const ElementToE
     if (wasLast) break;
   }
 
-  if (end != StepEnd::Reload) {
-    try {
-      endExploration(lambdaPath, lambdaMemory, nlambda, pairs, pg, lambda);
-    } catch (...) {
-      outcome.retained = pg.retained;  // the rule had spoken before the file failed
-      throw;
-    }
-  }
-  outcome.retained = pg.retained;
+  if (end != StepEnd::Reload) endExploration(nlambda, pairs, pg, observer);
   outcome.eti = pg.eti;
   if (end == StepEnd::Reload || pg.nsteps != 0) {
-    ReloadedStep reloaded = reloadPairs(pg.steps, pg.lastl, pairs, lambdaPath);
+    ReloadedStep reloaded = reloadPairs(pg.steps, pg.lastl, pairs);
     outcome.pairs = std::move(reloaded.pairs);
     outcome.eti = reloaded.eti;
   } else {
     outcome.pairs.assign(pairs.pair.begin(), pairs.pair.begin() + pairs.npairs);
   }
   outcome.nsteps = pg.nsteps;  // 0: no rational element found
-  outcome.steps = std::move(pg.steps);
 }
 
 }  // namespace
@@ -141,7 +132,7 @@ std::optional<RegionCandidates> searchRegion(const RunParams& run, const CellMet
                                              int nlambda, const ElementToExplore& el,
                                              const Vec3& normalP, SearchState& search) {
   const bool axes = run.kind == ElementKind::Axis;
-  // Steps 8 and 9: the quasi-normal search (its capacity stops propagate as EngineError). The
+  // Steps 8 and 9: the quasi-normal search (its capacity stops propagate as Error{2}). The
   // candidates are built in the returned value itself: the table is large.
   std::optional<RegionCandidates> result;
   RegionCandidates& found = result.emplace();
@@ -175,7 +166,7 @@ RegionLimits regionLimits(const RunParams& run, const ElementToExplore& el) {
     if (isRhombohedral(run.latt)) fixed = 3 * fixed;
     // The region's twin index heads its block of LAMBDA.OUT (I4), as NMAX does.
     if (fixed > MAXREGION)
-      throw EngineError{8, "the element (" + std::to_string(el.elem[0]) + " " +
+      throw Error{8, "the element (" + std::to_string(el.elem[0]) + " " +
                                std::to_string(el.elem[1]) + " " + std::to_string(el.elem[2]) +
                                ") has an exactly normal rational element of twin index " +
                                std::to_string(fixed) + ", above the " +
@@ -187,17 +178,19 @@ RegionLimits regionLimits(const RunParams& run, const ElementToExplore& el) {
 }
 
 ExplorationOutcome exploreRegions(const RunParams& run, const CellMetrics& cell,
-                                  const ElementToExplore& el, ExplorationObserver& observer,
-                                  const std::string& lambdaPath, LambdaMemory* lambdaMemory) {
+                                  const ElementToExplore& el, ExplorationObserver& observer) {
   ExplorationOutcome outcome;
   outcome.nmax = run.nmax;
+  Progression pg;
   try {
-    exploreInto(run, cell, el, observer, lambdaPath, lambdaMemory, outcome);
-  } catch (const EngineError& e) {
+    exploreInto(run, cell, el, observer, pg, outcome);
+  } catch (const Error& e) {
     outcome.error = e;
-  } catch (const EngineStop& s) {
-    outcome.stop = s;
+  } catch (const ExplorationCancelled&) {
+    outcome.cancelled = true;
   }
+  outcome.retained = pg.retained;  // also when the rule spoke before a failure
+  outcome.steps = std::move(pg.steps);
   return outcome;
 }
 

@@ -167,22 +167,21 @@ std::string shown(const std::string& text) {
 
 RecordRead InputReader::read(InputRecord& rec) {
   using traits = std::char_traits<char>;
-  if (refused_) return {RecordRead::Kind::End, {}};  // nothing is read after a refusal
+  if (refused_) return {RecordRead::Kind::End, {}, 0};  // nothing is read after a refusal
   const int number = records_ + 1;
 
   // A refusal of value k (0-based) found as `found` on line `line`.
   auto refuse = [&](int k, int line, const std::string& found, const std::string& what) {
     refused_ = true;
-    InputFault f;
-    f.error = 9;
-    f.record = number;
+    Error f;
+    f.number = 9;
     f.position = k + 1;
     f.field = recordValueName(k + 1);
     f.value = found;
-    f.detail = "record " + std::to_string(number) + " (INPUT.IN line " + std::to_string(line) +
-               "): value " + std::to_string(k + 1) + " (" + f.field + ") " + what + ", expected " +
-               (recordValueIsReal(k + 1) ? "a real" : "an integer");
-    return RecordRead{RecordRead::Kind::Unreadable, f};
+    f.message = "record " + std::to_string(number) + " (INPUT.IN line " + std::to_string(line) +
+                "): value " + std::to_string(k + 1) + " (" + f.field + ") " + what +
+                ", expected " + (recordValueIsReal(k + 1) ? "a real" : "an integer");
+    return RecordRead{RecordRead::Kind::Unreadable, f, number};
   };
 
   InputRecord r;
@@ -208,14 +207,13 @@ RecordRead InputReader::read(InputRecord& rec) {
       }
     }
     if (next == traits::eof()) {
-      if (k == 0 && records_ > 0) return {RecordRead::Kind::End, {}};  // the normal end
+      if (k == 0 && records_ > 0) return {RecordRead::Kind::End, {}, 0};  // the normal end
       if (k == 0) {
         refused_ = true;
-        InputFault f;
-        f.error = 9;
-        f.record = number;
-        f.detail = "INPUT.IN holds a title but no record";
-        return {RecordRead::Kind::Unreadable, f};
+        Error f;
+        f.number = 9;
+        f.message = "INPUT.IN holds a title but no record";
+        return {RecordRead::Kind::Unreadable, f, number};
       }
       return refuse(k, lines[k - 1], "", "is missing: the file ends after " + std::to_string(k) +
                                              (k == 1 ? " value" : " values"));
@@ -244,7 +242,25 @@ RecordRead InputReader::read(InputRecord& rec) {
   r.line = lines[0];
   rec = r;
   ++records_;
-  return {RecordRead::Kind::Record, {}};
+  return {RecordRead::Kind::Record, {}, number};
+}
+
+Record recordOf(const InputRecord& rec, const std::string& title) {
+  Record r;
+  r.title = title;
+  r.pointGroup.code = rec.igroup;
+  r.lattice = static_cast<Lattice>(rec.latt);
+  // The third value: 0 planes, a negative value the table listing, any other axes.
+  r.kind = rec.ikind < 0 ? RecordKind::TableListing
+                         : rec.ikind == 0 ? RecordKind::Planes : RecordKind::Axes;
+  r.cell = {rec.a, rec.b, rec.c, rec.alpha, rec.beta, rec.gamma};
+  for (int k = 0; k < 3; ++k) r.indices[k] = {rec.idx[2 * k], rec.idx[2 * k + 1]};
+  r.maxTwinIndex = rec.nmax;
+  r.minObliquity = rec.omega1;
+  r.maxObliquity = rec.omega2;
+  r.lengthTolerance = rec.tollin;
+  r.written = rec.text;
+  return r;
 }
 
 const char* recordValueName(int position) {

@@ -29,9 +29,9 @@ ElementRenderer::ElementRenderer() : impl_(std::make_unique<Impl>()) {}
 
 ElementRenderer::~ElementRenderer() = default;
 
-std::string ElementRenderer::regionBanner(const RunParams& run, const ElementToExplore& el,
+std::string ElementRenderer::regionBanner(const RunParams& run, const Triple& element,
                                           int nlambda) {
-  writeRegionBanner(run, el, nlambda, impl_->out);
+  writeRegionBanner(run, element, nlambda, impl_->out);
   return impl_->takeConsole();
 }
 

@@ -145,13 +145,17 @@ void writeFinalAnalysis(const FinalAnalysis& a, float tollin, const Output& out)
   out.rep.write("/,2X,A42", {TWTYPE(a.twinType)});
 }
 
-void writeRegionBanner(const RunParams& run, const ElementToExplore& el, int nlambda,
-                       const Output& out) {
+void writeRegionBanner(const RunParams& run, const Triple& e, int nlambda, const Output& out) {
   out.con.write(
       "/,/,2X,'***************************************************************',/,8X,"
       "'NOW EXPLORING THE REGION LAMBDA (',I3,', ',F6.3,' - ',F6.3,')',/,8X,'FOR',3I4,"
       "' PLEASE WAIT ',/,2X,'***************************************************************'",
-      {nlambda, run.omega1, run.omega2, el.elem[0], el.elem[1], el.elem[2]});
+      {nlambda, run.omega1, run.omega2, e[0], e[1], e[2]});
+}
+
+void writeRegionBanner(const RunParams& run, const ElementToExplore& el, int nlambda,
+                       const Output& out) {
+  writeRegionBanner(run, el.elem, nlambda, out);
 }
 
 void writeRegionFixed(int region, float omega2, const Output& out) {
@@ -235,7 +239,7 @@ void writeElementLines(const RunParams& run, const ElementResult& r, const Outpu
   if (r.fixedRegion) writeRegionFixed(*r.fixedRegion, run.omega2, out);
   if (r.stoppedBelowOmega1) writeStoppedBelowOmega1(run.omega1, out);
   if (r.retained) writeRetainedPair(*r.retained, out);
-  if (r.error || r.stop) return;  // the run ends here; the driver reports the failure
+  if (r.error || r.cancelled) return;  // the run ends here; the driver reports the failure
   writeResultReport(run, r, out, counter, lines);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <ostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,7 +37,9 @@ void writeInconsistentCentring(const Output& out);
 // The blocks of FINAL for one pair: cells, transformation, metric, family, twin type (report).
 void writeFinalAnalysis(const FinalAnalysis& a, float tollin, const Output& out);
 
-// The console banner of region n of an element.
+// The console banner of region n of an element (its conventional indices).
+void writeRegionBanner(const RunParams& run, const Triple& element, int nlambda,
+                       const Output& out);
 void writeRegionBanner(const RunParams& run, const ElementToExplore& el, int nlambda,
                        const Output& out);
 
@@ -99,7 +102,7 @@ class ElementRenderer {
   ElementRenderer& operator=(const ElementRenderer&) = delete;
 
   // The console banner of region `nlambda` of an element (writeRegionBanner).
-  std::string regionBanner(const RunParams& run, const ElementToExplore& el, int nlambda);
+  std::string regionBanner(const RunParams& run, const Triple& element, int nlambda);
   // What writeElementReport writes for `r`, with the entry of `r` in OUTPUT.json.
   RenderedElement render(const RunParams& run, const ElementResult& r);
 
@@ -127,9 +130,6 @@ class ResultsDocument {
   // `firstLine` of OUTPUT.OUT.
   void addElement(ResultsEntry entry, long firstLine);
   void finish(int exitStatus);             // how the run ended
-  // Writes the document to `path` through a temporary file renamed at the end; false (with
-  // the reason) when it cannot be written.
-  bool write(const std::string& path, std::string& why) const;
   std::string text() const;  // the document as written
 
  private:
@@ -137,9 +137,83 @@ class ResultsDocument {
   std::unique_ptr<Impl> impl_;
 };
 
-// Writes `text` to `path` through the temporary file path + ".tmp", renamed at the end, so that
-// no partial file is ever left under `path`; false (with the reason) when that fails.
-bool replaceFile(const std::string& path, const std::string& text, std::string& why);
+// ---- The texts of a run (run_writer.cpp, run_text.cpp) ---------------------------------------
+
+// What a part of a run writes to the console and to the report.
+struct OutputText {
+  std::string console;
+  std::string report;
+};
+
+OutputText startText();  // the start banner of the report
+// The head of a record that passed its checks: the run header and the cell report.
+OutputText recordHeadText(const RunParams& run, const CellDerivation& cell);
+OutputText tableListingText();
+// The numbered error that ends a run: its framed message, then the end banner of the report
+// (not after error 2, a search stopped in the middle of the report's text).
+OutputText refusalText(int error);
+OutputText closingText();  // the console's last lines after every record was processed
+
+// Puts the texts of a run on the console and in the report as the run goes, and OUTPUT.json
+// together (the entry of each element on the lines of the report where its text stands).
+class RunWriter {
+ public:
+  RunWriter(std::ostream& console, std::streambuf* report);
+  RunWriter(const RunWriter&) = delete;
+  RunWriter& operator=(const RunWriter&) = delete;
+
+  void start(const std::string& title);  // the start banner; `title`: line 1 of INPUT.IN
+  void beginRecord(const RunParams& run);  // a record read and set up
+  void recordHead(const RunParams& run, const CellDerivation& cell);
+  void element(RenderedElement&& element);
+  void tableListing();
+  // The error that ends the run, `message` its line for OUTPUT.json; `unreadable`: a record
+  // that could not be read ("input": null).
+  void refusal(int error, const std::string& message, bool unreadable = false);
+  void closing();
+  bool flushReport();  // false when the report could not be written
+  // OUTPUT.json, the run ended with `exitStatus`.
+  std::string results(int exitStatus);
+  // Texts written on the console as the elements go (the region banners), flushed at once.
+  std::ostream& console() { return console_; }
+
+ private:
+  void write(const OutputText& text);
+  std::ostream& console_;
+  LineCountingBuffer lines_;
+  std::ostream report_;
+  ResultsDocument results_;
+};
+
+// Everything a run of records writes (RunResults), rendered as the command line renders it: the console,
+// OUTPUT.OUT, OUTPUT.json, LAMBDA.OUT (none when no element was explored) and the exit status.
+struct RunText {
+  std::string console;
+  std::string report;
+  std::string results;
+  std::optional<std::string> lambda;
+  int exitStatus = 0;
+};
+RunText renderRun(const RunResults& run);
+
+
+// ---- LAMBDA.OUT (lambda_text.cpp) ----------------------------------------------------------
+
+// The field lists of LAMBDA.OUT: the header of a block (n, q, ETI), the two records of indices
+// of a pair and its two records of reals. (The rounding these fields impose on the values is a
+// step of the exploration: exploration/lambda_file.cpp.)
+inline constexpr const char* LAMBDA_HEADER_FORMAT = "2I4,3X,F6.2";
+inline constexpr const char* LAMBDA_INDEX_FORMAT = "3I4,3X,3I4,3X,I4,3X,I4";
+inline constexpr const char* LAMBDA_NORMAL_FORMAT = "3(F15.4,2X),3X,3(F15.4,2X),3X,F15.4";
+
+// Writes one block of LAMBDA.OUT: header n, q, ETI, then the four records of pairs 1..q.
+void writeLambdaBlock(std::ostream& os, FormatCache& cache, int n, int q, float eti,
+                      const TwinPair* pairs);
+void writeLambdaBlock(std::ostream& os, FormatCache& cache, int n, int q, float eti,
+                      const PairTable& pairs);
+// LAMBDA.OUT holding `steps`, one block each.
+std::string lambdaText(const std::vector<RegionStep>& steps, FormatCache& cache);
+std::string lambdaText(const std::vector<RegionStep>& steps);
 
 // One machine-readable progress line (with its line end) for standard error:
 // `@progress {"record": r, "done": d, "total": t, "element": [h,k,l], "region": n|null}`.

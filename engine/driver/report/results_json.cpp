@@ -1,11 +1,7 @@
 // OUTPUT.json: the result model of every record rendered as one JSON document.
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string_view>
 #include <nlohmann/json.hpp>
@@ -169,9 +165,11 @@ json elementJson(const RunParams& run, const ElementResult& r, const ElementLine
     lattices.push_back(
         twinLattice(r.twinLattices[i], i < lines.blocks.size() ? lines.blocks[i] : 0));
   e["twin_lattices"] = lattices;
+  // An element whose exploration failed or was cancelled lists none: it has no result.
   json steps = json::array();
-  for (const RegionStep& s : r.steps)
-    if (s.readable) steps.push_back({{"n", s.n}, {"pairs", s.q}, {"eti", real(s.eti)}});
+  if (!r.error && !r.cancelled)
+    for (const RegionStep& s : r.steps)
+      steps.push_back({{"n", s.n}, {"pairs", s.q}, {"eti", real(s.eti)}});
   e["region_steps"] = steps;
   return e;
 }
@@ -377,30 +375,6 @@ ResultsEntry resultsEntry(const RunParams& run, const ElementResult& r, const El
   if (entry.pieces.size() != entry.lines.size() + 1)
     throw std::logic_error("OUTPUT.json: an entry names other report lines than its element's");
   return entry;
-}
-
-bool ResultsDocument::write(const std::string& path, std::string& why) const {
-  return replaceFile(path, text(), why);
-}
-
-bool replaceFile(const std::string& path, const std::string& text, std::string& why) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) out << text;
-    if (out) out.close();
-    if (!out) {
-      why = "cannot write " + temporary + ": " + std::strerror(errno);
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    why = "cannot rename " + temporary + " to " + path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace dravo

@@ -1,6 +1,8 @@
 // Run set-up of one record: normalisation and the crystallographic checks.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "driver/driver.h"
 #include "geometry/geometry.h"
@@ -16,15 +18,14 @@ bool isOneOf(int v, std::initializer_list<int> list) {
 }
 
 // A fault of value `position` of the record (0: of no single value).
-InputFault fault(int error, const InputRecord& rec, int number, int position, std::string what) {
-  InputFault f;
-  f.error = error;
-  f.record = number;
-  f.detail = "record " + std::to_string(number) + ": " + std::move(what);
+Error fault(int error, const Record& rec, int position, std::string what) {
+  Error f;
+  f.number = error;
+  f.message = std::move(what);
   f.position = position;
   if (position >= 1 && position <= NRECORDVALUES) {
     f.field = recordValueName(position);
-    f.value = rec.text[position - 1];
+    f.value = recordValueText(rec, position);
   }
   return f;
 }
@@ -37,8 +38,8 @@ enum Position {
 };
 
 // "FIELD = text" of value `position` as written in the file.
-std::string named(const InputRecord& rec, int position) {
-  return std::string(recordValueName(position)) + " = " + rec.text[position - 1];
+std::string named(const Record& rec, int position) {
+  return std::string(recordValueName(position)) + " = " + recordValueText(rec, position);
 }
 
 std::string groupName(int g) {
@@ -147,59 +148,59 @@ constexpr long long MAXTRIPLES = 1000000;
 // Error 7: a cell that can exist (positive finite lengths, angles strictly between 0 and 180
 // degrees, a direct metric tensor computed as the cell report computes it with a positive
 // determinant), limits that are numbers, and limits that mean something.
-InputFault cellOrLimitFault(const InputRecord& rec, const RunParams& r, int number) {
+std::optional<Error> cellOrLimitFault(const Record& rec, const RunParams& r) {
   const float lengths[3] = {r.a, r.b, r.c};
   for (int k = 0; k < 3; ++k)
     if (!std::isfinite(lengths[k]) || !(lengths[k] > 0.f))
-      return fault(7, rec, number, P_A + k, named(rec, P_A + k) + " must be a number above 0");
+      return fault(7, rec, P_A + k, named(rec, P_A + k) + " must be a number above 0");
   const float angles[3] = {r.alpha, r.beta, r.gamma};
   for (int k = 0; k < 3; ++k)
     if (!std::isfinite(angles[k]) || !(angles[k] > 0.f && angles[k] < 180.f))
-      return fault(7, rec, number, P_ALPHA + k,
+      return fault(7, rec, P_ALPHA + k,
                    named(rec, P_ALPHA + k) + " must be above 0 and below 180 degrees");
   const float limits[3] = {r.omega1, r.omega2, r.tollin};
   for (int k = 0; k < 3; ++k)
     if (!std::isfinite(limits[k]))
-      return fault(7, rec, number, P_OMEGA1 + k, named(rec, P_OMEGA1 + k) + " must be a number");
+      return fault(7, rec, P_OMEGA1 + k, named(rec, P_OMEGA1 + k) + " must be a number");
   const float det = DET3(directMetric(r.a, r.b, r.c, r.alpha, r.beta, r.gamma));
   if (!(std::isfinite(det) && det > 0.f))
-    return fault(7, rec, number, 0,
+    return fault(7, rec, 0,
                  "the cell A, B, C, ALPHA, BETA, GAMMA spans no volume that single precision "
                  "can hold (its metric determinant is not a positive number)");
 
   // Limits that cannot mean anything. OMEGA1 is compared after its sign was dropped.
-  std::string omega1 = rec.text[P_OMEGA1 - 1];
+  std::string omega1 = recordValueText(rec, P_OMEGA1);
   if (!omega1.empty() && omega1[0] == '-') omega1.erase(0, 1);
   if (r.omega1 > r.omega2)
-    return fault(7, rec, number, P_OMEGA1,
-                 "OMEGA1 " + omega1 + " is above OMEGA2 " + rec.text[P_OMEGA2 - 1]);
+    return fault(7, rec, P_OMEGA1,
+                 "OMEGA1 " + omega1 + " is above OMEGA2 " + recordValueText(rec, P_OMEGA2));
   if (r.omega2 > 90.f)
-    return fault(7, rec, number, P_OMEGA2,
-                 "OMEGA2 " + rec.text[P_OMEGA2 - 1] + " is above 90 degrees (an obliquity "
+    return fault(7, rec, P_OMEGA2,
+                 "OMEGA2 " + recordValueText(rec, P_OMEGA2) + " is above 90 degrees (an obliquity "
                  "never exceeds 90)");
   if (r.nmax < 1)
-    return fault(7, rec, number, P_NMAX, "NMAX " + rec.text[P_NMAX - 1] + " is below 1");
+    return fault(7, rec, P_NMAX, "NMAX " + recordValueText(rec, P_NMAX) + " is below 1");
   if (r.tollin < 0.f)
-    return fault(7, rec, number, P_TOLLIN, "TOLLIN " + rec.text[P_TOLLIN - 1] + " is negative");
+    return fault(7, rec, P_TOLLIN, "TOLLIN " + recordValueText(rec, P_TOLLIN) + " is negative");
   bool zeroElement = true;
-  for (int v : rec.idx)
-    if (v != 0) zeroElement = false;
+  for (const IndexRange& range : rec.indices)
+    if (range.from != 0 || range.to != 0) zeroElement = false;
   if (zeroElement)
-    return fault(7, rec, number, P_IDXMIN1,
+    return fault(7, rec, P_IDXMIN1,
                  "the single element (0 0 0) is no lattice element: give an element or a range");
   return {};
 }
 
-InputFault sizeFault(const InputRecord& rec, const RunParams& r, int number) {
+std::optional<Error> sizeFault(const Record& rec, const RunParams& r) {
   if (r.nmax > MAXNMAX || r.nmax < -MAXNMAX)
-    return fault(8, rec, number, P_NMAX,
-                 "NMAX " + rec.text[P_NMAX - 1] + " is above " + std::to_string(MAXNMAX));
+    return fault(8, rec, P_NMAX,
+                 "NMAX " + recordValueText(rec, P_NMAX) + " is above " + std::to_string(MAXNMAX));
   long long triples = 1;  // at most 1999^3 once the bounds are checked: no overflow
   for (int k = 0; k < 3; ++k) {
     for (int end = 0; end < 2; ++end) {  // the bounds as set up (a single element reduced)
       const int v = end == 0 ? r.idxmin[k] : r.idxmax[k];
       if (v < -MAXINDEX || v > MAXINDEX)
-        return fault(8, rec, number, P_IDXMIN1 + 2 * k + end,
+        return fault(8, rec, P_IDXMIN1 + 2 * k + end,
                      std::string(recordValueName(P_IDXMIN1 + 2 * k + end)) + " " +
                          std::to_string(v) + " is beyond -999..999");
     }
@@ -207,7 +208,7 @@ InputFault sizeFault(const InputRecord& rec, const RunParams& r, int number) {
     triples *= static_cast<long long>(hi) - lo + 1;
   }
   if (triples > MAXTRIPLES)
-    return fault(8, rec, number, 0,
+    return fault(8, rec, 0,
                  "the index ranges hold " + std::to_string(triples) + " index triples, more than " +
                      std::to_string(MAXTRIPLES));
   return {};
@@ -215,26 +216,30 @@ InputFault sizeFault(const InputRecord& rec, const RunParams& r, int number) {
 
 }  // namespace
 
-void setUpRecord(const InputRecord& rec, RunParams& run) {
-  run.igroup = rec.igroup;
-  run.inputLatt = rec.latt;
-  run.latt = rec.latt;
-  run.kind = elementKindOf(rec.ikind);
-  run.listing = rec.ikind < 0;
-  run.a = rec.a;
-  run.b = rec.b;
-  run.c = rec.c;
-  run.alpha = rec.alpha;
-  run.beta = rec.beta;
-  run.gamma = rec.gamma;
+RunParams setUpRecord(const Record& rec) {
+  RunParams run;
+  run.title = rec.title;
+  run.title.resize(80, ' ');
+  run.igroup = rec.pointGroup.code;
+  run.inputLatt = static_cast<int>(rec.lattice);
+  run.latt = run.inputLatt;
+  run.kind = rec.kind == RecordKind::Planes ? ElementKind::Plane : ElementKind::Axis;
+  run.listing = rec.kind == RecordKind::TableListing;
+  const Cell& cell = rec.cell;
+  run.a = cell.a;
+  run.b = cell.b;
+  run.c = cell.c;
+  run.alpha = cell.alpha;
+  run.beta = cell.beta;
+  run.gamma = cell.gamma;
   for (int k = 0; k < 3; ++k) {
-    run.idxmin[k] = rec.idx[2 * k];
-    run.idxmax[k] = rec.idx[2 * k + 1];
+    run.idxmin[k] = rec.indices[k].from;
+    run.idxmax[k] = rec.indices[k].to;
   }
-  run.nmax = rec.nmax;
-  run.omega1 = rec.omega1 < 0.f ? -rec.omega1 : rec.omega1;
-  run.omega2 = rec.omega2;
-  run.tollin = rec.tollin;
+  run.nmax = rec.maxTwinIndex;
+  run.omega1 = rec.minObliquity < 0.f ? -rec.minObliquity : rec.minObliquity;
+  run.omega2 = rec.maxObliquity;
+  run.tollin = rec.lengthTolerance;
 
   // Every record is judged afresh for naming a single element.
   run.oneelem = run.idxmin == run.idxmax;
@@ -250,24 +255,38 @@ void setUpRecord(const InputRecord& rec, RunParams& run) {
   // A cell in rhombohedral axes is already primitive: the analysis takes it as P.
   if (run.rhomb && knownGroup && pointGroup(run.igroup).setting == CellSetting::RhombohedralAxes)
     run.latt = LATT_P;
+  return run;
 }
 
-InputFault checkRecord(const InputRecord& rec, const RunParams& run, int number) {
+std::optional<Error> checkRecord(const Record& rec, const RunParams& run) {
   if (run.igroup < 1 || run.igroup > 53)
-    return fault(6, rec, number, P_IGROUP,
-                 "point group " + rec.text[P_IGROUP - 1] + " is not a code 1 to 53");
+    return fault(6, rec, P_IGROUP,
+                 "point group " + recordValueText(rec, P_IGROUP) + " is not a code 1 to 53");
   if (run.inputLatt < 1 || run.inputLatt > 8)
-    return fault(3, rec, number, P_LATT,
-                 "lattice code " + rec.text[P_LATT - 1] + " is not a code 1 to 8");
+    return fault(3, rec, P_LATT,
+                 "lattice code " + recordValueText(rec, P_LATT) + " is not a code 1 to 8");
   if (const char* allowed = latticeRuleBroken(run))
-    return fault(4, rec, number, P_LATT,
+    return fault(4, rec, P_LATT,
                  groupName(run.igroup) + " needs " + allowed + ", got " + latticeName(run.inputLatt));
   if (const CellRule broken = cellRuleBroken(run); broken.requirement != nullptr)
-    return fault(5, rec, number, broken.position,
+    return fault(5, rec, broken.position,
                  groupName(run.igroup) + " needs " + broken.requirement + ", got " +
                      named(rec, broken.position));
-  if (InputFault f = cellOrLimitFault(rec, run, number); f.error != 0) return f;
-  return sizeFault(rec, run, number);
+  if (std::optional<Error> f = cellOrLimitFault(rec, run)) return f;
+  return sizeFault(rec, run);
+}
+
+void setUpRecord(const InputRecord& rec, RunParams& run) {
+  const std::string title = run.title;
+  run = setUpRecord(recordOf(rec, title));
+}
+
+std::optional<Error> checkRecord(const InputRecord& rec, const RunParams& run) {
+  return checkRecord(recordOf(rec), run);
+}
+
+std::string recordMessage(int record, const Error& error) {
+  return "record " + std::to_string(record) + ": " + error.message;
 }
 
 }  // namespace dravo

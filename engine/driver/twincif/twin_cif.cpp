@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "driver/report/report.h"  // for replaceFile
+#include "driver/report/report.h"
 
 namespace dravo {
 
@@ -96,13 +96,10 @@ void writeTwinLawCif(std::ostream& os, const std::vector<TwinLawElement>& elemen
   cif::write_cif_to_stream(os, doc, cif::Style::Aligned);
 }
 
-bool writeTwinLawFile(const std::string& path, const std::vector<TwinLawElement>& elements,
-                      std::string& why) {
+std::string twinLawCif(const std::vector<TwinLawElement>& elements) {
   std::ostringstream text;
   writeTwinLawCif(text, elements);
-  if (replaceFile(path, text.str(), why)) return true;
-  why = "the twin-law CIF (--twin-cif " + path + "): " + why;
-  return false;
+  return text.str();
 }
 
 }  // namespace dravo

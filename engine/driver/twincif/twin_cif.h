@@ -38,9 +38,7 @@ std::string twinLawBlockName(const TwinLawElement& element);
 // Writes the CIF of the elements that have located pairs (the others are left out).
 void writeTwinLawCif(std::ostream& os, const std::vector<TwinLawElement>& elements);
 
-// The CIF as the file `path` (relative to the working directory), written through a temporary
-// file renamed at the end; false, with the reason, when that fails.
-bool writeTwinLawFile(const std::string& path, const std::vector<TwinLawElement>& elements,
-                      std::string& why);
+// The text of that CIF.
+std::string twinLawCif(const std::vector<TwinLawElement>& elements);
 
 }  // namespace dravo

@@ -1,5 +1,6 @@
 // The engine run inside a test process: what a program that links it (a front end that sets a
 // decimal-comma locale, as Qt does) must still get, and the failures the run driver catches.
+// The runs use a directory of their own; the process's working directory is never changed.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "driver/run.h"
 
 namespace dravo {
 namespace {
@@ -28,24 +30,28 @@ std::string readAll(const fs::path& path) {
   return s.str();
 }
 
-// A fresh working directory holding INPUT.IN; the old one is entered again at the end.
+// A fresh directory holding INPUT.IN, removed at the end.
 class ScratchRun {
  public:
-  explicit ScratchRun(const std::string& input) : previous_(fs::current_path()) {
+  explicit ScratchRun(const std::string& input) {
     std::string pattern = (fs::temp_directory_path() / "dravo-inproc-XXXXXX").string();
     dir_ = mkdtemp(pattern.data());
-    fs::current_path(dir_);
-    std::ofstream("INPUT.IN", std::ios::binary) << input;
+    std::ofstream(dir_ / "INPUT.IN", std::ios::binary) << input;
   }
   ~ScratchRun() {
-    fs::current_path(previous_);
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
   std::string file(const char* name) const { return readAll(dir_ / name); }
+  // The run's options: its files in this directory.
+  RunOptions options() const {
+    RunOptions o;
+    o.directory = dir_.string();
+    return o;
+  }
 
  private:
-  fs::path previous_, dir_;
+  fs::path dir_;
 };
 
 struct Outcome {
@@ -57,7 +63,7 @@ Outcome runIn(const std::string& input) {
   const ScratchRun scratch(input);
   std::ostringstream console, errors;
   Outcome o;
-  o.status = runEngine(console, errors);
+  o.status = runEngine(console, errors, scratch.options());
   o.console = console.str();
   o.errors = errors.str();
   o.report = scratch.file("OUTPUT.OUT");
@@ -89,7 +95,7 @@ class DecimalCommaLocale {
 };
 
 // Byte-identical report, console and LAMBDA.OUT under a decimal-comma locale: the numbers are
-// written (Fw.d) and read (INPUT.IN, LAMBDA.OUT) without the locale.
+// written (Fw.d) and read (INPUT.IN, the fields of LAMBDA.OUT) without the locale.
 TEST(EngineInProcess, DecimalCommaLocaleChangesNoByte) {
   for (const char* example : {"/examples/chrysoberyl/INPUT.IN",
                               "/tests/data/reference/staurolite-231/INPUT.IN"}) {
@@ -132,7 +138,7 @@ TEST(EngineInProcess, AnExceptionInsideTheRunIsAFailureWithAMessage) {
   console.exceptions(std::ios::badbit);
   std::ostringstream errors;
   int status = -1;
-  EXPECT_NO_THROW(status = runEngine(console, errors));
+  EXPECT_NO_THROW(status = runEngine(console, errors, scratch.options()));
   EXPECT_EQ(status, 1);
   EXPECT_EQ(errors.str(), "dravolimetry: internal failure: the console is gone\n");
 }

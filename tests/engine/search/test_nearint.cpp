@@ -311,7 +311,7 @@ template <typename F>
 bool throwsError2(F f) {
   try {
     f();
-  } catch (const EngineError& e) {
+  } catch (const Error& e) {
     return e.number == 2;
   }
   return false;
@@ -377,9 +377,9 @@ TEST(NearintCapacity, CallStoreFull) {
   try {
     NEARINT(cell.metrics, params(0, 100000, 90.f), {10.3f, 20.7f, 30.1f}, {1, 1, 1}, cand, search);
     FAIL() << "no stop";
-  } catch (const EngineError& e) {
+  } catch (const Error& e) {
     EXPECT_EQ(e.number, 2);  // the search capacity exceeded
-    EXPECT_EQ(e.detail,
+    EXPECT_EQ(e.message,
               "the search of region 100000 found more candidates in one grid than it can store "
               "(lower NMAX or OMEGA2)");
   }

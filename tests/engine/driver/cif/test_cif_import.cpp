@@ -148,7 +148,7 @@ TEST_P(ValidCif, GivesTheExpectedRecordThatPassesTheChecks) {
 
   RunParams run;
   setUpRecord(r, run);
-  EXPECT_EQ(checkRecord(r, run, 1).error, 0) << checkRecord(r, run, 1).detail;
+  EXPECT_FALSE(checkRecord(r, run).has_value()) << checkRecord(r, run)->message;
 
   // The text reads back, with the engine's reader, to the title and to every value.
   std::istringstream text(inputText(imp));

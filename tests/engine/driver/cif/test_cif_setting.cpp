@@ -135,7 +135,7 @@ TEST(CifSetting, EverySpaceGroupOfTheTablesMapsToARowOfItsClassAndOrientation) {
     const InputRecord rec = recordFor(s.igroup, s.latt);
     RunParams run;
     setUpRecord(rec, run);
-    EXPECT_EQ(checkRecord(rec, run, 1).error, 0) << checkRecord(rec, run, 1).detail;
+    EXPECT_FALSE(checkRecord(rec, run).has_value()) << checkRecord(rec, run)->message;
   }
   EXPECT_GT(mapped, 500);
   EXPECT_LT(refused, 10);

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "driver/exploration/exploration.h"
 #include "driver/report/report.h"
 #include "geometry/geometry.h"
@@ -29,7 +27,6 @@ struct ExplorationState {
   PairTable pairs;
   NodeTable nodes{std::vector<NodeRow>(MAXCAND), 0};
   InPlane inplane;
-  std::string lambdaPath = "LAMBDA.OUT";
 };
 
 }  // namespace dravo
@@ -72,12 +69,19 @@ inline void setCandidate(ExplorationState& st, int k, const Triple& t, int n, in
   if (st.cand.ncand < k) st.cand.ncand = k;
 }
 
+// An observer that hears nothing and never cancels.
+class Silent : public ExplorationObserver {
+ public:
+  bool regionStarted(const ElementToExplore&, int) override { return true; }
+};
+
 // The stages with the report and console lines the run renders for what they found.
 class BannerWriter : public ExplorationObserver {
  public:
   BannerWriter(const RunParams& run, const Output& out) : run_(run), out_(out) {}
-  void regionStarted(const ElementToExplore& el, int nlambda) override {
+  bool regionStarted(const ElementToExplore& el, int nlambda) override {
     writeRegionBanner(run_, el, nlambda, out_);
+    return true;
   }
 
  private:
@@ -106,14 +110,13 @@ inline RegionLimits regionLimitsReported(ExplorationState& st, const ElementToEx
 inline ExplorationOutcome exploreRegionsReported(ExplorationState& st, const ElementToExplore& el,
                                                  const Output& out) {
   BannerWriter banners(st.run, out);
-  const ExplorationOutcome o = exploreRegions(st.run, st.cell, el, banners, st.lambdaPath);
+  const ExplorationOutcome o = exploreRegions(st.run, st.cell, el, banners);
   st.nmax = o.nmax;
   st.pairs = tableOf(o.pairs);
   if (o.fixedRegion) writeRegionFixed(*o.fixedRegion, st.run.omega2, out);
   if (o.stoppedBelowOmega1) writeStoppedBelowOmega1(st.run.omega1, out);
   if (o.retained) writeRetainedPair(*o.retained, out);
   if (o.error) throw *o.error;
-  if (o.stop) throw *o.stop;
   return o;
 }
 
@@ -137,22 +140,22 @@ inline RegionInProgress regionOf(const ExplorationState& st) {
   return {st.nlambda, st.nmax, st.inplane, st.cand.ind[0][1]};
 }
 
-inline StepEnd progressStepReported(ExplorationState& st, Progression& pg, LambdaWriter& lambda,
-                                    const Output& out) {
-  const StepEnd end = progressStep(st.run, st.cell, regionOf(st), st.pairs, pg, lambda);
+inline StepEnd progressStepReported(ExplorationState& st, Progression& pg, const Output& out) {
+  Silent silent;
+  const StepEnd end = progressStep(st.run, st.cell, regionOf(st), st.pairs, pg, silent);
   if (pg.stoppedBelowOmega1) writeStoppedBelowOmega1(st.run.omega1, out);
   return end;
 }
 
-inline void endExplorationReported(ExplorationState& st, Progression& pg, LambdaWriter& lambda,
-                                   const Output& out) {
-  endExploration(st.lambdaPath, nullptr, st.nlambda, st.pairs, pg, lambda);
+inline void endExplorationReported(ExplorationState& st, Progression& pg, const Output& out) {
+  Silent silent;
+  endExploration(st.nlambda, st.pairs, pg, silent);
   if (pg.retained) writeRetainedPair(*pg.retained, out);
 }
 
 // The reload into st.pairs and pg.eti.
 inline void reloadInto(ExplorationState& st, Progression& pg) {
-  ReloadedStep r = reloadPairs(pg.steps, pg.lastl, st.pairs, st.lambdaPath);
+  ReloadedStep r = reloadPairs(pg.steps, pg.lastl, st.pairs);
   for (std::size_t k = 0; k < r.pairs.size(); ++k) st.pairs.pair[k] = r.pairs[k];
   st.pairs.npairs = static_cast<int>(r.pairs.size());
   pg.eti = r.eti;
@@ -174,28 +177,5 @@ inline std::string readFile(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
-
-inline void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// A fresh scratch directory for one test; removed with its files on destruction.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char tmpl[] = "/tmp/dravo-region-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    path_ = d ? d : "/tmp";
-  }
-  ~ScratchDir() {
-    std::remove((path_ + "/LAMBDA.OUT").c_str());
-    rmdir(path_.c_str());
-  }
-  std::string lambda() const { return path_ + "/LAMBDA.OUT"; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace dravo::testing

@@ -1,11 +1,9 @@
 // The exploration of an element is a function of the run parameters, the cell metrics and the
-// element alone: explored in another order, or side by side in threads (each with its own
-// scratch file), every element gives the same result, rendered to the same report text, as in
-// the run's own order. This is what lets elements be explored in parallel and reported in order.
+// element alone: explored in another order, or side by side in threads, every element gives
+// the same result, rendered to the same report text, as in the run's own order. This is what lets elements be explored in parallel and reported in order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,12 +17,7 @@
 namespace dravo {
 namespace {
 
-using testing::ScratchDir;
-
-class Silent : public ExplorationObserver {
- public:
-  void regionStarted(const ElementToExplore&, int) override {}
-};
+using testing::Silent;
 
 // Report and console text of one element result.
 std::string rendered(const RunParams& run, const ElementResult& r) {
@@ -63,23 +56,22 @@ TEST(ElementResults, SameInAnyOrderAndSideBySide) {
   };
   for (const InputRecord& rec : records) {
     const RunParams run = runOf(rec);
-    ASSERT_EQ(checkRecord(rec, run, 1).error, 0);
+    ASSERT_FALSE(checkRecord(rec, run).has_value());
     const CellMetrics cell = deriveCell(run).m;
     const std::vector<ElementTask> tasks = listElements(run);
     ASSERT_GT(tasks.size(), 3u);
-    ScratchDir dir;
     Silent silent;
 
     std::vector<std::string> inOrder;
     for (const ElementTask& t : tasks)
-      inOrder.push_back(rendered(run, exploreElement(run, cell, t, silent, dir.lambda())));
+      inOrder.push_back(rendered(run, exploreElement(run, cell, t, silent)));
     int explored = 0;
     for (const ElementTask& t : tasks) explored += t.skipped == SkipReason::None;
     ASSERT_GT(explored, 1);
 
     std::vector<std::string> reversed(tasks.size());
     for (std::size_t k = tasks.size(); k-- > 0;)
-      reversed[k] = rendered(run, exploreElement(run, cell, tasks[k], silent, dir.lambda()));
+      reversed[k] = rendered(run, exploreElement(run, cell, tasks[k], silent));
     EXPECT_EQ(reversed, inOrder);
 
     std::vector<std::string> sideBySide(tasks.size());
@@ -87,9 +79,7 @@ TEST(ElementResults, SameInAnyOrderAndSideBySide) {
     for (std::size_t k = 0; k < tasks.size(); ++k)
       workers.emplace_back([&, k] {
         Silent own;
-        const std::string path = dir.path() + "/LAMBDA-" + std::to_string(k) + ".OUT";
-        sideBySide[k] = rendered(run, exploreElement(run, cell, tasks[k], own, path));
-        std::remove(path.c_str());
+        sideBySide[k] = rendered(run, exploreElement(run, cell, tasks[k], own));
       });
     for (std::thread& w : workers) w.join();
     EXPECT_EQ(sideBySide, inOrder);

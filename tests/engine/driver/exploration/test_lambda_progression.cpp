@@ -1,6 +1,7 @@
 // Lambda progression and LAMBDA.OUT: the byte layout of a block (checked against the file an
-// independent implementation wrote), the list-directed read-back and its failures, the
-// pruning, the stop rules, the retained-pair rule and the two-pass reload.
+// independent implementation wrote), the rounding its fields give the values of a step (the
+// values the file reads back as), the steps it refuses, the list-directed read-back and its
+// failures, the pruning, the stop rules, the retained-pair rule and the two-pass reload.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -14,9 +15,8 @@ using testing::CapturedOutput;
 using testing::endExplorationReported;
 using testing::progressStepReported;
 using testing::readFile;
-using testing::ScratchDir;
+using testing::Silent;
 using testing::unitCubeState;
-using testing::writeFile;
 
 const std::string DATA = DRAVO_GOLDEN_DATA "/reference";  // the reference runs
 
@@ -147,26 +147,106 @@ TEST(LambdaFile, RecordsThatDoNotHoldTheirValuesFail) {
   }
 }
 
-TEST(LambdaFile, CreateAndWriteFailuresStopWithExitStatusOne) {
-  std::vector<RegionStep> cache;
-  try {
-    LambdaWriter w("/nonexistent-dir-of-dravo/LAMBDA.OUT", cache);
-    ADD_FAILURE() << "no stop";
-  } catch (const EngineStop& e) {
-    EXPECT_EQ(e.exitStatus, 1);
-    EXPECT_NE(e.message.find("LAMBDA.OUT"), std::string::npos);
-    EXPECT_EQ(e.message.find('\n'), std::string::npos);
-  }
-  if (std::ifstream("/dev/full").good()) {
+// ---- The rounding of the fields ---------------------------------------------------------------
+
+// The block of `pairs` as the file holds it, read back.
+LambdaBlock readBack(int n, int q, float eti, const PairTable& pairs, bool& readable,
+                     std::string& why) {
+  std::istringstream in(blockText(n, q, eti, pairs));
+  LambdaBlock b;
+  readable = readLambdaBlock(in, b, why);
+  return b;
+}
+
+// A pair whose every value is a float of many digits.
+TwinPair irregularPair(float scale, int seed) {
+  TwinPair p = chrysoberylPair();
+  float x = 0.123456789f * static_cast<float>(seed + 1);
+  for (Vec3* v : {&p.directionNormalP, &p.planeNormalP, &p.directionNormal, &p.planeNormal})
+    for (float& c : *v) {
+      x = x * 1.618034f + 0.0077f;
+      if (x > 10.f) x -= 9.5f;
+      c = scale * x;
+    }
+  p.obliquity = scale * x / 7.f;
+  p.d = 3.25f;
+  return p;
+}
+
+TEST(LambdaFile, ARecordedStepHoldsTheValuesItsBlockReadsBackAs) {
+  for (float scale : {1e-3f, 0.37f, 1.f, 13.f, 999.f, 2048.f, 1e5f, 9.9e8f})
+    for (int seed = 0; seed < 20; ++seed) {
+      PairTable pt;
+      pt.pair[0] = irregularPair(scale, seed);
+      pt.pair[1] = irregularPair(scale, seed + 7);
+      const float eti = 3.14159f * static_cast<float>(seed + 1);
+      const RegionStep step = recordStep(9, 2, eti, pt);
+      bool readable = false;
+      std::string why;
+      const LambdaBlock back = readBack(9, 2, eti, pt, readable, why);
+      ASSERT_TRUE(readable) << why;
+      EXPECT_EQ(step.n, back.n);
+      EXPECT_EQ(step.q, back.q);
+      EXPECT_EQ(step.eti, back.eti);
+      for (int k = 0; k < 2; ++k) {
+        const TwinPair &a = step.pairs[k], &b = back.pairs[k];
+        EXPECT_EQ(a.directionNormalP, b.directionNormalP);
+        EXPECT_EQ(a.planeNormalP, b.planeNormalP);
+        EXPECT_EQ(a.directionNormal, b.directionNormal);
+        EXPECT_EQ(a.planeNormal, b.planeNormal);
+        EXPECT_EQ(a.obliquity, b.obliquity);
+        EXPECT_EQ(a.d, 0.f);  // not recorded
+      }
+      // The file rendered from the step is the file of the values as they were.
+      EXPECT_EQ(lambdaText({step}), blockText(9, 2, eti, pt)) << scale << " " << seed;
+    }
+}
+
+// A value a field cannot hold: asterisks, or four digits that run into the field before. The
+// step is refused (error 8) exactly when its block would not read back, with the reader's
+// reason.
+TEST(LambdaFile, AStepIsRefusedExactlyWhenItsBlockWouldNotReadBack) {
+  struct Case {
+    Triple planeP, directionP;
+    int n, twinIndex;
+    float normal, eti;
+  };
+  const Case cases[] = {
+      {{999, 998, -99}, {1, 0, 0}, 7, 7, 1.f, 7.f},      // three digits fit
+      {{1000, 1, 1}, {1, 0, 0}, 7, 7, 1.f, 7.f},         // four digits first in the record
+      {{1, 1000, 1}, {1, 0, 0}, 7, 7, 1.f, 7.f},         // ... run into the field before
+      {{1, 1, -999}, {1, 0, 0}, 7, 7, 1.f, 7.f},
+      {{1, 1, 1}, {-999, 1, 1}, 7, 7, 1.f, 7.f},         // first after 3X
+      {{1, 1, 1}, {1, 10000, 1}, 7, 7, 1.f, 7.f},        // asterisks
+      {{1, 1, 1}, {1, 0, 0}, 9999, 7, 1.f, 7.f},
+      {{1, 1, 1}, {1, 0, 0}, 10000, 7, 1.f, 7.f},
+      {{1, 1, 1}, {1, 0, 0}, 7, 7, 9.99e9f, 7.f},        // F15.4 holds it
+      {{1, 1, 1}, {1, 0, 0}, 7, 7, 1e10f, 7.f},          // F15.4 does not
+      {{1, 1, 1}, {1, 0, 0}, 7, 7, -1e9f, 7.f},
+      {{1, 1, 1}, {1, 0, 0}, 7, 7, 1.f, 999.99f},        // F6.2
+      {{1, 1, 1}, {1, 0, 0}, 7, 7, 1.f, 1000.f},
+  };
+  for (const Case& c : cases) {
     PairTable pt;
-    pt.pair[0] = chrysoberylPair();
-    LambdaWriter full("/dev/full", cache);
+    TwinPair& p = pt.pair[0];
+    p = chrysoberylPair();
+    p.planeP = c.planeP;
+    p.directionP = c.directionP;
+    p.n = c.n;
+    p.twinIndex = c.twinIndex;
+    p.planeNormal[1] = c.normal;
+    bool readable = false;
+    std::string why;
+    readBack(4, 1, c.eti, pt, readable, why);
+    SCOPED_TRACE(blockText(4, 1, c.eti, pt));
     try {
-      full.writeBlock(4, 1, 7.0f, pt);
-      ADD_FAILURE() << "no stop on a full device";
-    } catch (const EngineStop& e) {
-      EXPECT_EQ(e.exitStatus, 1);
-      EXPECT_NE(e.message.find("/dev/full"), std::string::npos);
+      recordStep(4, 1, c.eti, pt);
+      EXPECT_TRUE(readable);
+    } catch (const Error& e) {
+      EXPECT_FALSE(readable);
+      EXPECT_EQ(e.number, 8);
+      EXPECT_EQ(e.message,
+                "the step of twin index 4 cannot be recorded in LAMBDA.OUT: " + why);
     }
   }
 }
@@ -215,32 +295,25 @@ ExplorationState onePairState(const Triple& uvw, int n, int idx, float oblDeg, f
 }
 
 TEST(LambdaProgression, ObliquityBelowOmega1StopsWithoutWritingTheStep) {
-  ScratchDir dir;
   CapturedOutput cap;
   ExplorationState st = onePairState({1, 2, 5}, 5, 5, 0.5f, 1.0f);
-  st.lambdaPath = dir.lambda();
   st.run.omega1 = 1.0f;
   Progression pg;
-  LambdaWriter lam(st.lambdaPath, pg.steps);
-  EXPECT_EQ(progressStepReported(st, pg, lam, cap.out), StepEnd::EndOfExploration);
-  lam.close();
+  EXPECT_EQ(progressStepReported(st, pg, cap.out), StepEnd::EndOfExploration);
   EXPECT_EQ(cap.report.str(),
             "\n\n  EXPLORATION STOPPED BECAUSE A SUBLATTICE WITH OBLIQUITY LOWER THAN  1.00 WAS "
             "FOUND\n");
   EXPECT_EQ(cap.console.str(), "");
   EXPECT_EQ(pg.nsteps, 0);
-  EXPECT_EQ(readFile(st.lambdaPath), "");
+  EXPECT_EQ(lambdaText(pg.steps), "");
 }
 
 TEST(LambdaProgression, MerohedryEndsAtOnceAndIsReloaded) {
-  ScratchDir dir;
   CapturedOutput cap;
   ExplorationState st = onePairState({0, 0, 1}, 1, 1, 0.0f, 1.0f);
-  st.lambdaPath = dir.lambda();
   st.nlambda = 4;
   Progression pg;
-  LambdaWriter lam(st.lambdaPath, pg.steps);
-  EXPECT_EQ(progressStepReported(st, pg, lam, cap.out), StepEnd::Reload);
+  EXPECT_EQ(progressStepReported(st, pg, cap.out), StepEnd::Reload);
   EXPECT_EQ(pg.nsteps, 1);
   EXPECT_EQ(pg.lastl, 4);
   st.pairs.pair[0] = TwinPair{};
@@ -248,7 +321,7 @@ TEST(LambdaProgression, MerohedryEndsAtOnceAndIsReloaded) {
   EXPECT_EQ(st.pairs.npairs, 1);
   EXPECT_EQ(st.pairs.pair[0].twinIndex, 1);
   EXPECT_FLOAT_EQ(pg.eti, 1.0f);
-  EXPECT_EQ(readFile(st.lambdaPath).substr(0, 18), "   4   1     1.00\n");
+  EXPECT_EQ(lambdaText(pg.steps).substr(0, 18), "   4   1     1.00\n");
 }
 
 TEST(LambdaProgression, RatioTestStopsAtThePreviousStep) {
@@ -257,16 +330,13 @@ TEST(LambdaProgression, RatioTestStopsAtThePreviousStep) {
     bool stops;
   } cases[] = {{7, true}, {6, false}};
   for (const Case& c : cases) {
-    ScratchDir dir;
-    CapturedOutput cap;
+      CapturedOutput cap;
     ExplorationState st = onePairState({1, 2, 5}, 5, 5, 2.0f, 3.1f);  // PAIRD jumps 3.1 / 2 > 1.5
-    st.lambdaPath = dir.lambda();
     st.cand.ind[0] = {c.firstCandidateIndex, c.firstCandidateIndex};
     Progression pg;
     pg.preveti = 6.0f;
     pg.prevd = 2.0f;
-    LambdaWriter lam(st.lambdaPath, pg.steps);
-    const StepEnd end = progressStepReported(st, pg, lam, cap.out);
+    const StepEnd end = progressStepReported(st, pg, cap.out);
     EXPECT_EQ(end, c.stops ? StepEnd::EndOfExploration : StepEnd::NextRegion);
     EXPECT_FLOAT_EQ(pg.eti, c.stops ? 6.0f : 5.0f);
     EXPECT_EQ(pg.nsteps, c.stops ? 0 : 1);
@@ -291,37 +361,29 @@ TEST(LambdaProgression, StepIsWrittenWithTheFirstEtiFoundForItsNumberOfPairs) {
   // Two pairs whose hybrid count gives 3 (nothing inside the cell of LT besides the origin);
   // an earlier step with two pairs had 8.5, so this step is written with 8.5. PREVETI (2.0)
   // is not above 3, so there is neither ratio test nor pruning.
-  ScratchDir dir;
   CapturedOutput cap;
   ExplorationState st = twoPairsOfIndexThree();
-  st.lambdaPath = dir.lambda();
   st.nlambda = 9;
   Progression pg;
   pg.etibyn[2] = 8.5f;
   pg.preveti = 2.0f;
-  LambdaWriter lam(st.lambdaPath, pg.steps);
-  EXPECT_EQ(progressStepReported(st, pg, lam, cap.out), StepEnd::NextRegion);
-  lam.close();
+  EXPECT_EQ(progressStepReported(st, pg, cap.out), StepEnd::NextRegion);
   EXPECT_FLOAT_EQ(pg.eti, 8.5f);
   EXPECT_EQ(st.pairs.npairs, 2);
-  EXPECT_EQ(readFile(st.lambdaPath).substr(0, 18), "   9   2     8.50\n");
+  EXPECT_EQ(lambdaText(pg.steps).substr(0, 18), "   9   2     8.50\n");
 }
 
 TEST(LambdaProgression, PrunedToANewNumberOfPairsTheEtiIsComputedForThePairsLeft) {
   // Two pairs of twin index 3; pruning drops the second (larger obliquity). No step had one
   // pair before: ETIBYN(1) is computed now, the twin index of pair 1, instead of staying 0.
-  ScratchDir dir;
   CapturedOutput cap;
   ExplorationState st = twoPairsOfIndexThree();
-  st.lambdaPath = dir.lambda();
   Progression pg;
-  LambdaWriter lam(st.lambdaPath, pg.steps);
-  EXPECT_EQ(progressStepReported(st, pg, lam, cap.out), StepEnd::NextRegion);
-  lam.close();
+  EXPECT_EQ(progressStepReported(st, pg, cap.out), StepEnd::NextRegion);
   EXPECT_EQ(st.pairs.npairs, 1);
   EXPECT_FLOAT_EQ(pg.etibyn[1], 3.0f);
   EXPECT_FLOAT_EQ(pg.etibyn[2], 3.0f);
-  EXPECT_EQ(readFile(st.lambdaPath).substr(0, 18), "   4   1     3.00\n");
+  EXPECT_EQ(lambdaText(pg.steps).substr(0, 18), "   4   1     3.00\n");
 }
 
 // ---- End of the exploration -------------------------------------------------------------------
@@ -341,27 +403,25 @@ ExplorationState twoPairsOfIndices(int first, int second) {
 }
 
 TEST(LambdaProgression, RetainedPairRuleWithEti295) {
-  ScratchDir dir;
   CapturedOutput cap;
   ExplorationState st = twoPairsOfIndices(4, 3);
-  st.lambdaPath = dir.lambda();
   st.nlambda = 8;
   Progression pg;
   pg.eti = 2.95f;
   pg.nsteps = 3;
-  LambdaWriter lam(st.lambdaPath, pg.steps);
-  lam.writeBlock(7, 2, 2.95f, st.pairs);
-  endExplorationReported(st, pg, lam, cap.out);
+  Silent silent;
+  addStep(pg, silent, 7, 2, 2.95f, st.pairs);
+  endExplorationReported(st, pg, cap.out);
   EXPECT_EQ(cap.console.str(),
             "\n\n EFFECTIVE TWIN INDEX ( 2.95) = TWIN INDEX OF PAIR No.  2 (within tolerance of "
             "0.1)\n - ONLY THIS PAIR IS RETAINED\n");
   EXPECT_EQ(st.pairs.npairs, 1);
   EXPECT_EQ(st.pairs.pair[0].twinIndex, 3);
   EXPECT_FLOAT_EQ(pg.eti, 3.0f);
-  // The file is rewritten with one block, n = NLAMBDA - 1.
+  // The steps are replaced by one step, n = NLAMBDA - 1.
   PairTable expected;
   expected.pair[0] = st.pairs.pair[0];
-  EXPECT_EQ(readFile(st.lambdaPath), blockText(7, 1, 3.0f, expected));
+  EXPECT_EQ(lambdaText(pg.steps), blockText(7, 1, 3.0f, expected));
 }
 
 TEST(LambdaProgression, NoRetainedPairWithoutAWrittenStepOrAPairWithinTolerance) {
@@ -370,27 +430,22 @@ TEST(LambdaProgression, NoRetainedPairWithoutAWrittenStepOrAPairWithinTolerance)
     float eti;
   } cases[] = {{0, 3.0f}, {2, 1.4f}};
   for (const auto& c : cases) {
-    ScratchDir dir;
-    CapturedOutput cap;
+      CapturedOutput cap;
     ExplorationState st = twoPairsOfIndices(7, 6);
-    st.lambdaPath = dir.lambda();
     Progression pg;
     pg.eti = c.eti;
     pg.nsteps = c.nsteps;
-    LambdaWriter lam(st.lambdaPath, pg.steps);
-    endExplorationReported(st, pg, lam, cap.out);
+    endExplorationReported(st, pg, cap.out);
     EXPECT_EQ(cap.console.str(), "");
     EXPECT_EQ(st.pairs.npairs, 2);
-    EXPECT_EQ(readFile(st.lambdaPath), "");
+    EXPECT_EQ(lambdaText(pg.steps), "");
   }
 }
 
 // ---- Reload -----------------------------------------------------------------------------------
 
-// Writes one block per ETI, for n = 4, 5, ...; pair 1 of block n carries n in its N.
-void writeSteps(const std::string& path, std::initializer_list<float> etis,
-                std::vector<RegionStep>& steps) {
-  LambdaWriter w(path, steps);
+// Records one step per ETI, for n = 4, 5, ...; pair 1 of step n carries n in its N.
+void writeSteps(std::initializer_list<float> etis, std::vector<RegionStep>& steps) {
   int n = 4;
   for (float e : etis) {
     PairTable pt;
@@ -402,10 +457,9 @@ void writeSteps(const std::string& path, std::initializer_list<float> etis,
     pt.pair[1].directionP = {1, 1, n};
     pt.pair[1].n = n;
     pt.pair[1].twinIndex = n;
-    w.writeBlock(n, n % 2 + 1, e, pt);
+    steps.push_back(recordStep(n, n % 2 + 1, e, pt));
     ++n;
   }
-  w.close();
 }
 
 TEST(LambdaProgression, ReloadKeepsTheStepOfSmallestEti) {
@@ -427,11 +481,9 @@ TEST(LambdaProgression, ReloadKeepsTheStepOfSmallestEti) {
       {{150.0f, 99.0f, 130.0f}, 6, 5, 2, 99.0f},
   };
   for (const auto& c : cases) {
-    ScratchDir dir;
-    ExplorationState st = unitCubeState(0);
-    st.lambdaPath = dir.lambda();
+      ExplorationState st = unitCubeState(0);
     Progression pg;
-    writeSteps(st.lambdaPath, c.etis, pg.steps);
+    writeSteps(c.etis, pg.steps);
     pg.lastl = c.lastl;
     testing::reloadInto(st, pg);
     EXPECT_EQ(st.pairs.npairs, c.keptQ);
@@ -440,21 +492,12 @@ TEST(LambdaProgression, ReloadKeepsTheStepOfSmallestEti) {
   }
 }
 
-TEST(LambdaProgression, ReloadOfAMissingOrDamagedFileStops) {
-  ScratchDir dir;
+// The step to report is always among the steps: none at all is a fault of the program.
+TEST(LambdaProgression, ReloadWithoutTheStepToReportIsAFault) {
   ExplorationState st = unitCubeState(0);
-  st.lambdaPath = dir.lambda();
   Progression pg;
   pg.lastl = 4;
-  EXPECT_THROW(testing::reloadInto(st, pg), EngineStop);  // no step at all
-  pg.steps = {readStep("   4   1     3.00\n   0   0   1\n")};  // a step that cannot be read back
-  try {
-    testing::reloadInto(st, pg);
-    ADD_FAILURE() << "no stop";
-  } catch (const EngineStop& e) {
-    EXPECT_EQ(e.exitStatus, 1);
-    EXPECT_NE(e.message.find("LAMBDA.OUT"), std::string::npos);
-  }
+  EXPECT_THROW(testing::reloadInto(st, pg), std::logic_error);
   EXPECT_EQ(st.pairs.npairs, 0);  // never a half-read pair table
 }
 

@@ -16,7 +16,6 @@ using testing::regionLimitsReported;
 using testing::CapturedOutput;
 using testing::metricsOf;
 using testing::readFile;
-using testing::ScratchDir;
 
 const std::string DATA = DRAVO_GOLDEN_DATA "/reference";  // the reference runs
 
@@ -127,9 +126,7 @@ class ReferenceExploration : public ::testing::TestWithParam<ReferenceRun> {};
 
 TEST_P(ReferenceExploration, ConsolePairsAndLambdaFileAsTheReferenceRun) {
   const ReferenceRun& r = GetParam();
-  ScratchDir dir;
   ExplorationState st;
-  st.lambdaPath = dir.lambda();
   st.run.igroup = r.igroup;
   st.run.latt = r.latt;
   st.run.kind = elementKindOf(r.ikind);
@@ -145,6 +142,7 @@ TEST_P(ReferenceExploration, ConsolePairsAndLambdaFileAsTheReferenceRun) {
   st.cell = metricsOf(r.a, r.b, r.c, r.alpha, r.beta, r.gamma, r.latt);
 
   CapturedOutput cap;
+  std::vector<RegionStep> lastSteps;  // LAMBDA.OUT holds the last element's
   for (const ElementCase& e : r.elements) {
     SCOPED_TRACE(::testing::Message() << "element " << e.el.elem[0] << " " << e.el.elem[1] << " "
                                       << e.el.elem[2]);
@@ -166,10 +164,11 @@ TEST_P(ReferenceExploration, ConsolePairsAndLambdaFileAsTheReferenceRun) {
     }
     if (e.pairs.size() > 1) EXPECT_NEAR(outcome.eti, e.eti, 0.051f);
     else EXPECT_FLOAT_EQ(outcome.eti, static_cast<float>(e.pairs[0].index));
+    lastSteps = outcome.steps;
   }
   const std::string ref = std::string(DATA) + "/" + r.dir;
   EXPECT_EQ(cap.console.str(), explorationConsole(readFile(ref + "/CONSOLE.TXT")));
-  EXPECT_EQ(readFile(st.lambdaPath), readFile(ref + "/LAMBDA.OUT"));
+  EXPECT_EQ(lambdaText(lastSteps), readFile(ref + "/LAMBDA.OUT"));
 }
 
 ElementCase one(const Triple& elem, const Triple& pelem, int pmax, std::vector<ExpectedPair> pairs,
@@ -225,9 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReferenceExploration, ::testing::ValuesIn(RUNS),
                          });
 
 TEST(RegionExploration, ITlsElementReportsTheFixAndExploresOneRegion) {
-  ScratchDir dir;
   ExplorationState st;
-  st.lambdaPath = dir.lambda();
   st.run.igroup = 53;
   st.run.latt = 4;
   st.run.kind = ElementKind::Plane;
@@ -246,9 +243,8 @@ TEST(RegionExploration, ITlsElementReportsTheFixAndExploresOneRegion) {
   EXPECT_EQ(st.pairs.pair[0].obliquity, 0.0f);  // the obliquity of an i-TLS pair
 }
 
-ExplorationState chrysoberyl(const std::string& lambdaPath, int nmax) {
+ExplorationState chrysoberyl(int nmax) {
   ExplorationState st;
-  st.lambdaPath = lambdaPath;
   st.run.igroup = 16;
   st.run.latt = 1;
   st.run.nmax = nmax;
@@ -266,29 +262,59 @@ int bannerCount(const std::string& console) {
   return n;
 }
 
-// A failure of the exploration comes back in its outcome, with nothing found.
-TEST(RegionExploration, AFileFailureIsReturnedInTheOutcome) {
-  ExplorationState st = chrysoberyl("/nonexistent-dravo-dir/LAMBDA.OUT", 4);
-  CapturedOutput cap;
-  testing::BannerWriter banners(st.run, cap.out);
-  const ExplorationOutcome o = exploreRegions(st.run, st.cell,
-                                              ElementToExplore{{0, 3, 1}, {0, 3, 1}, 3, {}}, banners,
-                                              st.lambdaPath);
-  ASSERT_TRUE(o.stop.has_value());
-  EXPECT_EQ(o.stop->exitStatus, exit_status::FAILURE);
-  EXPECT_NE(o.stop->message.find("cannot create /nonexistent-dravo-dir/LAMBDA.OUT"),
-            std::string::npos);
-  EXPECT_FALSE(o.error.has_value());
-  EXPECT_EQ(o.nsteps, 0);
-  EXPECT_TRUE(o.pairs.empty());
-  EXPECT_EQ(o.nmax, 4);
+// An observer that cancels at the start, at region `region` or at the first step recorded.
+class Cancelling : public ExplorationObserver {
+ public:
+  enum At { Start, Region, Step };
+  Cancelling(At at, int region = 0) : at_(at), region_(region) {}
+  bool started() override { return at_ != Start; }
+  bool regionStarted(const ElementToExplore&, int n) override {
+    ++regions;
+    lastRegion = n;
+    return !(at_ == Region && n == region_);
+  }
+  bool stepRecorded(const RegionStep&, bool) override { return at_ != Step; }
+  int regions = 0;
+  int lastRegion = 0;
+
+ private:
+  At at_;
+  int region_;
+};
+
+// A cancellation comes back in the outcome, with what was found before it.
+TEST(RegionExploration, ACancellationIsReturnedInTheOutcome) {
+  const ElementToExplore el{{0, 3, 1}, {0, 3, 1}, 3, {}};
+  const struct {
+    Cancelling::At at;
+    int region;
+    int regionsSeen;  // -1: any
+    std::size_t steps;
+  } cases[] = {{Cancelling::Start, 0, 0, 0}, {Cancelling::Region, 6, 3, 0},
+               {Cancelling::Step, 0, -1, 1}};
+  for (const auto& c : cases) {
+    ExplorationState st = chrysoberyl(20);
+    Cancelling observer(c.at, c.region);
+    const ExplorationOutcome o = exploreRegions(st.run, st.cell, el, observer);
+    EXPECT_TRUE(o.cancelled);
+    EXPECT_FALSE(o.error.has_value());
+    if (c.regionsSeen >= 0) {
+      EXPECT_EQ(observer.regions, c.regionsSeen);
+    }
+    ASSERT_EQ(o.steps.size(), c.steps);
+    if (c.at == Cancelling::Step) {
+      EXPECT_EQ(o.steps[0].n, observer.lastRegion);  // at once
+    }
+    EXPECT_EQ(o.nsteps, 0);
+    EXPECT_TRUE(o.pairs.empty());
+    EXPECT_EQ(o.nmax, 20);
+  }
 }
 
 TEST(RegionExploration, NmaxUpToFourGivesASingleRegion) {
   for (int nmax : {4, 3, 1, 0, -2}) {
     SCOPED_TRACE(nmax);
-    ScratchDir dir;
-    ExplorationState st = chrysoberyl(dir.lambda(), nmax);
+    ExplorationState st = chrysoberyl(nmax);
     CapturedOutput cap;
     exploreRegionsReported(st, ElementToExplore{{0, 3, 1}, {0, 3, 1}, 3, {}}, cap.out);
     EXPECT_EQ(bannerCount(cap.console.str()), 1);
@@ -300,8 +326,7 @@ TEST(RegionExploration, NmaxUpToFourGivesASingleRegion) {
 
 TEST(RegionExploration, ElementWithoutCandidatesWritesNoStepAndNoRetainedPair) {
   // Chrysoberyl (0 3 1) with NMAX 3: no direction of twin index <= 3 within 6 degrees.
-  ScratchDir dir;
-  ExplorationState st = chrysoberyl(dir.lambda(), 3);
+  ExplorationState st = chrysoberyl(3);
   // The pair table of an earlier element must not leak into this one.
   st.pairs.npairs = 2;
   st.pairs.pair[1].twinIndex = 1;
@@ -312,7 +337,7 @@ TEST(RegionExploration, ElementWithoutCandidatesWritesNoStepAndNoRetainedPair) {
   EXPECT_EQ(st.pairs.npairs, 0);
   EXPECT_EQ(cap.console.str().find("RETAINED"), std::string::npos);
   EXPECT_EQ(bannerCount(cap.console.str()), 1);
-  EXPECT_EQ(readFile(st.lambdaPath), "");
+  EXPECT_TRUE(o.steps.empty());
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ using test::ReferenceOperation;
 
 class Silent : public ExplorationObserver {
  public:
-  void regionStarted(const ElementToExplore&, int) override {}
+  bool regionStarted(const ElementToExplore&, int) override { return true; }
 };
 
 // A record of the sweep: the cell of the group's setting, every element with indices -2..2,
@@ -63,8 +63,6 @@ void checkSweepRecord(const RunParams& run, const std::vector<ReferenceOperation
   const bool planes = run.kind == ElementKind::Plane;
   const CellMetrics cell = deriveCell(run).m;
   Silent silent;
-  LambdaMemory memory;  // no scratch file
-  memory.forward = [](LambdaStep, const std::string&) {};
   for (const ElementTask& task : listElements(run)) {
     if (task.skipped == SkipReason::Repeat) continue;
     const Ints e = ints(task.element.elem);
@@ -76,8 +74,8 @@ void checkSweepRecord(const RunParams& run, const std::vector<ReferenceOperation
       continue;
     }
     ++tally.explored;
-    const ElementResult r = exploreElement(run, cell, task, silent, "", &memory);
-    ASSERT_FALSE(r.error || r.stop) << named(task.element.elem);
+    const ElementResult r = exploreElement(run, cell, task, silent);
+    ASSERT_FALSE(r.error || r.cancelled) << named(task.element.elem);
     for (const TwinLatticeBlock& b : r.twinLattices) {
       ++tally.blocks;
       const TwinPair& p = r.pairs[b.pair - 1];
@@ -118,7 +116,7 @@ TEST(SymmetrySweep, ACrystalsOwnSymmetryIsNeverATwinLaw) {
         const InputRecord rec = sweepRecord(g, latt, ikind);
         RunParams run;
         setUpRecord(rec, run);
-        if (checkRecord(rec, run, 1).error != 0) continue;  // a lattice the group refuses
+        if (checkRecord(rec, run)) continue;  // a lattice the group refuses
         SCOPED_TRACE("group " + std::to_string(g) + " lattice " + std::to_string(latt) +
                      (ikind ? " axes" : " planes"));
         ++tally.records;

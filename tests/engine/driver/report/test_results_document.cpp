@@ -55,7 +55,7 @@ ElementResult hybrid(const Triple& elem) {
     b.pair = k;
     r.twinLattices.push_back(b);
   }
-  r.steps.push_back(RegionStep{12, 2, 2.5f, {}, true, ""});
+  r.steps.push_back(RegionStep{12, 2, 2.5f, {}});
   return r;
 }
 
