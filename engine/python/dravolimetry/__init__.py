@@ -106,7 +106,7 @@ def survey(paths, *, ranges=((-2, 2), (-2, 2), (-2, 2)), nmax=12, omega=(0, 6),
     """
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]
-    indices, _ = index_ranges(ranges)
+    indices = index_ranges(ranges)
     w1, w2 = omega
     arguments = ["--range", ",".join(f"{indices[k]}:{indices[k + 1]}" for k in (0, 2, 4)),
                  "--nmax", str(operator.index(nmax)),

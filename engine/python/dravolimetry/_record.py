@@ -62,19 +62,18 @@ class Record(collections.abc.Mapping):
 
 
 def _integer(value, position):
-    """An integer value of a record, and its text when it is beyond the integers of a record
-    (it is given clamped, which its check refuses)."""
-    if isinstance(value, bool):
-        raise InputError.of_value(9, position, repr(value), f"{_name(position)} = {value!r} "
-                                  "is not an integer")
+    """An integer value of a record (a Python integer within those of a record)."""
     try:
+        if isinstance(value, bool):
+            raise TypeError
         n = operator.index(value)
     except TypeError:
         raise InputError.of_value(9, position, repr(value), f"{_name(position)} = {value!r} "
                                   "is not an integer") from None
-    if _INT_MIN <= n <= _INT_MAX:
-        return n, ""
-    return min(max(n, _INT_MIN), _INT_MAX), str(n)
+    if not _INT_MIN <= n <= _INT_MAX:
+        raise InputError.of_value(9, position, str(n), f"{_name(position)} = {n} is beyond the "
+                                  f"integers of a record ({_INT_MIN}..{_INT_MAX})")
+    return n
 
 
 def _real(value, position):
@@ -111,7 +110,7 @@ def _point_group(value):
         if code is None:
             raise InputError.of_value(6, 1, value, f"point group {value!r} is no symbol of the "
                                       "table (e.g. 'mmm', '12/m1', '-3m1', '3 (R)')")
-        return code, ""
+        return code
     return _integer(value, 1)
 
 
@@ -120,7 +119,7 @@ def _lattice(value):
         if value not in LATTICES:
             raise InputError.of_value(3, 2, value, f"lattice {value!r} is none of "
                                       + ", ".join(LATTICES))
-        return LATTICES.index(value) + 1, ""
+        return LATTICES.index(value) + 1
     return _integer(value, 2)
 
 
@@ -132,16 +131,11 @@ def _kind(value):
 
 
 def index_ranges(ranges):
-    """The six integers H1 H2 K1 K2 L1 L2 of ((h1, h2), (k1, k2), (l1, l2)), with their texts."""
+    """The six integers H1 H2 K1 K2 L1 L2 of ((h1, h2), (k1, k2), (l1, l2))."""
     what = "((h1, h2), (k1, k2), (l1, l2)), integers"
-    pairs = _sequence(ranges, 3, "ranges", what)
-    numbers, written = [], []
-    for k, pair in enumerate(pairs):
-        for end, value in enumerate(_sequence(pair, 2, "ranges", what)):
-            n, text = _integer(value, 10 + 2 * k + end)
-            numbers.append(n)
-            written.append(text)
-    return numbers, written
+    return [_integer(value, 10 + 2 * k + end)
+            for k, pair in enumerate(_sequence(ranges, 3, "ranges", what))
+            for end, value in enumerate(_sequence(pair, 2, "ranges", what))]
 
 
 def record_values(values):
@@ -153,16 +147,16 @@ def record_values(values):
     if not isinstance(title, str) or "\n" in title or "\r" in title:
         raise ValueError(f"title = {title!r} must be one line of text")
     written = [""] * 19
-    point_group, written[0] = _point_group(values["point_group"])
-    lattice, written[1] = _lattice(values["lattice"])
+    point_group = _point_group(values["point_group"])
+    lattice = _lattice(values["lattice"])
     kind = _kind(values.get("kind", "planes"))
     cell = []
     for k, v in enumerate(_sequence(values["cell"], 6, "cell",
                                     "(a, b, c, alpha, beta, gamma), numbers")):
         x, written[3 + k] = _real(v, 4 + k)
         cell.append(x)
-    indices, written[9:15] = index_ranges(values["ranges"])
-    nmax, written[15] = _integer(values.get("nmax", 20), 16)
+    indices = index_ranges(values["ranges"])
+    nmax = _integer(values.get("nmax", 20), 16)
     omega = []
     for k, v in enumerate(_sequence(values.get("omega", (0.0, 6.0)), 2, "omega",
                                     "(lowest, highest), degrees")):
