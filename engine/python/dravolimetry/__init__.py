@@ -87,9 +87,11 @@ def from_cif(path, block=None):
         pass  # a file that cannot be read fails as Python says it
     values, failure = _core.import_cif(path, "" if block is None else str(block))
     if values is None:
-        raise CifError(failure)
+        raise CifError(path, failure)
     values["lattice"] = LATTICES[values["lattice"] - 1]
     values["kind"] = "planes" if values["kind"] == 0 else "axes"
+    values["notes"] = tuple(n[len("note: "):] if n.startswith("note: ") else n
+                            for n in values["notes"])
     return Record(**values)
 
 

@@ -51,5 +51,10 @@ class ExplorationError(RuntimeError):
 
 
 class CifError(ValueError):
-    """A CIF that gives no record: the message names the missing or wrong value (with the line
-    where the parser stopped for a syntax error)."""
+    """A CIF that gives no record: path, and message naming the missing or wrong value (with
+    the line where the parser stopped for a syntax error). str(error) is "path: message"."""
+
+    def __init__(self, path, message):
+        super().__init__(f"{path}: {message}")
+        self.path = path
+        self.message = message
