@@ -2,6 +2,7 @@
 file of several), what it read, and its analysis equal to the program's run of that text; the
 files that give no record fail with the program's message."""
 
+import pickle
 import struct
 import subprocess
 
@@ -65,6 +66,7 @@ def test_file_without_record_fails_as_the_program_says(monkeypatch, name):
     assert isinstance(failed.value, ValueError)
     assert failed.value.path == name
     assert program.stderr == "dravolimetry: " + str(failed.value) + "\n"
+    assert str(pickle.loads(pickle.dumps(failed.value))) == str(failed.value)
 
 
 def test_a_file_that_cannot_be_read(tmp_path):

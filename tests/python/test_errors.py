@@ -4,6 +4,7 @@ cannot make into a record's raises the InputError of its kind; an error that end
 exploration raises ExplorationError with the record the program writes."""
 
 import json
+import pickle
 
 import pytest
 
@@ -71,6 +72,9 @@ def test_value_fault(key, value, number, position, field, text, argument):
     assert (e.number, e.position, e.field, e.value, e.argument) == (number, position, field,
                                                                      text, argument)
     assert text in e.message
+    copy = pickle.loads(pickle.dumps(e))  # as a pool of processes hands it back
+    assert (type(copy), copy.args, copy.number, copy.position, copy.field, copy.value) == (
+        type(e), e.args, e.number, e.position, e.field, e.value)
 
 
 def test_real_beyond_a_float_is_named_as_given(run_engine):
@@ -110,3 +114,5 @@ def test_exploration_error_carries_the_programs_record(run_engine, name, record,
     assert ended.value.number == number == program["error"]["number"]
     assert ended.value.result.to_dict() == program
     assert ended.value.result.error == program["error"]
+    copy = pickle.loads(pickle.dumps(ended.value))
+    assert (copy.number, copy.result.to_dict()) == (number, program)

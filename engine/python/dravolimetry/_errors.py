@@ -29,6 +29,9 @@ class InputError(ValueError):
         self.value = value
         self.argument = _ARGUMENTS[position - 1] if 1 <= position <= len(_ARGUMENTS) else None
 
+    def __reduce__(self):  # pickled whole, for a pool of processes
+        return type(self), (self.number, self.message, self.position, self.field, self.value)
+
     @classmethod
     def of_value(cls, number, position, value, message):
         """The error of value `position` of a record given as `value`."""
@@ -49,6 +52,9 @@ class ExplorationError(RuntimeError):
         self.message = message
         self.result = result
 
+    def __reduce__(self):
+        return type(self), (self.number, self.message, self.result)
+
 
 class CifError(ValueError):
     """A CIF that gives no record: path, and message naming the missing or wrong value (with
@@ -58,3 +64,6 @@ class CifError(ValueError):
         super().__init__(f"{path}: {message}")
         self.path = path
         self.message = message
+
+    def __reduce__(self):
+        return type(self), (self.path, self.message)
