@@ -1,7 +1,9 @@
 """What the tests of the Python module share: the built engine run on an INPUT.IN text in a
 directory of its own, and the records of the example and reference inputs."""
 
+import contextlib
 import json
+import locale
 import os
 import pathlib
 import subprocess
@@ -70,3 +72,17 @@ def input_records():
                     records.append((f"{path.parent.name}-{k // 19 + 1}", title,
                                     tokens[k:k + 19]))
     return records
+
+
+@contextlib.contextmanager
+def decimal_comma_locale():
+    """The process in a locale whose decimal separator is a comma (as a script may set it)."""
+    previous = locale.setlocale(locale.LC_ALL)
+    try:
+        locale.setlocale(locale.LC_ALL, "de_DE.UTF-8")
+    except locale.Error:
+        pytest.skip("no de_DE.UTF-8 locale (scripts/install-deps.sh makes it)")
+    try:
+        yield
+    finally:
+        locale.setlocale(locale.LC_ALL, previous)

@@ -4,13 +4,12 @@ record alone, and its report that OUTPUT.OUT; its attributes are that record's k
 
 import dataclasses
 import json
-import locale
 import subprocess
 
 import pytest
 
 import dravolimetry
-from conftest import ENGINE, input_records, keywords
+from conftest import ENGINE, decimal_comma_locale, input_records, keywords
 
 RECORDS = input_records()
 
@@ -100,21 +99,15 @@ def test_record_and_keywords_combine():
     record = dravolimetry.Record(cell=(5.476, 5.476, 4.427, 90, 90, 90), point_group="mmm",
                                  lattice="P", ranges=((0, 1), (0, 1), (0, 1)))
     whole = dravolimetry.analyse(record, ranges=((0, 0), (3, 3), (1, 1)))
-    assert whole.to_dict() == dravolimetry.analyse(**dict(record, ranges=((0, 0), (3, 3), (1, 1)))).to_dict()
+    keywords_alone = dict(record, ranges=((0, 0), (3, 3), (1, 1)))
+    assert whole.to_dict() == dravolimetry.analyse(**keywords_alone).to_dict()
     assert [e.element for e in whole.elements] == [(0, 3, 1)]
 
 
 def test_a_decimal_comma_locale_changes_nothing():
     _, title, tokens = RECORDS[0]
     expected = dravolimetry.analyse(**keywords(tokens, title))
-    previous = locale.setlocale(locale.LC_ALL)
-    try:
-        locale.setlocale(locale.LC_ALL, "de_DE.UTF-8")
-    except locale.Error:
-        pytest.skip("no de_DE.UTF-8 locale (scripts/install-deps.sh makes it)")
-    try:
+    with decimal_comma_locale():
         result = dravolimetry.analyse(**keywords(tokens, title))
-    finally:
-        locale.setlocale(locale.LC_ALL, previous)
     assert result.to_dict() == expected.to_dict()
     assert result.report() == expected.report()

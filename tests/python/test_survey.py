@@ -2,13 +2,12 @@
 analysed in this process; bad values refused before anything runs; a survey stopped early."""
 
 import json
-import locale
 import subprocess
 
 import pytest
 
 import dravolimetry
-from conftest import CIF_DATA, ENGINE
+from conftest import CIF_DATA, ENGINE, decimal_comma_locale
 
 SMALL = dict(ranges=((0, 1), (0, 1), (0, 1)), nmax=8)
 A_FEW = [CIF_DATA / n for n in ("calcite_r-3c_hexagonal.cif", "gypsum_c2c_old_operations.cif",
@@ -63,13 +62,6 @@ def test_a_survey_stopped_after_its_first_line(directory_lines):
                    "which follows the process's decimal comma")
 def test_a_decimal_comma_locale_changes_nothing():
     expected = list(dravolimetry.survey(A_FEW[:1], **SMALL, threads=1))
-    previous = locale.setlocale(locale.LC_ALL)
-    try:
-        locale.setlocale(locale.LC_ALL, "de_DE.UTF-8")
-    except locale.Error:
-        pytest.skip("no de_DE.UTF-8 locale (scripts/install-deps.sh makes it)")
-    try:
+    with decimal_comma_locale():
         lines = list(dravolimetry.survey(A_FEW[:1], **SMALL, threads=1))
-    finally:
-        locale.setlocale(locale.LC_ALL, previous)
     assert lines == expected
