@@ -16,9 +16,10 @@ float singlePrecision(double value) {
   const std::to_chars_result printed = std::to_chars(text, text + sizeof text, value);
   float f = 0.f;
   const std::from_chars_result read = std::from_chars(text, printed.ptr, f);
-  if (read.ec == std::errc::result_out_of_range)
-    return std::copysign(std::fabs(value) > 1 ? std::numeric_limits<float>::infinity() : 0.f,
-                         static_cast<float>(value));
+  if (read.ec == std::errc::result_out_of_range) {
+    const float magnitude = std::fabs(value) > 1 ? std::numeric_limits<float>::infinity() : 0.f;
+    return std::signbit(value) ? -magnitude : magnitude;
+  }
   return f;
 }
 

@@ -77,11 +77,12 @@ def test_value_fault(key, value, number, position, field, text, argument):
         type(e), e.args, e.number, e.position, e.field, e.value)
 
 
-def test_real_beyond_a_float_is_named_as_given(run_engine):
+@pytest.mark.parametrize("a", [1e300, 1e-300])
+def test_real_beyond_a_float_is_named_as_given(run_engine, a):
     with pytest.raises(dravolimetry.InputError) as refused:
-        dravolimetry.analyse(**dict(BASE, cell=(1e300, 5.476, 4.427, 90, 90, 90)))
+        dravolimetry.analyse(**dict(BASE, cell=(a, 5.476, 4.427, 90, 90, 90)))
     checked = json.loads(run_engine(None, "--check", stdin="t\n" + " ".join(
-        replaced({4: "1e+300"})) + "\n").stdout)
+        replaced({4: repr(a)})) + "\n").stdout)
     assert (refused.value.number, "record 1: " + refused.value.message) == (
         checked["error"], checked["message"])
 

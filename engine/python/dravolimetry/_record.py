@@ -5,6 +5,7 @@ import collections.abc
 import dataclasses
 import math
 import operator
+import struct
 
 from . import _core
 from ._errors import InputError
@@ -14,7 +15,6 @@ LATTICES = ("P", "I", "R_obverse", "F", "A", "B", "C", "R_reverse")
 KINDS = ("planes", "axes")
 
 _INT_MIN, _INT_MAX = -2**31, 2**31 - 1
-_FLOAT_MAX = 3.4028234663852886e38
 
 # The keywords of analyse() that a record holds.
 KEYS = ("title", "point_group", "lattice", "kind", "cell", "ranges", "nmax", "omega",
@@ -77,7 +77,8 @@ def _integer(value, position):
 
 
 def _real(value, position):
-    """A real value of a record, and its text when it is beyond the range of a float."""
+    """A real value of a record, and its text when a float cannot hold it (the messages name
+    it as given)."""
     if isinstance(value, (str, bytes, bool)):
         raise InputError.of_value(9, position, repr(value), f"{_name(position)} = {value!r} "
                                   "is not a number")
@@ -86,7 +87,16 @@ def _real(value, position):
     except (TypeError, ValueError):
         raise InputError.of_value(9, position, repr(value), f"{_name(position)} = {value!r} "
                                   "is not a number") from None
-    return x, repr(x) if math.isfinite(x) and abs(x) > _FLOAT_MAX else ""
+    return x, repr(x) if _beyond_floats(x) else ""
+
+
+def _beyond_floats(x):
+    """Whether a float of a record holds x only as an infinity or a zero."""
+    try:
+        f = struct.unpack("f", struct.pack("f", x))[0]
+    except OverflowError:
+        return True
+    return (f == 0 and x != 0) or (math.isinf(f) and not math.isinf(x))
 
 
 def _name(position):
