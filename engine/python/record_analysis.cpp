@@ -41,11 +41,12 @@ Record recordFrom(const RecordValues& v) {
 }
 
 bool StoppingObserver::elementStarted(const ElementProgress& p) {
+  if (stop_) return false;
   if (progress_) {
     progress_->total = p.total;
     ++progress_->started;
   }
-  return !stop_;
+  return true;
 }
 
 RunText renderedRecord(const std::string& title, RecordResult result) {

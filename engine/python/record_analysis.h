@@ -38,7 +38,7 @@ Record recordFrom(const RecordValues& values);
 // How far an analysis has come, readable from any thread while it runs.
 struct AnalysisProgress {
   std::atomic<int> total{0};    // elements to explore (known once the first has started)
-  std::atomic<int> started{0};  // elements started
+  std::atomic<int> started{0};  // elements whose exploration started (not those stopped at once)
   std::atomic<bool> finished{false};  // the analysis has ended (also by an error or a stop)
 };
 
