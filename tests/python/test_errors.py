@@ -53,13 +53,13 @@ VALUE_FAULTS = [
     ("point_group", 16.0, 9, 1, "IGROUP", "16.0", "point_group"),
     ("lattice", "R", 3, 2, "LATT", "R", "lattice"),
     ("kind", "plane", 9, 3, "IKIND", "'plane'", "kind"),
-    ("cell", (5.476, 5.476, 4.427, 90, 90), 9, 0, "", "(5.476, 5.476, 4.427, 90, 90)", None),
+    ("cell", (5.476, 5.476, 4.427, 90, 90), 9, 0, "", "(5.476, 5.476, 4.427, 90, 90)", "cell"),
     ("cell", ("5.476", 5.476, 4.427, 90, 90, 90), 9, 4, "A", "'5.476'", "cell"),
-    ("ranges", ((0, 0), (3, 3)), 9, 0, "", "((0, 0), (3, 3))", None),
+    ("ranges", ((0, 0), (3, 3)), 9, 0, "", "((0, 0), (3, 3))", "ranges"),
     ("ranges", ((0, 0), (3, 3.5), (1, 1)), 9, 13, "IDXMAX(2)", "3.5", "ranges"),
     ("nmax", 2**40, 9, 16, "NMAX", "1099511627776", "nmax"),
     ("nmax", True, 9, 16, "NMAX", "True", "nmax"),
-    ("omega", 6, 9, 0, "", "6", None),
+    ("omega", 6, 9, 0, "", "6", "omega"),
 ]
 
 
@@ -73,8 +73,9 @@ def test_value_fault(key, value, number, position, field, text, argument):
                                                                      text, argument)
     assert text in e.message
     copy = pickle.loads(pickle.dumps(e))  # as a pool of processes hands it back
-    assert (type(copy), copy.args, copy.number, copy.position, copy.field, copy.value) == (
-        type(e), e.args, e.number, e.position, e.field, e.value)
+    assert (type(copy), copy.args, copy.number, copy.position, copy.field, copy.value,
+            copy.argument) == (type(e), e.args, e.number, e.position, e.field, e.value,
+                               e.argument)
 
 
 @pytest.mark.parametrize("a", [1e300, 1e-300])

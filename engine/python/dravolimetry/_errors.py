@@ -20,17 +20,20 @@ class InputError(ValueError):
     argument: the keyword of analyse() that holds it ("cell", "ranges"); None when none
     """
 
-    def __init__(self, number, message, position=0, field="", value=""):
+    def __init__(self, number, message, position=0, field="", value="", argument=None):
         super().__init__(message)
         self.number = number
         self.message = message
         self.position = position
         self.field = field
         self.value = value
-        self.argument = _ARGUMENTS[position - 1] if 1 <= position <= len(_ARGUMENTS) else None
+        if argument is None and 1 <= position <= len(_ARGUMENTS):
+            argument = _ARGUMENTS[position - 1]
+        self.argument = argument
 
     def __reduce__(self):  # pickled whole, for a pool of processes
-        return type(self), (self.number, self.message, self.position, self.field, self.value)
+        return type(self), (self.number, self.message, self.position, self.field, self.value,
+                            self.argument)
 
     @classmethod
     def of_value(cls, number, position, value, message):

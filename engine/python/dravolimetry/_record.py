@@ -104,13 +104,14 @@ def _name(position):
 
 
 def _sequence(value, length, argument, what):
-    """`value` as a tuple of `length` items, or the error of the values from `first` on."""
+    """`value` as a tuple of `length` items, or the error of keyword `argument`."""
     if isinstance(value, (str, bytes)) or not isinstance(value, collections.abc.Iterable):
         items = None
     else:
         items = tuple(value)
     if items is None or len(items) != length:
-        raise InputError(9, f"{argument} = {value!r} must be {what}", 0, "", repr(value))
+        raise InputError(9, f"{argument} = {value!r} must be {what}", 0, "", repr(value),
+                         argument)
     return items
 
 
