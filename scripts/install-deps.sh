@@ -9,9 +9,11 @@ set -eu
 # PEGTL headers of tao-pegtl-dev, which Debian's gemmi-dev does not pull in), libtbb-dev runs a
 # range on all cores, libqt5charts5-dev draws the front end's plot, locales gives the tests a
 # decimal-comma locale, fonts-dejavu-core the fixed-pitch font the front-end tests look for.
+# pybind11-dev and python3-dev build the Python module, python3-pytest runs its tests,
+# python3-gemmi reads the structure of the README's Python example.
 packages="cmake make g++ pkg-config libgtest-dev libgmock-dev gfortran qtbase5-dev libsymspg-dev
   clang libclang-rt-14-dev nlohmann-json3-dev gemmi-dev tao-pegtl-dev libtbb-dev libqt5charts5-dev
-  locales fonts-dejavu-core $*"
+  locales fonts-dejavu-core pybind11-dev python3-dev python3-pytest python3-gemmi $*"
 
 missing=""
 for p in $packages; do

@@ -1,0 +1,67 @@
+"""survey(): the lines of `dravolimetry survey` on the same files, as dicts, with the records
+analysed in this process; bad values refused before anything runs; a survey stopped early."""
+
+import json
+import subprocess
+
+import pytest
+
+import dravolimetry
+from conftest import CIF_DATA, ENGINE, decimal_comma_locale
+
+SMALL = dict(ranges=((0, 1), (0, 1), (0, 1)), nmax=8)
+A_FEW = [CIF_DATA / n for n in ("calcite_r-3c_hexagonal.cif", "gypsum_c2c_old_operations.cif",
+                                "two_structures.cif", "broken/no_cell.cif")]
+
+
+def program_survey(*arguments):
+    completed = subprocess.run([ENGINE, "survey", *map(str, arguments)], capture_output=True,
+                               text=True, timeout=300)
+    assert completed.returncode in (0, 4), completed.stderr
+    return [json.loads(line) for line in completed.stdout.splitlines()]
+
+
+@pytest.fixture(scope="module")
+def directory_lines():
+    """The program's survey of every test CIF and the broken ones below (error lines)."""
+    return program_survey("--range", "0:1,0:1,0:1", "--nmax", "8", CIF_DATA)
+
+
+def test_lines_of_a_directory_are_the_programs(directory_lines):
+    assert list(dravolimetry.survey(CIF_DATA, **SMALL, threads=2)) == directory_lines
+    assert any("error" in line for line in directory_lines)
+
+
+def test_lines_with_the_default_values_are_the_programs():
+    expected = program_survey("-j", "1", *A_FEW)
+    assert list(dravolimetry.survey(A_FEW, threads=1)) == expected
+
+
+@pytest.mark.parametrize("values", [
+    dict(nmax=0), dict(omega=(5, 1)), dict(tolerance=-1), dict(ranges=((0, 1000), (0, 1), (0, 1))),
+    dict(threads=0)])
+def test_bad_value_is_refused_at_once(values):
+    with pytest.raises(ValueError):
+        dravolimetry.survey(A_FEW, **values)
+
+
+def test_no_path_is_refused():
+    with pytest.raises(ValueError, match="no file or directory"):
+        dravolimetry.survey([])
+
+
+def test_a_survey_stopped_after_its_first_line(directory_lines):
+    lines = dravolimetry.survey(CIF_DATA, **SMALL, threads=2)
+    first = next(lines)
+    lines.close()  # the files under way are given up
+    assert first == directory_lines[0]
+    assert list(lines) == []
+
+
+@pytest.mark.xfail(strict=True, reason="the survey's lines read their reals back with strtod, "
+                   "which follows the process's decimal comma")
+def test_a_decimal_comma_locale_changes_nothing():
+    expected = list(dravolimetry.survey(A_FEW[:1], **SMALL, threads=1))
+    with decimal_comma_locale():
+        lines = list(dravolimetry.survey(A_FEW[:1], **SMALL, threads=1))
+    assert lines == expected
