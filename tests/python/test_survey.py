@@ -58,8 +58,6 @@ def test_a_survey_stopped_after_its_first_line(directory_lines):
     assert list(lines) == []
 
 
-@pytest.mark.xfail(strict=True, reason="the survey's lines read their reals back with strtod, "
-                   "which follows the process's decimal comma")
 def test_a_decimal_comma_locale_changes_nothing():
     expected = list(dravolimetry.survey(A_FEW[:1], **SMALL, threads=1))
     with decimal_comma_locale():

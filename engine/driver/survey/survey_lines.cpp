@@ -3,18 +3,20 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 
 #include "geometry/geometry.h"  // for pointGroup, latticeType
 
 namespace dravo::survey {
 
-
+// The double whose shortest text is the float's: the line shows 0.5, not 0.5000000000000001.
+// Read back with from_chars, which ignores the locale (strtod follows a decimal comma that a
+// calling program may have set).
 double jsonReal(float v) {
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text - 1, v).ptr;
-  *end = '\0';
-  return std::strtod(text, nullptr);
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  double d = 0;
+  std::from_chars(text, end, d);
+  return d;
 }
 
 Json errorLine(const std::string& file, const std::optional<std::string>& block,
