@@ -17,7 +17,7 @@ namespace {
 
 void survey(benchmark::State& state, int jobs) {
   const std::vector<std::string> args = {"-j", std::to_string(jobs), DRAVO_SURVEY_FILES};
-  const auto services = dravo::survey::engineServices(DRAVO_ENGINE_PATH);
+  const auto services = dravo::survey::engineServices();
   const auto files = dravo::survey::collectSurveyFiles({DRAVO_SURVEY_FILES});
   for (auto _ : state) {
     std::ostringstream lines, messages;

@@ -1,9 +1,9 @@
 // The survey's services in the engine program: the CIF import of every block of a file, and
-// the engine run on each record in a child process.
+// the engine's analysis of each record in this process.
 #include "driver/survey/survey_services.h"
 
 #include "driver/cif/cif_import.h"
-#include "driver/survey/engine_process.h"
+#include "driver/survey/engine_record.h"
 
 namespace dravo::survey {
 
@@ -34,8 +34,6 @@ std::vector<BlockImport> importCifBlocks(const std::string& path) {
 
 }  // namespace
 
-SurveyServices engineServices(const std::string& enginePath) {
-  return {importCifBlocks, engineProcessExplorer(enginePath)};
-}
+SurveyServices engineServices() { return {importCifBlocks, nullptr, engineRecord}; }
 
 }  // namespace dravo::survey

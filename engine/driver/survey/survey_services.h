@@ -1,13 +1,11 @@
-// The services of a survey run by the engine program: the CIF import, and the exploration of a
-// record by the engine at `enginePath`, one child process a record.
+// The services of a survey run by the engine program: the CIF import, and the exploration of
+// each record by the library in this process, its elements tasks of the survey's pool.
 #pragma once
-
-#include <string>
 
 #include "driver/survey/survey.h"
 
 namespace dravo::survey {
 
-SurveyServices engineServices(const std::string& enginePath);
+SurveyServices engineServices();
 
 }  // namespace dravo::survey
