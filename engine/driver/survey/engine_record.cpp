@@ -2,11 +2,16 @@
 // can explore its elements beside those of other records: the record read from its INPUT.IN
 // text, set up, checked and its cell derived (analyse() does the same), each element explored
 // by its own task, then the elements taken in order up to the first that ended in an error and
-// the record rendered as the program renders it.
+// the record rendered as the program renders it. Its record of OUTPUT.json is taken out of the
+// text without parsing it whole (a record of a range holds thousands of values, and a line of
+// the survey writes it again as it stands): the blanks between its tokens dropped, its
+// members found by their brackets, and of its values only those the line's summary reads
+// parsed.
 #include "driver/survey/engine_record.h"
 
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +28,111 @@ class Unobserved : public ExplorationObserver {
  public:
   bool regionStarted(const ElementToExplore&, int) override { return true; }
 };
+
+// JSON text without the blanks and line ends between its tokens, as Json::dump writes it
+// without an indent (a string is copied as it stands: its quotes and line ends are escaped).
+std::string withoutBlanks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\n') continue;
+    out += c;
+    if (c != '"') continue;
+    for (++i; i < text.size() && text[i] != '"'; ++i) {  // the string, to its closing quote
+      out += text[i];
+      if (text[i] == '\\' && i + 1 < text.size()) out += text[++i];
+    }
+    if (i < text.size()) out += '"';
+  }
+  return out;
+}
+
+// Where the value that starts at `from` in JSON text without blanks ends.
+std::size_t valueEnd(std::string_view text, std::size_t from) {
+  int depth = 0;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '"':
+        for (++i; i < text.size() && text[i] != '"'; ++i)
+          if (text[i] == '\\') ++i;
+        if (depth == 0) return i + 1;
+        break;
+      case '{':
+      case '[':
+        ++depth;
+        break;
+      case '}':
+      case ']':
+        if (depth == 0) return i;  // the end of the value's container
+        if (--depth == 0) return i + 1;
+        break;
+      case ',':
+        if (depth == 0) return i;
+        break;
+      default:
+        break;
+    }
+  }
+  return text.size();
+}
+
+// The members of a JSON object (text without blanks): each key, without its quotes, and the
+// text of its value.
+std::vector<std::pair<std::string_view, std::string_view>> members(std::string_view object) {
+  std::vector<std::pair<std::string_view, std::string_view>> list;
+  for (std::size_t at = 1; at < object.size() && object[at] == '"';) {
+    const std::size_t keyEnd = valueEnd(object, at), value = keyEnd + 1;  // after the colon
+    const std::size_t end = valueEnd(object, value);
+    list.emplace_back(object.substr(at + 1, keyEnd - at - 2), object.substr(value, end - value));
+    at = end + 1;  // after the comma
+  }
+  return list;
+}
+
+// The values of a JSON array (text without blanks).
+std::vector<std::string_view> items(std::string_view array) {
+  std::vector<std::string_view> list;
+  for (std::size_t at = 1; at < array.size() && array[at] != ']';) {
+    const std::size_t end = valueEnd(array, at);
+    list.push_back(array.substr(at, end - at));
+    at = end + 1;
+  }
+  return list;
+}
+
+Json parsed(std::string_view text) { return Json::parse(text.begin(), text.end()); }
+
+// What a line's summary reads of a record (RecordJson::digest): its "input" and "error", and
+// each element's "element" and "pairs"; the rest (the twin lattices, most of a record) is
+// only passed over.
+Json digestOf(std::string_view record) {
+  Json digest = Json::object();
+  for (const auto& [key, value] : members(record)) {
+    if (key == "input" || key == "error") digest[std::string(key)] = parsed(value);
+    if (key != "elements") continue;
+    Json elements = Json::array();
+    for (const std::string_view item : items(value)) {
+      Json element = Json::object();
+      for (const auto& [k, v] : members(item))
+        if (k == "element" || k == "pairs") element[std::string(k)] = parsed(v);
+      elements.push_back(std::move(element));
+    }
+    digest["elements"] = std::move(elements);
+  }
+  return digest;
+}
+
+// The first record of a results document (text without blanks), with its digest.
+std::optional<RecordJson> firstRecord(std::string_view document) {
+  for (const auto& [key, value] : members(document)) {
+    if (key != "records") continue;
+    const std::vector<std::string_view> records = items(value);
+    if (records.empty()) break;
+    return RecordJson{std::string(records.front()), digestOf(records.front())};
+  }
+  return std::nullopt;
+}
 
 class EngineRecord : public RecordTasks {
  public:
@@ -60,7 +170,7 @@ class EngineRecord : public RecordTasks {
     elements_[explored_[t]] = explore(explored_[t]);
   }
 
-  Json result() override {
+  RecordJson result() override {
     if (!run_.records.empty()) {  // the elements taken as the element loop takes them
       RecordResult& r = run_.records.back();
       for (ElementResult& element : elements_) {
@@ -73,11 +183,9 @@ class EngineRecord : public RecordTasks {
       elements_.clear();
       tasks_.clear();
     }
-    Json results = Json::parse(renderRun(run_).results, nullptr, false);
-    if (!results.is_object() || !results.contains("records") || !results["records"].is_array() ||
-        results["records"].size() != 1)
-      throw std::runtime_error("the analysis gave no record of results");
-    return std::move(results["records"][0]);
+    std::optional<RecordJson> record = firstRecord(withoutBlanks(renderRun(run_).results));
+    if (!record) throw std::runtime_error("the analysis gave no record of results");
+    return std::move(*record);
   }
 
  private:

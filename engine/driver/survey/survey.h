@@ -43,6 +43,15 @@ using ImportFile = std::function<std::vector<BlockImport>(const std::string& pat
 using ExploreRecord =
     std::function<Json(const std::string& title, const InputRecord& record)>;
 
+// A record of the results file as a line of the survey holds it: its text (JSON without
+// blanks, as Json::dump writes it), and what the line's summary reads of it: a Json with at
+// least its "input" kind, its "error" and each element's "element" and "pairs" (the whole
+// record will do).
+struct RecordJson {
+  std::string text;
+  Json digest;
+};
+
 // The exploration of one record as tasks that may run side by side on any threads (its
 // elements, say): run(t) once for each t < count(), then result() once, on the thread that ran
 // the last of them (or, when there is none, on the thread that planned the record).
@@ -51,8 +60,8 @@ class RecordTasks {
   virtual ~RecordTasks() = default;
   virtual std::size_t count() const = 0;
   virtual void run(std::size_t t) = 0;
-  // The record of the results file, as ExploreRecord returns it.
-  virtual Json result() = 0;
+  // The record of the results file.
+  virtual RecordJson result() = 0;
 };
 
 // Plans the exploration of one record (the run title and the record's 19 values) as tasks.

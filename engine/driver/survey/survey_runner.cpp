@@ -28,11 +28,8 @@ bool holds(const std::set<LineKey>& done, const std::string& file,
   return done.count({file, block}) != 0;
 }
 
-bool isErrorLine(const Json& line) {
-  if (line.contains("error")) return true;
-  for (const Json& record : line["records"])
-    if (recordFailed(record)) return true;
-  return false;
+std::string dumped(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // A line ready to write, and whether it reports an error.
@@ -41,9 +38,7 @@ struct FinishedLine {
   bool error = false;
 };
 
-FinishedLine finished(const Json& line) {
-  return {line.dump(-1, ' ', false, Json::error_handler_t::replace), isErrorLine(line)};
-}
+FinishedLine failedLine(const Json& errorLine) { return {dumped(errorLine), true}; }
 
 // A record explored whole, in one task, by an ExploreRecord.
 class WholeRecord : public RecordTasks {
@@ -52,7 +47,10 @@ class WholeRecord : public RecordTasks {
       : explore_(explore), title_(std::move(title)), record_(record) {}
   std::size_t count() const override { return 1; }
   void run(std::size_t) override { result_ = explore_(title_, record_); }
-  Json result() override { return std::move(result_); }
+  RecordJson result() override {
+    std::string text = result_.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return {std::move(text), std::move(result_)};
+  }
 
  private:
   const ExploreRecord& explore_;
@@ -72,7 +70,7 @@ struct BlockWork {
   ImportedBlock crystal;
   std::size_t line = 0;  // its place among the lines of the file
   std::array<std::unique_ptr<RecordTasks>, 2> records;
-  std::array<Json, 2> results;
+  std::array<RecordJson, 2> results;
   std::array<std::atomic<std::size_t>, 2> tasksLeft{};
   std::atomic<int> recordsLeft{2};
 
@@ -135,7 +133,7 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
       plan(*file);
     } catch (...) {  // what the file's own error handling did not catch (out of memory, say)
       file = std::make_unique<FileWork>();
-      file->lines = {finished(errorLine(files_[g], std::nullopt, "internal failure"))};
+      file->lines = {failedLine(errorLine(files_[g], std::nullopt, "internal failure"))};
     }
     const std::size_t tasks = file->tasks.size();
     work_[g] = std::move(file);
@@ -166,7 +164,7 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
     if (task < work_[g]->tasks.size()) return;  // not the file's last task
     const std::unique_ptr<FileWork> file = std::move(work_[g]);
     if (file->internalFailure)
-      file->lines = {finished(errorLine(files_[g], std::nullopt, "internal failure"))};
+      file->lines = {failedLine(errorLine(files_[g], std::nullopt, "internal failure"))};
     for (const FinishedLine& line : file->lines) {
       if (!write_(line.text)) throw OutputFailed{};
       ++tally_.lines;
@@ -186,20 +184,20 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
     try {
       blocks = services_.importFile(path);
     } catch (const std::exception& e) {
-      file.lines = {finished(errorLine(path, std::nullopt, failureText("import failed", e)))};
+      file.lines = {failedLine(errorLine(path, std::nullopt, failureText("import failed", e)))};
       return;
     } catch (...) {
-      file.lines = {finished(errorLine(path, std::nullopt, "import failed"))};
+      file.lines = {failedLine(errorLine(path, std::nullopt, "import failed"))};
       return;
     }
     if (blocks.empty()) {
-      file.lines = {finished(errorLine(path, std::nullopt, "no data block in the file"))};
+      file.lines = {failedLine(errorLine(path, std::nullopt, "no data block in the file"))};
       return;
     }
     for (BlockImport& b : blocks) {
       if (holds(done_, path, b.block)) continue;
       if (!b.block || !b.crystal) {
-        file.lines.push_back(finished(errorLine(path, b.block, b.error)));
+        file.lines.push_back(failedLine(errorLine(path, b.block, b.error)));
         continue;
       }
       auto block = std::make_unique<BlockWork>();
@@ -253,25 +251,32 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
     FinishedLine& line = file.lines[block.line];
     try {
       if (const std::optional<std::string> failure = block.failure()) {
-        line = finished(errorLine(path, block.block, *failure));
+        line = failedLine(errorLine(path, block.block, *failure));
       } else {
-        Json records = Json::array({std::move(block.results[0]), std::move(block.results[1])});
-        line = finished(resultLine(path, block, std::move(records)));
+        line = resultLine(path, block);
       }
     } catch (const std::exception& e) {
-      line = finished(errorLine(path, block.block, failureText("exploration failed", e)));
+      line = failedLine(errorLine(path, block.block, failureText("exploration failed", e)));
     }
   }
 
-  Json resultLine(const std::string& path, const BlockWork& block, Json records) const {
-    Json line = Json::object();
-    line["file"] = path;
-    line["block"] = block.block;
-    line["title"] = block.crystal.title;
-    line["input"] = lineInput(block.crystal, options_);
-    Json best = bestPairs(records);
-    line["records"] = std::move(records);
-    line["best"] = std::move(best);
+  // {"file", "block", "title", "input", "records", "best"}: the records put in as they are
+  // written (the text of a record is the larger part of a line; it is not parsed again).
+  FinishedLine resultLine(const std::string& path, BlockWork& block) const {
+    Json head = Json::object();
+    head["file"] = path;
+    head["block"] = block.block;
+    head["title"] = block.crystal.title;
+    head["input"] = lineInput(block.crystal, options_);
+    const std::array<RecordJson, 2>& records = block.results;
+    const Json digests = Json::array({records[0].digest, records[1].digest});
+    FinishedLine line;
+    line.text = dumped(head);
+    line.text.pop_back();  // its closing brace
+    line.text += ",\"records\":[" + records[0].text + "," + records[1].text +
+                 "],\"best\":" + dumped(bestPairs(digests)) + "}";
+    line.error = recordFailed(records[0].digest) || recordFailed(records[1].digest);
+    block.results = {};
     return line;
   }
 
