@@ -53,8 +53,9 @@ struct RecordJson {
 };
 
 // The exploration of one record as tasks that may run side by side on any threads (its
-// elements, say): run(t) once for each t < count(), then result() once, on the thread that ran
-// the last of them (or, when there is none, on the thread that planned the record).
+// elements, say): run(t) once for each t < count(), then result() once, after the last of them
+// has returned (the survey calls it on the thread that ran that one, or that planned the
+// record when it has no task).
 class RecordTasks {
  public:
   virtual ~RecordTasks() = default;

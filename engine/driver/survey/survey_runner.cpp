@@ -48,7 +48,7 @@ class WholeRecord : public RecordTasks {
   std::size_t count() const override { return 1; }
   void run(std::size_t) override { result_ = explore_(title_, record_); }
   RecordJson result() override {
-    std::string text = result_.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text = dumped(result_);
     return {std::move(text), std::move(result_)};
   }
 

@@ -19,7 +19,7 @@ using WriteLine = std::function<bool(const std::string& line)>;
 struct SurveyTally {
   std::size_t lines = 0;       // lines written
   std::size_t errorLines = 0;  // of them, error lines or lines with a failed record
-  bool outputFailed = false;   // a write failed; the survey stopped there
+  bool outputFailed = false;   // a write failed (WriteLine said false): the survey stopped there
 };
 
 // Surveys `files` with `workers` threads. Each file is a group of tasks of the ordered pool:
