@@ -1,6 +1,6 @@
-// Throughput of a survey: the test structure files surveyed in-process with the program's own
-// services (each record explored by the built engine in a private directory), with every
-// processor and with one thread. Reported as files per second.
+// Throughput of a survey: the test structure files surveyed with the program's own services
+// (every record analysed in this process, the files and their elements tasks of one pool of
+// threads), with every processor and with one thread. Reported as files per second.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -17,7 +17,7 @@ namespace {
 
 void survey(benchmark::State& state, int jobs) {
   const std::vector<std::string> args = {"-j", std::to_string(jobs), DRAVO_SURVEY_FILES};
-  const auto services = dravo::survey::engineServices(DRAVO_ENGINE_PATH);
+  const auto services = dravo::survey::engineServices();
   const auto files = dravo::survey::collectSurveyFiles({DRAVO_SURVEY_FILES});
   for (auto _ : state) {
     std::ostringstream lines, messages;

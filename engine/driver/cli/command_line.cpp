@@ -9,7 +9,6 @@
 #include "driver/cli/replace_file.h"
 #include "driver/driver.h"
 #include "driver/run.h"
-#include "driver/survey/engine_process.h"
 #include "driver/survey/survey_command.h"
 #include "driver/survey/survey_services.h"
 #include "driver/twincif/twin_cif.h"
@@ -91,11 +90,10 @@ int runMode(const Streams& io, const Invocation& inv) {
   return runEngine(io.out, io.err, options);
 }
 
-// `dravolimetry survey ...`: a command with options of its own; its records are explored by
-// this very program, one child process each.
+// `dravolimetry survey ...`: a command with options of its own; its records are analysed in
+// this process.
 int surveyMode(const std::vector<std::string>& args, const Streams& io) {
-  return survey::runSurveyCommand(args, survey::engineServices(survey::runningProgram()), io.out,
-                                  io.err);
+  return survey::runSurveyCommand(args, survey::engineServices(), io.out, io.err);
 }
 
 int helpMode(const Streams& io) {

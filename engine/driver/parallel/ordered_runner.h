@@ -1,7 +1,9 @@
 // Independent tasks on a pool of worker threads, their output put back in task order: each task
 // writes entries into its own journal, and the calling thread applies them in the order of the
 // tasks, the entries of the first unfinished task as they come (so its progress stays live),
-// those of later tasks when their turn comes.
+// those of later tasks when their turn comes. The tasks come in groups whose size shows only as
+// the work goes (a file of a survey is read before its elements are known): the first task of a
+// group says how many follow it, and the pool runs them beside the tasks of other groups.
 #pragma once
 
 #include <atomic>
@@ -35,7 +37,7 @@ class Journal {
   void append(int channel, std::string text, bool urgent = true);
 
  private:
-  friend class OrderedRun;
+  friend class GroupRun;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Entry> entries_;  // appended and not yet taken
@@ -67,5 +69,36 @@ class Sink {
 // serial run would have stopped. An exception from the sink ends the run the same way.
 void runOrdered(std::size_t count, int threads, std::size_t window, const Task& task,
                 Sink& sink);
+
+// The work of a run in groups: group g starts with its lead task (task 0), which returns how
+// many tasks follow it (tasks 1 .. n of the group); these start only after it has returned, and
+// come before the tasks of group g + 1 in the order of the output.
+class GroupWork {
+ public:
+  virtual ~GroupWork() = default;
+  virtual std::size_t lead(int worker, std::size_t group, Journal& journal) = 0;
+  virtual void follow(int worker, std::size_t group, std::size_t task, Journal& journal) = 0;
+};
+
+// Where the output of the groups goes, on the calling thread, in order: group by group, task by
+// task within a group, as Sink has it.
+class GroupSink {
+ public:
+  virtual ~GroupSink() = default;
+  virtual void apply(std::size_t group, std::size_t task, const std::vector<Entry>& batch) = 0;
+  virtual void end(std::size_t group, std::size_t task, bool stopped) = 0;
+};
+
+// How far the workers may run ahead of the output applied: never more than `groups` groups
+// from the first group not applied in full, never more than `tasks` tasks started and not yet
+// applied. (These bound what finished tasks hold while they wait for their turn.)
+struct Window {
+  std::size_t groups = 1;
+  std::size_t tasks = 1;
+};
+
+// Runs groups 0 .. count-1 on `threads` workers, each worker taking the first task in the
+// order of the output that may start; stops, cancels and rethrows as runOrdered does.
+void runGroups(std::size_t count, int threads, Window window, GroupWork& work, GroupSink& sink);
 
 }  // namespace dravo::parallel

@@ -1,10 +1,12 @@
 // Survey mode: many structure files, one JSON line per data block. The survey meets the CIF
-// import and the record exploration only through the two services below, so that it can be
-// run and tested with any implementation of them.
+// import and the record exploration only through the services below, so that it can be run
+// and tested with any implementation of them.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,9 +43,36 @@ using ImportFile = std::function<std::vector<BlockImport>(const std::string& pat
 using ExploreRecord =
     std::function<Json(const std::string& title, const InputRecord& record)>;
 
+// A record of the results file as a line of the survey holds it: its text (JSON without
+// blanks, as Json::dump writes it), and what the line's summary reads of it: a Json with at
+// least its "input" kind, its "error" and each element's "element" and "pairs" (the whole
+// record will do).
+struct RecordJson {
+  std::string text;
+  Json digest;
+};
+
+// The exploration of one record as tasks that may run side by side on any threads (its
+// elements, say): run(t) once for each t < count(), then result() once, after the last of them
+// has returned (the survey calls it on the thread that ran that one, or that planned the
+// record when it has no task).
+class RecordTasks {
+ public:
+  virtual ~RecordTasks() = default;
+  virtual std::size_t count() const = 0;
+  virtual void run(std::size_t t) = 0;
+  // The record of the results file.
+  virtual RecordJson result() = 0;
+};
+
+// Plans the exploration of one record (the run title and the record's 19 values) as tasks.
+using PlanRecord = std::function<std::unique_ptr<RecordTasks>(const std::string& title,
+                                                              const InputRecord& record)>;
+
 struct SurveyServices {
   ImportFile importFile;
-  ExploreRecord exploreRecord;
+  ExploreRecord exploreRecord;  // each record explored in one task, when planRecord is empty
+  PlanRecord planRecord{};      // each record explored in tasks of its own
 };
 
 // The survey's own command-line values.
@@ -52,8 +81,8 @@ struct SurveyOptions {
   int nmax = 12;
   float omegaMin = 0.f, omegaMax = 6.f;  // degrees
   float tolerance = 0.5f;                // Angstrom
-  int jobs = 0;  // files explored at once; 0: DRAVOLIMETRY_THREADS, else the processors this
-                 // process may use
+  int jobs = 0;  // threads exploring the files and their elements; 0: the command line's
+                 // DRAVOLIMETRY_THREADS, else the processors this process may use
   std::optional<std::string> out;        // output file; standard output when empty
   bool resume = false;
   int shardIndex = 1, shardCount = 1;    // --shard K/N, K counted from 1

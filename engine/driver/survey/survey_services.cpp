@@ -1,9 +1,13 @@
 // The survey's services in the engine program: the CIF import of every block of a file, and
-// the engine run on each record in a child process.
+// the engine's analysis of each record in this process; and the survey as one call.
 #include "driver/survey/survey_services.h"
 
+#include <ostream>
+
 #include "driver/cif/cif_import.h"
-#include "driver/survey/engine_process.h"
+#include "driver/parallel/thread_count.h"
+#include "driver/survey/engine_record.h"
+#include "driver/survey/survey_files.h"
 
 namespace dravo::survey {
 
@@ -34,8 +38,16 @@ std::vector<BlockImport> importCifBlocks(const std::string& path) {
 
 }  // namespace
 
-SurveyServices engineServices(const std::string& enginePath) {
-  return {importCifBlocks, engineProcessExplorer(enginePath)};
+SurveyServices engineServices() { return {importCifBlocks, nullptr, engineRecord}; }
+
+SurveyTally surveyLines(const SurveyOptions& options, const WriteLine& line,
+                        std::ostream* progress) {
+  const std::vector<std::string> files =
+      shardOf(collectSurveyFiles(options.paths), options.shardIndex, options.shardCount);
+  const int threads = options.jobs > 0 ? options.jobs : parallel::allowedProcessors();
+  std::ostream unwanted(nullptr);  // writes to it do nothing
+  return exploreFiles(files, options, engineServices(), {}, threads, line,
+                      progress ? *progress : unwanted);
 }
 
 }  // namespace dravo::survey

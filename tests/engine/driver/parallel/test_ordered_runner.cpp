@@ -1,7 +1,9 @@
 // The ordered pool: entries applied in task order whatever the finishing order, the first
 // unfinished task applied while it runs, the window bounding how far the workers run ahead, and
 // a stop in task k applied exactly as a serial run would (tasks before it whole, task k up to
-// its stop, nothing after it), with the later tasks cancelled.
+// its stop, nothing after it), with the later tasks cancelled. Tasks in groups whose size their
+// lead task tells: in order whatever the sizes, later leads beside earlier groups' tasks, and
+// both windows kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,6 +234,141 @@ TEST(OrderedRunner, LaterTasksAreCancelledAtTheirNextEntry) {
                    [](const Entry&) {}),
                Stop);
   EXPECT_EQ(cancelled, 3);
+}
+
+// Groups from lambdas: lead(g, journal) returns how many tasks follow; follow(g, t, journal).
+class Groups : public GroupWork, public GroupSink {
+ public:
+  using Lead = std::function<std::size_t(std::size_t, Journal&)>;
+  using Follow = std::function<void(std::size_t, std::size_t, Journal&)>;
+  Groups(Lead lead, Follow follow) : lead_(std::move(lead)), follow_(std::move(follow)) {}
+  std::size_t lead(int, std::size_t g, Journal& j) override { return lead_(g, j); }
+  void follow(int, std::size_t g, std::size_t t, Journal& j) override { follow_(g, t, j); }
+  void apply(std::size_t, std::size_t, const std::vector<Entry>& batch) override {
+    for (const Entry& e : batch) applied.push_back(e.text);
+  }
+  void end(std::size_t g, std::size_t t, bool) override { ended.push_back(place(g, t)); }
+  std::vector<std::string> applied;
+  std::vector<std::string> ended;  // "g/t" of every task ended, in order
+
+ private:
+  static std::string place(std::size_t g, std::size_t t) {
+    return std::to_string(g) + "/" + std::to_string(t);
+  }
+  Lead lead_;
+  Follow follow_;
+};
+
+TEST(OrderedGroups, EntriesInOrderWhateverTheGroupSizes) {
+  // Groups of every size, empty ones among them; each task writes two entries, the second
+  // after yielding, so that the workers finish in every order.
+  const std::vector<std::size_t> sizes = {3, 0, 5, 1, 0, 0, 7, 2, 1, 0, 4, 9, 0, 1};
+  std::vector<std::string> serial;
+  for (std::size_t g = 0; g < sizes.size(); ++g)
+    for (std::size_t t = 0; t <= sizes[g]; ++t)
+      for (const char* half : {"a", "b"})
+        serial.push_back(std::to_string(g) + "/" + std::to_string(t) + half);
+  auto write = [](std::size_t g, std::size_t t, Journal& j) {
+    j.append(0, std::to_string(g) + "/" + std::to_string(t) + "a");
+    std::this_thread::yield();
+    j.append(0, std::to_string(g) + "/" + std::to_string(t) + "b", false);
+  };
+  for (int threads : {1, 2, 3, 8})
+    for (const Window window : {Window{1, 1}, Window{2, 3}, Window{3, 100}, Window{64, 64}}) {
+      Groups groups(
+          [&](std::size_t g, Journal& j) {
+            write(g, 0, j);
+            return sizes[g];
+          },
+          write);
+      runGroups(sizes.size(), threads, window, groups, groups);
+      EXPECT_EQ(groups.applied, serial) << threads << " threads, window " << window.groups
+                                        << "/" << window.tasks;
+    }
+}
+
+TEST(OrderedGroups, LaterLeadsRunBesideTheTasksOfAnEarlierGroup) {
+  // The one task of group 0 ends only once the lead of group 1 has started: a pool that waited
+  // for a group to finish before reading the next would leave the latch down.
+  Latches leadStarted(3);
+  Groups groups(
+      [&](std::size_t g, Journal&) -> std::size_t {
+        leadStarted.raise(g);
+        return g == 0 ? 1 : 0;
+      },
+      [&](std::size_t, std::size_t, Journal&) { leadStarted.wait(1); });
+  runGroups(3, 2, Window{2, 4}, groups, groups);
+  EXPECT_EQ(groups.ended, (std::vector<std::string>{"0/0", "0/1", "1/0", "2/0"}));
+}
+
+TEST(OrderedGroups, NoTaskStartsBeyondEitherWindow) {
+  // The lead of group 0 returns only once the tasks window is full (its other places taken by
+  // later groups' tasks); nothing else starts while it runs, and neither window is ever passed.
+  for (const Window window : {Window{3, 3}, Window{8, 4}, Window{40, 10}}) {
+    std::mutex m;
+    std::condition_variable changed;
+    std::size_t startedBesideFirst = 0, started = 0, ended = 0;
+    std::size_t farthestGroup = 0;  // of a task started, counted from the group being applied
+    std::size_t groupsEnded = 0;
+    bool firstReturned = false, tooMany = false;
+    auto starting = [&](std::size_t g) {
+      std::lock_guard<std::mutex> lock(m);
+      ++started;
+      tooMany = tooMany || started - ended > window.tasks;
+      farthestGroup = std::max(farthestGroup, g - groupsEnded);
+      if (g != 0 && !firstReturned) ++startedBesideFirst;
+      changed.notify_all();
+    };
+    class Counting : public Groups {
+     public:
+      using Groups::Groups;
+      std::function<void(std::size_t, std::size_t)> onEnd;
+      void end(std::size_t g, std::size_t t, bool stopped) override {
+        onEnd(g, t);
+        Groups::end(g, t, stopped);
+      }
+    } groups(
+        [&](std::size_t g, Journal&) -> std::size_t {
+          starting(g);
+          if (g == 0) {
+            std::unique_lock<std::mutex> lock(m);
+            changed.wait_for(lock, std::chrono::minutes(1),
+                             [&] { return startedBesideFirst >= window.tasks - 1; });
+            firstReturned = true;
+          }
+          return 3;
+        },
+        [&](std::size_t g, std::size_t, Journal&) { starting(g); });
+    groups.onEnd = [&](std::size_t, std::size_t t) {
+      std::lock_guard<std::mutex> lock(m);
+      ++ended;
+      if (t == 3) ++groupsEnded;
+    };
+    runGroups(30, 8, window, groups, groups);
+    EXPECT_EQ(groups.ended.size(), 30u * 4u);
+    EXPECT_EQ(startedBesideFirst, window.tasks - 1) << window.groups << "/" << window.tasks;
+    EXPECT_FALSE(tooMany);
+    EXPECT_LT(farthestGroup, window.groups);
+  }
+}
+
+TEST(OrderedGroups, AFailingLeadEndsTheRunThere) {
+  Groups groups(
+      [](std::size_t g, Journal& j) -> std::size_t {
+        j.append(0, std::to_string(g));
+        if (g == 4) throw Stop{g};
+        return 2;
+      },
+      [](std::size_t g, std::size_t t, Journal& j) {
+        j.append(0, std::to_string(g) + "/" + std::to_string(t));
+      });
+  EXPECT_THROW(runGroups(10, 3, Window{4, 8}, groups, groups), Stop);
+  std::vector<std::string> expected;
+  for (std::size_t g = 0; g < 4; ++g)
+    for (const std::string& e : {std::to_string(g), std::to_string(g) + "/1", std::to_string(g) + "/2"})
+      expected.push_back(e);
+  expected.push_back("4");
+  EXPECT_EQ(groups.applied, expected);
 }
 
 TEST(OrderedRunner, NoTaskNoWork) {
