@@ -18,7 +18,6 @@
 #include "driver/survey/survey_options.h"
 #include "driver/survey/survey_services.h"
 #include "interruptible.h"
-#include "record_analysis.h"
 
 namespace py = pybind11;
 
@@ -56,22 +55,6 @@ class LineBuffer : public std::streambuf {
   SurveyStream& stream_;
   std::string line_;
 };
-
-// The survey's CIF import, and each record analysed here, serially (the survey's pool already
-// keeps the processors busy with other files); `stop` cancels the analyses under way.
-survey::SurveyServices inProcessServices(const std::atomic<bool>& stop) {
-  survey::SurveyServices services = survey::engineServices(std::string());  // for its import
-  services.exploreRecord = [&stop](const std::string& title, const InputRecord& record) {
-    StoppingObserver observer(stop);
-    AnalysisOptions options;
-    options.observer = &observer;
-    RecordResult result = analyse(recordOf(record, title), options);
-    if (result.cancelled) throw std::runtime_error("the survey was stopped");
-    const survey::Json run = survey::Json::parse(renderedRecord(title, std::move(result)).results);
-    return run["records"][0];
-  };
-  return services;
-}
 
 // The "C" conventions for numbers on this thread, whatever the script set with
 // locale.setlocale: the survey reads its reals with strtof.
@@ -116,7 +99,7 @@ SurveyStream::SurveyStream(std::vector<std::string> arguments) {
       const ClassicNumbers classic;
       LineBuffer buffer(*this);
       std::ostream lines(&buffer);
-      status = survey::runSurveyCommand(arguments, inProcessServices(stop_), lines, messages);
+      status = survey::runSurveyCommand(arguments, survey::engineServices(), lines, messages);
     } catch (...) {
       const std::lock_guard<std::mutex> lock(mutex_);
       failure_ = std::current_exception();
