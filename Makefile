@@ -64,7 +64,7 @@ FUZZDIR = $(abspath $(FUZZBUILD))
 FUZZCIFTIME ?= 20
 FUZZCIFFLAGS = -timeout=20 -rss_limit_mb=2048 -max_len=8192 \
   -artifact_prefix=$(FUZZDIR)/artifacts/ $(FUZZDIR)/cif-corpus \
-  $(CURDIR)/tests/engine/driver/cif/data $(CURDIR)/tests/engine/driver/cif/data/broken
+  $(CURDIR)/tests/engine/cif/data $(CURDIR)/tests/engine/cif/data/broken
 FUZZFLAGS = -timeout=60 -rss_limit_mb=2048 -max_len=4096 -dict=$(CURDIR)/fuzz/input.dict \
   -artifact_prefix=$(FUZZDIR)/artifacts/ $(FUZZDIR)/corpus $(CURDIR)/fuzz/corpus
 fuzz-build: deps

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "dravolimetry/analysis.h"
-#include "driver/driver.h"
-#include "driver/run.h"
-#include "driver/parallel/thread_count.h"
+#include "analysis/stages.h"
+#include "app/run.h"
+#include "analysis/parallel/thread_count.h"
 
 namespace fs = std::filesystem;
 

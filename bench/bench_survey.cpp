@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/parallel/thread_count.h"
-#include "driver/survey/survey_command.h"
-#include "driver/survey/survey_files.h"
-#include "driver/survey/survey_services.h"
+#include "analysis/parallel/thread_count.h"
+#include "app/survey/survey_command.h"
+#include "app/survey/survey_files.h"
+#include "app/survey/survey_services.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/cif/cif_import.h"
+#include "cif/cif_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "dravolimetry/analysis.h"
-#include "driver/driver.h"
-#include "driver/report/report.h"
+#include "analysis/stages.h"
+#include "output/report.h"
 
 namespace dravo::fuzz {
 

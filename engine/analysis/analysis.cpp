@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/driver.h"
-#include "driver/parallel/parallel_elements.h"
-#include "driver/result_model.h"
+#include "analysis/stages.h"
+#include "analysis/parallel/parallel_elements.h"
+#include "analysis/result_model.h"
 
 namespace dravo {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dravolimetry/record.h"
-#include "geometry/geometry.h"
+#include "lattice/lattice.h"
 
 namespace dravo {
 

@@ -7,9 +7,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include "driver/cif/cif_import.h"
-#include "driver/parallel/thread_count.h"
-#include "driver/report/report.h"  // for shortestReal
+#include "cif/cif_import.h"
+#include "analysis/parallel/thread_count.h"
+#include "output/report.h"  // for shortestReal
 #include "record_analysis.h"
 #include "survey_stream.h"
 

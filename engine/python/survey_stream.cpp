@@ -13,10 +13,10 @@
 
 #include <pybind11/pybind11.h>
 
-#include "driver/survey/survey.h"
-#include "driver/survey/survey_command.h"
-#include "driver/survey/survey_options.h"
-#include "driver/survey/survey_services.h"
+#include "app/survey/survey.h"
+#include "app/survey/survey_command.h"
+#include "app/survey/survey_options.h"
+#include "app/survey/survey_services.h"
 #include "interruptible.h"
 
 namespace py = pybind11;

@@ -2,7 +2,7 @@
 // call collects the candidates that pass, before they are copied into the candidate table.
 #pragma once
 
-#include "dravolimetry.h"
+#include "core/types.h"
 #include "search/search.h"
 
 namespace dravo {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "geometry/geometry.h"
+#include "lattice/lattice.h"
 #include "search/inintr_steps.h"
 #include "search/nearint_scratch.h"
 #include "search/search.h"

@@ -2,7 +2,7 @@
 // sequence it explores can be followed step by step.
 #pragma once
 
-#include "dravolimetry.h"
+#include "core/types.h"
 
 namespace dravo {
 namespace search_detail {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "geometry/geometry.h"
+#include "lattice/lattice.h"
 #include "search/inplane_list.h"
 #include "search/search.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "dravolimetry.h"
+#include "core/types.h"
 
 namespace dravo {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "geometry/geometry.h"
+#include "lattice/lattice.h"
 #include "search/checkelem.h"
 #include "search/nearint_scratch.h"
 #include "search/search.h"

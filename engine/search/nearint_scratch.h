@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "dravolimetry.h"
+#include "core/types.h"
 #include "search/checkelem.h"
 #include "search/search.h"
 #include "search/triple_set.h"

@@ -2,7 +2,7 @@
 // the in-plane directions of a plane, and the ordering and pruning of candidates and pairs.
 #pragma once
 
-#include "dravolimetry.h"
+#include "core/types.h"
 
 namespace dravo {
 

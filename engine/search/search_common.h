@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "geometry/geometry.h"
+#include "lattice/lattice.h"
 
 namespace dravo {
 namespace search_detail {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dravolimetry.h"
+#include "core/types.h"
 
 namespace dravo {
 namespace search_detail {

@@ -2,7 +2,7 @@
 // TWINLAT), and the set of centring vectors that FINAL carries through its changes of cell.
 #pragma once
 
-#include "dravolimetry.h"
+#include "core/types.h"
 
 namespace dravo {
 

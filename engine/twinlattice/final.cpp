@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "geometry/geometry.h"
+#include "lattice/lattice.h"
 #include "twinlattice/centring.h"
 #include "twinlattice/twinlattice.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "geometry/geometry.h"
+#include "lattice/lattice.h"
 
 namespace dravo {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "dravolimetry.h"
+#include "core/types.h"
 
 namespace dravo {
 

@@ -2,7 +2,7 @@
 // into the matrix from the crystal basis to the twin-lattice cell (KEEP).
 #include "twinlattice/twinlattice.h"
 
-#include "geometry/geometry.h"
+#include "lattice/lattice.h"
 
 namespace dravo {
 

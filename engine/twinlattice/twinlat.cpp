@@ -3,7 +3,7 @@
 // (D1, [uvw], D2) in the primitive basis of the crystal, and the index-1 flag of the pair.
 #include "twinlattice/twinlattice.h"
 
-#include "geometry/geometry.h"
+#include "lattice/lattice.h"
 #include "twinlattice/centring.h"
 
 namespace dravo {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "dravolimetry.h"
-#include "geometry/geometry.h"
+#include "core/types.h"
+#include "lattice/lattice.h"
 
 namespace dravo {
 

@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine_runner.h"
-#include "geometry/geometry.h"
+#include "lattice/lattice.h"
 #include "report_audit.h"
 #include "twin_law_properties.h"
 

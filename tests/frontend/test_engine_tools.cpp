@@ -11,7 +11,7 @@
 namespace {
 
 QString cifFile(const char *name) {
-  return QStringLiteral(DRAVO_SOURCE_DIR "/tests/engine/driver/cif/data/") + QString::fromLatin1(name);
+  return QStringLiteral(DRAVO_SOURCE_DIR "/tests/engine/cif/data/") + QString::fromLatin1(name);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ import pytest
 
 SOURCE = pathlib.Path(os.environ["DRAVO_SOURCE_DIR"])
 ENGINE = os.environ["DRAVO_ENGINE"]
-CIF_DATA = SOURCE / "tests/engine/driver/cif/data"
+CIF_DATA = SOURCE / "tests/engine/cif/data"
 
 # The values of a record in INPUT.IN order, as keywords of analyse().
 INTEGER_POSITIONS = {1, 2, 3, 10, 11, 12, 13, 14, 15, 16}

@@ -11,6 +11,6 @@
 //   library dravo_twin_cif).
 #pragma once
 
-#include "driver/report/report.h"
-#include "driver/twin_laws.h"
-#include "driver/twincif/twin_cif.h"
+#include "output/report.h"
+#include "output/twin_laws.h"
+#include "output/twin_cif.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dravolimetry.h"
+#include "core/types.h"
 #include "dravolimetry/errors.h"
-#include "driver/driver.h"
+#include "analysis/stages.h"
 #include "twinlattice/twin_operation.h"
 #include "twinlattice/twinlattice.h"
 

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "dravolimetry.h"
+#include "core/types.h"
+#include "output/fortran_format.h"
 
 namespace dravo::test {
 

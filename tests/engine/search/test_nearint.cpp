@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-#include "geometry/geometry.h"
+#include "lattice/lattice.h"
 #include "search/checkelem.h"
 #include "search/search.h"
 #include "search_test_support.h"

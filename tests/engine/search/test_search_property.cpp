@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/geometry.h"
+#include "lattice/lattice.h"
 #include "search/search.h"
 #include "search_test_support.h"
 

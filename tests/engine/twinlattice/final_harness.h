@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/geometry.h"
-#include "driver/report/report.h"
+#include "lattice/lattice.h"
+#include "output/report.h"
 #include "twinlattice/twinlattice.h"
 
 namespace dravo::test {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-#include "geometry/geometry.h"
+#include "lattice/lattice.h"
 #include "twin_law_properties.h"
 #include "twinlattice/twin_operation.h"
 

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "driver/report/report.h"
+#include "output/report.h"
 #include "twinlattice/centring.h"
 #include "twinlattice/twinlattice.h"
 

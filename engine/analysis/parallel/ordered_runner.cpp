@@ -1,0 +1,244 @@
+// The pool behind runGroups and runOrdered: the groups of the window, each with a journal per
+// task, made as the window reaches them; a worker takes the first task in output order that
+// may start (the lead of a group, then its tasks once the lead has returned), so the work
+// nearest to the output goes first and later groups' leads fill the gaps.
+#include "analysis/parallel/ordered_runner.h"
+
+#include <algorithm>
+#include <deque>
+#include <system_error>
+#include <thread>
+
+namespace dravo::parallel {
+
+void Journal::append(int channel, std::string text, bool urgent) {
+  if (cancelled_ && cancelled_->load()) throw TaskCancelled{};
+  std::lock_guard<std::mutex> lock(mutex_);
+  entries_.push_back(Entry{channel, std::move(text)});
+  if (urgent) changed_.notify_one();
+}
+
+class GroupRun {
+ public:
+  GroupRun(std::size_t count, Window window, GroupWork& work)
+      : count_(count), window_(window), work_(work) {
+    while (groups_.size() < std::min(count_, window_.groups)) openGroup();
+  }
+
+  ~GroupRun() { stopWorkers(); }
+
+  void start(int threads) {
+    for (int w = 0; w < threads; ++w) {
+      try {
+        workers_.emplace_back([this, w] { work(w); });
+      } catch (const std::system_error&) {
+        if (workers_.empty()) throw;  // no thread at all: a system failure
+        break;                        // fewer threads than asked: the run goes on with them
+      }
+    }
+  }
+
+  void applyAll(GroupSink& sink) {
+    for (std::size_t g = 0; g < count_; ++g) {
+      for (std::size_t task = 0;; ++task) {
+        Journal* journal;
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          Group& group = groups_.front();
+          if (task > 0 && task > group.follow) break;  // known: its lead has been applied
+          journal = &group.journals[task];
+        }
+        applyTask(g, task, *journal, sink);
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          --started_;
+        }
+        room_.notify_one();  // room for one more task
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        groups_.pop_front();
+        ++head_;
+        if (head_ + groups_.size() < count_) openGroup();
+      }
+      room_.notify_all();  // a new group, and the next task to apply may start
+    }
+  }
+
+  // Cancels what is left, wakes and joins every worker.
+  void stopWorkers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    cancelled_ = true;
+    room_.notify_all();
+    for (std::thread& t : workers_) t.join();
+    workers_.clear();
+  }
+
+ private:
+  struct Group {
+    bool known = false;      // the lead has returned: `follow` holds
+    std::size_t follow = 0;  // the tasks after the lead
+    std::size_t next = 0;    // the next task to start (0: the lead)
+    std::deque<Journal> journals;  // one a task (a deque keeps them in place as it grows)
+    bool open() const { return next == 0 || (known && next <= follow); }
+  };
+
+  const std::size_t count_;
+  const Window window_;
+  GroupWork& work_;
+  std::vector<std::thread> workers_;
+
+  std::mutex mutex_;  // guards everything below but cancelled_
+  std::condition_variable room_;
+  std::deque<Group> groups_;    // the groups head_ .. head_ + groups_.size() - 1
+  std::size_t head_ = 0;        // the group being applied
+  std::size_t firstOpen_ = 0;   // every group before it has started all its tasks
+  std::size_t started_ = 0;     // tasks started and not yet applied
+  std::size_t leading_ = 0;     // leads running
+  bool stop_ = false;
+  std::atomic<bool> cancelled_{false};  // read by every task at each entry
+
+  void openGroup() {
+    groups_.emplace_back();
+    groups_.back().journals.emplace_back().cancelled_ = &cancelled_;
+  }
+
+  // The first task in output order that may start, taken: false when none may now.
+  bool take(std::size_t& g, std::size_t& task) {
+    firstOpen_ = std::max(firstOpen_, head_);
+    while (firstOpen_ < head_ + groups_.size()) {
+      const Group& group = groups_[firstOpen_ - head_];
+      if (group.known && group.next > group.follow) {
+        ++firstOpen_;
+        continue;
+      }
+      break;
+    }
+    for (std::size_t i = firstOpen_ - head_; i < groups_.size(); ++i) {
+      Group& group = groups_[i];
+      if (!group.open()) continue;  // its lead runs, or every task has started
+      // A full window never holds the run up: the task applied next is started (a worker
+      // takes tasks in output order, and a lead returns before it is applied), and applying
+      // it makes room for the next.
+      if (started_ >= window_.tasks) return false;
+      g = head_ + i;
+      task = group.next++;
+      ++started_;
+      if (task == 0) ++leading_;
+      return true;
+    }
+    return false;
+  }
+
+  // Every task has started, and no lead that runs can add more.
+  bool allStarted() const {
+    return leading_ == 0 && head_ + groups_.size() == count_ &&
+           std::none_of(groups_.begin(), groups_.end(), [](const Group& g) { return g.open(); });
+  }
+
+  void work(int w) {
+    for (;;) {
+      std::size_t g = 0, task = 0;
+      Journal* journal;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        bool took = false;
+        room_.wait(lock, [&] { return stop_ || (took = take(g, task)) || allStarted(); });
+        if (stop_ || !took) return;
+        journal = &groups_[g - head_].journals[task];
+      }
+      std::exception_ptr failure;
+      std::size_t follow = 0;
+      try {
+        if (task == 0)
+          follow = work_.lead(w, g, *journal);
+        else
+          work_.follow(w, g, task, *journal);
+      } catch (const TaskCancelled&) {
+        // the run stopped before this task: its output is not wanted
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      if (task == 0) {
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          Group& group = groups_[g - head_];
+          if (failure) follow = 0;
+          for (std::size_t k = 0; k < follow; ++k)
+            group.journals.emplace_back().cancelled_ = &cancelled_;
+          group.follow = follow;
+          group.known = true;
+          --leading_;
+        }
+        room_.notify_all();  // its tasks may start, or the workers end
+      }
+      std::lock_guard<std::mutex> lock(journal->mutex_);
+      journal->failure_ = failure;
+      journal->done_ = true;
+      journal->changed_.notify_one();
+    }
+  }
+
+  void applyTask(std::size_t g, std::size_t task, Journal& j, GroupSink& sink) {
+    std::vector<Entry> batch;
+    std::exception_ptr failure;
+    for (bool done = false; !done;) {
+      {
+        std::unique_lock<std::mutex> lock(j.mutex_);
+        j.changed_.wait(lock, [&] { return !j.entries_.empty() || j.done_; });
+        batch.swap(j.entries_);
+        done = j.done_;  // set after the task's last entry: the batch then holds all the rest
+        failure = j.failure_;
+      }
+      if (!batch.empty()) sink.apply(g, task, batch);
+      batch.clear();
+    }
+    sink.end(g, task, failure != nullptr);
+    if (failure) std::rethrow_exception(failure);
+  }
+};
+
+void runGroups(std::size_t count, int threads, Window window, GroupWork& work, GroupSink& sink) {
+  if (count == 0) return;
+  window.groups = std::max<std::size_t>(window.groups, 1);
+  window.tasks = std::max<std::size_t>(window.tasks, 1);
+  GroupRun run(count, window, work);
+  run.start(std::max(threads, 1));
+  run.applyAll(sink);  // on an exception the destructor cancels and joins the workers
+}
+
+namespace {
+
+// Tasks of their own: groups of one task, a lead that nothing follows.
+class SingleTasks : public GroupWork, public GroupSink {
+ public:
+  SingleTasks(const Task& task, Sink& sink) : task_(task), sink_(sink) {}
+  std::size_t lead(int worker, std::size_t k, Journal& journal) override {
+    task_(worker, k, journal);
+    return 0;
+  }
+  void follow(int, std::size_t, std::size_t, Journal&) override {}
+  void apply(std::size_t k, std::size_t, const std::vector<Entry>& batch) override {
+    sink_.apply(k, batch);
+  }
+  void end(std::size_t k, std::size_t, bool stopped) override { sink_.end(k, stopped); }
+
+ private:
+  const Task& task_;
+  Sink& sink_;
+};
+
+}  // namespace
+
+void runOrdered(std::size_t count, int threads, std::size_t window, const Task& task,
+                Sink& sink) {
+  SingleTasks tasks(task, sink);
+  const std::size_t wanted = static_cast<std::size_t>(std::max(threads, 1));
+  runGroups(count, static_cast<int>(std::min(count, wanted)), Window{window, window}, tasks,
+            tasks);
+}
+
+}  // namespace dravo::parallel

@@ -1,0 +1,112 @@
+// Elements explored side by side. A worker explores an element on working records of its own
+// (exploreElement builds them) and does what the work wants done beside it (ElementWork::
+// explore); the texts it posts as it goes go into the element's journal, the finished element
+// into the element's place of the ring; this thread takes them in element order, so that
+// everything comes out as in the serial loop and this thread's share of the work stays small
+// beside the workers'.
+#include "analysis/parallel/parallel_elements.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "analysis/parallel/ordered_runner.h"
+
+namespace dravo {
+
+namespace {
+
+// The texts of an element of the serial loop, straight to the work.
+class DirectRelay : public Relay {
+ public:
+  DirectRelay(ElementWork& work, std::size_t k) : work_(work), k_(k) {}
+  void post(int channel, std::string text, bool) override { work_.relayed(k_, channel, text); }
+
+ private:
+  ElementWork& work_;
+  const std::size_t k_;
+};
+
+// The texts of an element in flight, into its journal.
+class JournalRelay : public Relay {
+ public:
+  explicit JournalRelay(parallel::Journal& journal) : journal_(journal) {}
+  void post(int channel, std::string text, bool urgent) override {
+    journal_.append(channel, std::move(text), urgent);
+  }
+
+ private:
+  parallel::Journal& journal_;
+};
+
+// The end of the loop asked for by take().
+struct LoopEnds {};
+
+// The journals and finished elements, taken on this thread in element order.
+class ElementOutput : public parallel::Sink {
+ public:
+  ElementOutput(std::vector<std::optional<ElementResult>>& ring, ElementWork& work)
+      : ring_(ring), work_(work) {}
+
+  // Consecutive texts of one channel in one piece: a finished element's come in one batch,
+  // and one write of them costs the calling thread less than one write each.
+  void apply(std::size_t k, const std::vector<parallel::Entry>& batch) override {
+    for (std::size_t i = 0; i < batch.size();) {
+      const int channel = batch[i].channel;
+      std::size_t end = i + 1;
+      while (end < batch.size() && batch[end].channel == channel) ++end;
+      if (end == i + 1) {
+        work_.relayed(k, channel, batch[i].text);
+      } else {
+        std::string text;
+        for (std::size_t j = i; j < end; ++j) text += batch[j].text;
+        work_.relayed(k, channel, text);
+      }
+      i = end;
+    }
+  }
+
+  void end(std::size_t k, bool stopped) override {
+    std::optional<ElementResult>& r = ring_[k % ring_.size()];
+    const bool goOn = stopped || work_.take(k, std::move(*r));
+    r.reset();
+    if (!goOn) throw LoopEnds{};
+  }
+
+ private:
+  std::vector<std::optional<ElementResult>>& ring_;
+  ElementWork& work_;
+};
+
+}  // namespace
+
+void exploreInOrder(std::size_t count, ElementWork& work) {
+  for (std::size_t k = 0; k < count; ++k) {
+    DirectRelay relay(work, k);
+    if (!work.take(k, work.explore(0, k, relay))) return;
+  }
+}
+
+void exploreInParallel(std::size_t count, int threads, ElementWork& work) {
+  threads = static_cast<int>(std::min(count, static_cast<std::size_t>(std::max(threads, 1))));
+  // Finished elements wait at most this many places behind the one being taken. They are held
+  // as values (a few kilobytes each), so the workers may run far ahead: the calling thread,
+  // which takes every element, is then seldom what they wait for on a busy machine.
+  const std::size_t window = std::min(count, 32 * static_cast<std::size_t>(threads));
+  std::vector<std::optional<ElementResult>> ring(window);
+
+  const parallel::Task task = [&](int worker, std::size_t k, parallel::Journal& journal) {
+    JournalRelay relay(journal);
+    ring[k % window] = work.explore(worker, k, relay);
+  };
+
+  ElementOutput sink(ring, work);
+  try {
+    parallel::runOrdered(count, threads, window, task, sink);
+  } catch (const LoopEnds&) {
+    // take() ended the loop after an element: the workers were cancelled and joined
+  }
+}
+
+}  // namespace dravo

@@ -1,0 +1,37 @@
+// The result model (its value types in dravolimetry/result.h): the element loop and the
+// exploration of one element, which produce it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/stages.h"
+#include "core/types.h"
+#include "dravolimetry/result.h"
+
+namespace dravo {
+
+// Observer of the exploration of one element, told as it happens: its start, the start of
+// each region and each step recorded (`restart`: the step replaces every step before it). Any
+// of them returns false to cancel: the exploration ends there and says so in its result.
+class ExplorationObserver {
+ public:
+  virtual ~ExplorationObserver() = default;
+  virtual bool started() { return true; }
+  virtual bool regionStarted(const ElementToExplore& element, int nlambda) = 0;
+  virtual bool stepRecorded(const RegionStep&, bool /*restart*/) { return true; }
+};
+
+// The reported pairs of an element result (its pairs and twin-lattice blocks).
+std::vector<ReportedPair> reportedPairs(const RunParams& run, const ElementResult& r);
+
+// The elements of the record's ranges in visiting order, each with the reason it is set aside.
+std::vector<ElementTask> listElements(const RunParams& run);
+
+// The exploration of one element: a function of the run, the cell and the element alone (its
+// working records are its own), so that elements can be explored side by side. An element set
+// aside is not explored (the observer hears nothing of it).
+ElementResult exploreElement(const RunParams& run, const CellMetrics& cell,
+                             const ElementTask& task, ExplorationObserver& observer);
+
+}  // namespace dravo

@@ -1,0 +1,295 @@
+// The run of the command line: INPUT.IN of the working directory read record by record, each
+// record analysed in memory (analyse()) and its texts written as its elements come, OUTPUT.OUT,
+// OUTPUT.json and LAMBDA.OUT beside it, the progress on the console and standard error, and
+// the exit status.
+#include "app/run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <locale>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "dravolimetry/analysis.h"
+#include "app/lambda_out.h"
+#include "app/replace_file.h"
+#include "analysis/stages.h"
+#include "output/report.h"
+#include "output/twin_laws.h"
+
+namespace dravo {
+
+namespace {
+
+enum class RecordEnd { Next, Listing, Refused };
+
+// What the run writes to besides the console and the report.
+struct RunSinks {
+  RunWriter& writer;
+  std::ostream& errors;
+  bool progress;                          // progress lines on `errors`
+  std::vector<TwinLawElement>* twinLaws;  // the elements of the twin-law CIF, or null
+  int threads = 1;                        // threads exploring the elements of a record
+  int record = 0;                         // the record being processed, from 1
+  bool completed = false;                 // every record was processed
+  cli::LambdaOut lambda;
+};
+
+// A failure that ends the run with `exitStatus`, after `message` (if any) on standard error.
+struct RunStop {
+  int exitStatus;
+  std::string message;
+};
+
+// The one way a numbered error ends a run (errors 2 to 9; error 1 has no report to write to):
+// its texts (refusalText), its line in OUTPUT.json and the detail line on standard error.
+// Returns the exit status of the error.
+int refuse(int error, const std::string& detail, RunSinks& sinks, bool unreadable = false) {
+  sinks.writer.refusal(error, detail, unreadable);
+  sinks.errors << "dravolimetry: " << detail << '\n';
+  return exit_status::ofError(error);
+}
+
+// The channels of the texts an element relays while it is explored.
+enum Channel : int { CONSOLE, ERRORS };
+
+// An element explored and rendered by the thread that explored it, waiting for its turn.
+struct FinishedElement {
+  RenderedElement text;                   // console and report text, OUTPUT.json entry
+  std::string endLine;                    // its progress line at the end ("" for none)
+  std::optional<TwinLawElement> twinLaw;  // its twin laws, when the run writes them
+  bool explored = false;                  // it reached the region loop
+  bool live = false;                      // its steps went to LAMBDA.OUT as they came
+};
+
+// The element loop of one record: what each element says (the console banner of every region,
+// with --progress a progress line per element start, region and element end), its report, its
+// entry in OUTPUT.json and its twin laws, rendered on the thread that explored it and written
+// here in element order. The first element explored writes its steps to LAMBDA.OUT as they are
+// recorded; at the end the file is left holding the steps of the last.
+class RecordRun : public Observer, public ElementSink {
+ public:
+  RecordRun(const RunParams& run, RunSinks& sinks)
+      : run_(run), sinks_(sinks), renderers_(std::max(sinks.threads, 1)) {}
+
+  // ---- on the thread exploring the element
+  bool elementStarted(const ElementProgress& p) override {
+    if (sinks_.progress) p.relay->post(ERRORS, progress(p, p.done, std::nullopt));
+    if (p.done != 0) return true;
+    return live(sinks_.lambda.create());
+  }
+  bool regionStarted(const ElementProgress& p, int region) override {
+    std::string banner = renderer(p.worker).regionBanner(run_, p.element, region);
+    std::string line = progress(p, p.done, region);
+    p.relay->post(CONSOLE, std::move(banner), line.empty());
+    if (!line.empty()) p.relay->post(ERRORS, std::move(line));
+    return true;
+  }
+  bool stepRecorded(const ElementProgress& p, const RegionStep& step, bool restart) override {
+    if (p.done != 0) return true;
+    if (restart && !sinks_.lambda.create()) return live(false);
+    return live(sinks_.lambda.write(step));
+  }
+  void finished(const ElementProgress& p, const ElementResult& r) override {
+    FinishedElement f;
+    f.text = renderer(p.worker).render(run_, r);
+    f.explored = r.task.skipped == SkipReason::None;
+    f.live = f.explored && p.done == 0;
+    if (f.explored && !r.error && !r.cancelled) f.endLine = progress(p, p.done + 1, std::nullopt);
+    if (sinks_.twinLaws && !r.reported.empty())
+      f.twinLaw = twinLawElementOf(sinks_.record, run_, r);
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_.emplace(p.index, std::move(f));
+  }
+
+  // ---- on the run's thread, in element order
+  void begin(const RecordResult& record) override { sinks_.writer.recordHead(run_, *record.cell); }
+  void relayed(std::size_t, int channel, const std::string& text) override {
+    (channel == CONSOLE ? sinks_.writer.console() : sinks_.errors) << text << std::flush;
+  }
+  void take(std::size_t k, ElementResult&& r) override {
+    FinishedElement f;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto at = finished_.find(k);
+      f = std::move(at->second);
+      finished_.erase(at);
+    }
+    if (!f.endLine.empty()) sinks_.errors << f.endLine << std::flush;
+    sinks_.writer.element(std::move(f.text));
+    if (sinks_.twinLaws && f.twinLaw) sinks_.twinLaws->push_back(std::move(*f.twinLaw));
+    if (f.explored) {
+      lastSteps_ = std::move(r.steps);
+      // The file already holds the steps of the first element, unless it failed after them.
+      lastWritten_ = f.live && !r.error;
+      haveLast_ = true;
+    }
+  }
+
+  // The file failure that cancelled the analysis.
+  const std::string& liveFailure() const { return liveFailure_; }
+  // LAMBDA.OUT left holding the steps of the last element explored; false with the reason.
+  bool leaveLambdaFile(std::string& why) {
+    if (!haveLast_ || lastWritten_) return true;
+    if (sinks_.lambda.replace(lastSteps_)) return true;
+    why = sinks_.lambda.why();
+    return false;
+  }
+
+ private:
+  bool live(bool written) {
+    if (!written) liveFailure_ = sinks_.lambda.why();  // only the first element writes
+    return written;
+  }
+  std::string progress(const ElementProgress& p, int done, std::optional<int> region) const {
+    if (!sinks_.progress) return {};
+    return progressLine(sinks_.record, done, p.total, p.element, region);
+  }
+  // Made by its worker on first use; no two workers share one.
+  ElementRenderer& renderer(int worker) {
+    std::unique_ptr<ElementRenderer>& r = renderers_[static_cast<std::size_t>(worker)];
+    if (!r) r = std::make_unique<ElementRenderer>();
+    return *r;
+  }
+
+  const RunParams& run_;
+  RunSinks& sinks_;
+  std::vector<std::unique_ptr<ElementRenderer>> renderers_;  // one per worker
+  std::mutex mutex_;  // guards finished_
+  std::map<std::size_t, FinishedElement> finished_;  // rendered, not yet taken
+  std::string liveFailure_;
+  std::vector<RegionStep> lastSteps_;  // of the last element explored
+  bool lastWritten_ = false;
+  bool haveLast_ = false;
+};
+
+// One record: analysed, its texts written as its elements come, and how it ended.
+RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSinks& sinks) {
+  const Record record = recordOf(rec, title);
+  const RunParams run = setUpRecord(record);  // fixed from here on
+  sinks.writer.beginRecord(run);
+  RecordRun elements(run, sinks);
+  AnalysisOptions options;
+  options.threads = sinks.threads;
+  options.observer = &elements;
+  options.sink = &elements;
+  const RecordResult result = analyse(record, options);
+
+  if (result.listing) {  // the table listing, whatever the other values are
+    sinks.writer.tableListing();
+    return RecordEnd::Listing;
+  }
+  if (result.error && !result.cell) {  // a check failed
+    refuse(result.error->number, recordMessage(sinks.record, *result.error), sinks);
+    return RecordEnd::Refused;
+  }
+  if (result.cancelled) throw RunStop{exit_status::FAILURE, elements.liveFailure()};
+  std::string why;
+  if (result.error) {  // the exploration ended at an element
+    const int status = refuse(result.error->number, recordMessage(sinks.record, *result.error), sinks);
+    if (!elements.leaveLambdaFile(why)) throw RunStop{exit_status::FAILURE, why};
+    throw RunStop{status, ""};
+  }
+  if (!elements.leaveLambdaFile(why)) throw RunStop{exit_status::FAILURE, why};
+  return RecordEnd::Next;
+}
+
+// The records of INPUT.IN; returns the exit status (the report is closed by the caller).
+int runRecords(std::istream& input, RunSinks& sinks) {
+  std::ostream& errors = sinks.errors;
+  try {
+    InputReader reader(input);
+    std::string title;
+    const bool titled = reader.readTitle(title);
+    sinks.writer.start(title);
+    if (!titled) {
+      errors << "dravolimetry: INPUT.IN is empty: it holds no title line\n";
+      return exit_status::FAILURE;
+    }
+    InputRecord rec;
+    for (;;) {
+      const RecordRead got = reader.read(rec);
+      if (got.kind == RecordRead::Kind::End) break;
+      ++sinks.record;
+      if (got.kind == RecordRead::Kind::Unreadable)
+        return refuse(got.fault.number, got.fault.message, sinks, true);
+      const RecordEnd end = processRecord(title, rec, sinks);
+      if (end == RecordEnd::Listing) return exit_status::DONE;
+      if (end == RecordEnd::Refused) return exit_status::INPUT_ERROR;
+    }
+  } catch (const RunStop& stop) {
+    if (!stop.message.empty()) errors << "dravolimetry: " << stop.message << '\n';
+    return stop.exitStatus;
+  }
+  sinks.completed = true;
+  return exit_status::DONE;
+}
+
+// The run with the report open: OUTPUT.json is written beside it at the end, whatever the end.
+int runWithReport(const std::string& dir, std::istream& input, std::ofstream& report,
+                  std::ostream& console, std::ostream& errors, const RunOptions& options) {
+  const std::string resultsFile = dir + "OUTPUT.json";
+  // The results of an earlier run never stay beside a new report.
+  std::remove(resultsFile.c_str());
+  RunWriter writer(console, report.rdbuf());
+  std::vector<TwinLawElement> twinLaws;
+  RunSinks sinks{writer, errors, options.progress, options.twinLaws ? &twinLaws : nullptr,
+                 options.threads, 0, false, cli::LambdaOut(dir + "LAMBDA.OUT")};
+
+  int status = runRecords(input, sinks);
+  const bool flushed = writer.flushReport();
+  report.close();
+  if (!flushed || report.fail()) {
+    errors << "dravolimetry: writing OUTPUT.OUT failed (disk full or no permission)\n";
+    status = exit_status::FAILURE;
+  }
+  std::string why;
+  if (!cli::replaceFile(resultsFile, writer.results(status), why)) {
+    errors << "dravolimetry: " << why << '\n';
+    status = exit_status::FAILURE;
+  }
+  if (options.twinLaws && !options.twinLaws(twinLaws, why)) {
+    errors << "dravolimetry: " << why << '\n';
+    status = exit_status::FAILURE;
+  }
+  if (sinks.completed && status == exit_status::DONE) writer.closing();
+  return status;
+}
+
+}  // namespace
+
+int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& options) {
+  // Whatever goes wrong inside (a malformed field list, memory, any exception) ends with a
+  // message and a failure status, never with std::terminate.
+  try {
+    const std::string dir = options.directory.empty() ? "" : options.directory + "/";
+    std::ifstream input(dir + "INPUT.IN", std::ios::binary);
+    if (!input) {
+      const Output out(console, nullptr);
+      ERRREP(1, out);
+      errors << "dravolimetry: cannot open INPUT.IN in the working directory: "
+             << std::strerror(errno) << '\n';
+      return exit_status::FAILURE;
+    }
+    std::ofstream report(dir + "OUTPUT.OUT", std::ios::trunc | std::ios::binary);
+    if (!report) {
+      errors << "dravolimetry: cannot create OUTPUT.OUT: " << std::strerror(errno) << '\n';
+      return exit_status::FAILURE;
+    }
+    report.imbue(std::locale::classic());
+    return runWithReport(dir, input, report, console, errors, options);
+  } catch (const std::exception& e) {
+    errors << "dravolimetry: internal failure: " << e.what() << '\n';
+  } catch (...) {
+    errors << "dravolimetry: internal failure (an unknown exception)\n";
+  }
+  return exit_status::FAILURE;
+}
+
+}  // namespace dravo

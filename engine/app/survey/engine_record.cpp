@@ -1,0 +1,217 @@
+// The engine's analysis of one record taken apart into its steps, so that the survey's pool
+// can explore its elements beside those of other records: the record read from its INPUT.IN
+// text, set up, checked and its cell derived (analyse() does the same), each element explored
+// by its own task, then the elements taken in order up to the first that ended in an error and
+// the record rendered as the program renders it. Its record of OUTPUT.json is taken out of the
+// text without parsing it whole (a record of a range holds thousands of values, and a line of
+// the survey writes it again as it stands): the blanks between its tokens dropped, its
+// members found by their brackets, and of its values only those the line's summary reads
+// parsed.
+#include "app/survey/engine_record.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dravolimetry/render.h"
+#include "cif/cif_import.h"  // for inputText
+#include "analysis/result_model.h"
+
+namespace dravo::survey {
+
+namespace {
+
+// The survey follows no element as it goes, and cancels none.
+class Unobserved : public ExplorationObserver {
+ public:
+  bool regionStarted(const ElementToExplore&, int) override { return true; }
+};
+
+// JSON text without the blanks and line ends between its tokens, as Json::dump writes it
+// without an indent (a string is copied as it stands: its quotes and line ends are escaped).
+std::string withoutBlanks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\n') continue;
+    out += c;
+    if (c != '"') continue;
+    for (++i; i < text.size() && text[i] != '"'; ++i) {  // the string, to its closing quote
+      out += text[i];
+      if (text[i] == '\\' && i + 1 < text.size()) out += text[++i];
+    }
+    if (i < text.size()) out += '"';
+  }
+  return out;
+}
+
+// Where the value that starts at `from` in JSON text without blanks ends.
+std::size_t valueEnd(std::string_view text, std::size_t from) {
+  int depth = 0;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '"':
+        for (++i; i < text.size() && text[i] != '"'; ++i)
+          if (text[i] == '\\') ++i;
+        if (depth == 0) return i + 1;
+        break;
+      case '{':
+      case '[':
+        ++depth;
+        break;
+      case '}':
+      case ']':
+        if (depth == 0) return i;  // the end of the value's container
+        if (--depth == 0) return i + 1;
+        break;
+      case ',':
+        if (depth == 0) return i;
+        break;
+      default:
+        break;
+    }
+  }
+  return text.size();
+}
+
+// The members of a JSON object (text without blanks): each key, without its quotes, and the
+// text of its value.
+std::vector<std::pair<std::string_view, std::string_view>> members(std::string_view object) {
+  std::vector<std::pair<std::string_view, std::string_view>> list;
+  for (std::size_t at = 1; at < object.size() && object[at] == '"';) {
+    const std::size_t keyEnd = valueEnd(object, at), value = keyEnd + 1;  // after the colon
+    const std::size_t end = valueEnd(object, value);
+    list.emplace_back(object.substr(at + 1, keyEnd - at - 2), object.substr(value, end - value));
+    at = end + 1;  // after the comma
+  }
+  return list;
+}
+
+// The values of a JSON array (text without blanks).
+std::vector<std::string_view> items(std::string_view array) {
+  std::vector<std::string_view> list;
+  for (std::size_t at = 1; at < array.size() && array[at] != ']';) {
+    const std::size_t end = valueEnd(array, at);
+    list.push_back(array.substr(at, end - at));
+    at = end + 1;
+  }
+  return list;
+}
+
+Json parsed(std::string_view text) { return Json::parse(text.begin(), text.end()); }
+
+// What a line's summary reads of a record (RecordJson::digest): its "input" and "error", and
+// each element's "element" and "pairs"; the rest (the twin lattices, most of a record) is
+// only passed over.
+Json digestOf(std::string_view record) {
+  Json digest = Json::object();
+  for (const auto& [key, value] : members(record)) {
+    if (key == "input" || key == "error") digest[std::string(key)] = parsed(value);
+    if (key != "elements") continue;
+    Json elements = Json::array();
+    for (const std::string_view item : items(value)) {
+      Json element = Json::object();
+      for (const auto& [k, v] : members(item))
+        if (k == "element" || k == "pairs") element[std::string(k)] = parsed(v);
+      elements.push_back(std::move(element));
+    }
+    digest["elements"] = std::move(elements);
+  }
+  return digest;
+}
+
+// The first record of a results document (text without blanks), with its digest.
+std::optional<RecordJson> firstRecord(std::string_view document) {
+  for (const auto& [key, value] : members(document)) {
+    if (key != "records") continue;
+    const std::vector<std::string_view> records = items(value);
+    if (records.empty()) break;
+    return RecordJson{std::string(records.front()), digestOf(records.front())};
+  }
+  return std::nullopt;
+}
+
+class EngineRecord : public RecordTasks {
+ public:
+  EngineRecord(const std::string& title, const InputRecord& imported) {
+    std::istringstream text(inputText(title, imported));
+    InputReader reader(text);
+    run_.untitled = !reader.readTitle(run_.title);
+    InputRecord read;
+    const RecordRead got = reader.read(read);
+    if (got.kind == RecordRead::Kind::Unreadable) run_.unreadable = got.fault;
+    if (got.kind != RecordRead::Kind::Record) return;
+    const Record record = recordOf(read, run_.title);
+    RecordResult& r = run_.records.emplace_back();
+    r.run = setUpRecord(record);
+    if (r.run.listing) {
+      r.listing = true;
+      return;
+    }
+    r.error = checkRecord(record, r.run);
+    if (r.error) return;
+    r.cell = deriveCell(r.run);
+    tasks_ = listElements(r.run);
+    elements_.resize(tasks_.size());
+    for (std::size_t k = 0; k < tasks_.size(); ++k) {
+      if (tasks_[k].skipped == SkipReason::None)
+        explored_.push_back(k);
+      else
+        elements_[k] = explore(k);  // set aside: nothing to explore
+    }
+  }
+
+  std::size_t count() const override { return explored_.size(); }
+
+  void run(std::size_t t) override {
+    elements_[explored_[t]] = explore(explored_[t]);
+  }
+
+  RecordJson result() override {
+    if (!run_.records.empty()) {  // the elements taken as the element loop takes them
+      RecordResult& r = run_.records.back();
+      for (ElementResult& element : elements_) {
+        const bool last = element.error || element.cancelled;
+        if (element.error) r.error = element.error;
+        r.cancelled = element.cancelled;
+        r.elements.push_back(std::move(element));
+        if (last) break;
+      }
+      elements_.clear();
+      tasks_.clear();
+    }
+    std::optional<RecordJson> record = firstRecord(withoutBlanks(renderRun(run_).results));
+    if (!record) throw std::runtime_error("the analysis gave no record of results");
+    return std::move(*record);
+  }
+
+ private:
+  ElementResult explore(std::size_t k) const {
+    const RecordResult& r = run_.records.back();
+    Unobserved observer;
+    return exploreElement(r.run, r.cell->m, tasks_[k], observer);
+  }
+
+  RunResults run_;                       // the run of this record alone
+  std::vector<ElementTask> tasks_;       // the elements of its ranges, in visiting order
+  std::vector<ElementResult> elements_;  // their results; each task fills its own
+  std::vector<std::size_t> explored_;    // the elements to explore, one task each
+};
+
+}  // namespace
+
+std::string inputText(const std::string& title, const InputRecord& record) {
+  cif::CifImport crystal;
+  crystal.title = title;
+  crystal.record = record;
+  return cif::inputText(crystal);
+}
+
+std::unique_ptr<RecordTasks> engineRecord(const std::string& title, const InputRecord& record) {
+  return std::make_unique<EngineRecord>(title, record);
+}
+
+}  // namespace dravo::survey

@@ -1,0 +1,129 @@
+// OUTPUT.json put together from entries rendered apart (as the threads exploring the elements
+// render them): the text must be the JSON library's own dump of the same document, and every
+// report line must land on the line of OUTPUT.OUT where the element's text starts.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "output/report.h"
+
+namespace dravo {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// What the library writes for the document the text holds.
+std::string libraryDump(const std::string& text) {
+  return json::parse(text).dump(1, ' ', false) + "\n";
+}
+
+RunParams planes() {
+  RunParams run;
+  run.igroup = 2;
+  run.inputLatt = 1;
+  run.latt = 1;
+  run.kind = ElementKind::Plane;
+  run.a = 7.12f;
+  run.b = 7.93f;
+  run.c = 8.31f;
+  run.alpha = 95.3f;
+  run.beta = 103.1f;
+  run.gamma = 88.7f;
+  run.nmax = 12;
+  run.omega2 = 6.0f;
+  run.tollin = 0.5f;
+  return run;
+}
+
+// An explored element with two pairs whose twin lattice blocks were not analysed.
+ElementResult hybrid(const Triple& elem) {
+  ElementResult r;
+  r.task.visited = elem;
+  r.task.element.elem = elem;
+  r.task.element.pelem = elem;
+  r.nsteps = 1;
+  r.eti = 2.5f;
+  for (int k = 1; k <= 2; ++k) {
+    ReportedPair p;
+    p.plane = elem;
+    p.direction = {k, 0, 1};
+    p.twinIndex = k + 1;
+    p.obliquity = 0.25f * static_cast<float>(k);
+    r.reported.push_back(p);
+    TwinLatticeBlock b;
+    b.pair = k;
+    r.twinLattices.push_back(b);
+  }
+  r.steps.push_back(RegionStep{12, 2, 2.5f, {}});
+  return r;
+}
+
+ElementResult repeat(const Triple& visited, const Triple& elem) {
+  ElementResult r;
+  r.task.visited = visited;
+  r.task.element.elem = elem;
+  r.task.skipped = SkipReason::Repeat;
+  return r;
+}
+
+TEST(ResultsDocument, EntriesMakeTheLibrarysDumpWithTheirLinesInPlace) {
+  const RunParams run = planes();
+  ResultsDocument doc;
+  // A title that holds the key the entries are put after, quotes and a line end.
+  doc.setTitle("He wrote \"elements\": [] and\n{\"records\": []}");
+
+  doc.beginRecord(run);
+  ElementLines lines;
+  lines.element = 3;
+  lines.blocks = {9, 0};  // the second block wrote no line of its own
+  doc.addElement(resultsEntry(run, hybrid({1, 0, 0}), lines), 120);
+  doc.addElement(resultsEntry(run, repeat({2, 0, 0}, {1, 0, 0}), ElementLines{}), 140);
+  doc.addElement(resultsEntry(run, hybrid({0, 1, 1}), lines), 141);
+
+  doc.unreadableRecord(9, "record 2: IGROUP = 'x' is no integer");
+  doc.beginRecord(run);
+  doc.tableListing();
+  doc.beginRecord(run);
+  doc.recordError(2, "record 4: \"elements\": [] overflow");
+  doc.addElement(resultsEntry(run, hybrid({1, 1, 1}), ElementLines{1, {1}}), 7);
+  doc.finish(3);
+
+  const std::string text = doc.text();
+  EXPECT_EQ(text, libraryDump(text));
+
+  const json parsed = json::parse(text);
+  EXPECT_EQ(parsed["title"], "He wrote \"elements\": [] and\n{\"records\": []}");
+  ASSERT_EQ(parsed["records"].size(), 4u);
+  const json& first = parsed["records"][0]["elements"];
+  ASSERT_EQ(first.size(), 3u);
+  // Line 3 of an element whose text starts on line 120 is line 122 of the report.
+  EXPECT_EQ(first[0]["report_line"], 122);
+  EXPECT_EQ(first[0]["twin_lattices"][0]["report_line"], 128);
+  EXPECT_TRUE(first[0]["twin_lattices"][1]["report_line"].is_null());
+  EXPECT_TRUE(first[1]["report_line"].is_null());
+  EXPECT_EQ(first[1]["same_as"], json::array({1, 0, 0}));
+  EXPECT_EQ(first[2]["report_line"], 143);
+  EXPECT_EQ(first[2]["twin_lattices"][0]["report_line"], 149);
+  EXPECT_TRUE(parsed["records"][1]["elements"].empty());
+  EXPECT_TRUE(parsed["records"][2]["elements"].empty());
+  const json& last = parsed["records"][3];
+  EXPECT_EQ(last["error"]["number"], 2);
+  ASSERT_EQ(last["elements"].size(), 1u);
+  EXPECT_EQ(last["elements"][0]["report_line"], 7);
+  EXPECT_EQ(last["elements"][0]["twin_lattices"][0]["report_line"], 7);
+  EXPECT_TRUE(last["elements"][0]["twin_lattices"][1]["report_line"].is_null());
+  EXPECT_EQ(parsed["exit_status"], 3);
+}
+
+TEST(ResultsDocument, WithoutElementsTheTextIsTheLibrarysDump) {
+  ResultsDocument doc;
+  EXPECT_EQ(doc.text(), libraryDump(doc.text()));
+  doc.setTitle("t");
+  doc.beginRecord(planes());
+  doc.finish(0);
+  EXPECT_EQ(doc.text(), libraryDump(doc.text()));
+}
+
+}  // namespace
+}  // namespace dravo
