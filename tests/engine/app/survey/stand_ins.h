@@ -24,6 +24,15 @@ inline std::string readText(const std::filesystem::path& path) {
   return s.str();
 }
 
+// The JSON lines of a survey's output, one value a line.
+inline std::vector<Json> parsedLines(const std::string& text) {
+  std::vector<Json> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(Json::parse(line));
+  return lines;
+}
+
 inline void writeText(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;

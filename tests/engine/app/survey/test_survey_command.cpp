@@ -19,6 +19,7 @@ namespace dravo::survey {
 namespace {
 
 namespace fs = std::filesystem;
+using test::parsedLines;
 using test::readText;
 using test::writeText;
 
@@ -32,14 +33,6 @@ CommandRun run(const std::vector<std::string>& args,
   std::ostringstream lines, messages;
   const int status = runSurveyCommand(args, services, lines, messages);
   return {status, lines.str(), messages.str()};
-}
-
-std::vector<Json> parsedLines(const std::string& text) {
-  std::vector<Json> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(Json::parse(line));
-  return lines;
 }
 
 class SurveyCommand : public ::testing::Test {

@@ -13,20 +13,13 @@ namespace dravo::survey {
 namespace {
 
 namespace fs = std::filesystem;
+using test::parsedLines;
 using test::readText;
 using test::runSurvey;
 using test::writeText;
 
 // The CIF import's test files, broken ones among them (in broken/).
 const std::string kData = DRAVO_SOURCE_DIR "/tests/engine/cif/data";
-
-std::vector<Json> parsedLines(const std::string& text) {
-  std::vector<Json> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(Json::parse(line));
-  return lines;
-}
 
 // The test files in their survey order.
 std::vector<std::string> testFiles() {
