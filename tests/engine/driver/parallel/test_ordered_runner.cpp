@@ -365,8 +365,7 @@ TEST(OrderedGroups, AFailingLeadEndsTheRunThere) {
   EXPECT_THROW(runGroups(10, 3, Window{4, 8}, groups, groups), Stop);
   std::vector<std::string> expected;
   for (std::size_t g = 0; g < 4; ++g)
-    for (const std::string& e : {std::to_string(g), std::to_string(g) + "/1", std::to_string(g) + "/2"})
-      expected.push_back(e);
+    for (const char* task : {"", "/1", "/2"}) expected.push_back(std::to_string(g) + task);
   expected.push_back("4");
   EXPECT_EQ(groups.applied, expected);
 }
