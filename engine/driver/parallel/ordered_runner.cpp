@@ -20,8 +20,8 @@ void Journal::append(int channel, std::string text, bool urgent) {
 
 class GroupRun {
  public:
-  GroupRun(std::size_t count, Window window, GroupWork& work)
-      : count_(count), window_(window), work_(work) {
+  GroupRun(std::size_t count, Window window, Applied applied, GroupWork& work)
+      : count_(count), window_(window), byGroup_(applied == Applied::ByGroup), work_(work) {
     while (groups_.size() < std::min(count_, window_.groups)) openGroup();
   }
 
@@ -40,6 +40,11 @@ class GroupRun {
 
   void applyAll(GroupSink& sink) {
     for (std::size_t g = 0; g < count_; ++g) {
+      if (byGroup_) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const Group& group = groups_.front();
+        groupEnded_.wait(lock, [&] { return group.known && group.ended > group.follow; });
+      }
       for (std::size_t task = 0;; ++task) {
         Journal* journal;
         {
@@ -59,6 +64,7 @@ class GroupRun {
         std::lock_guard<std::mutex> lock(mutex_);
         groups_.pop_front();
         ++head_;
+        if (!groups_.empty()) startedAhead_ -= groups_.front().next;  // now the group applied
         if (head_ + groups_.size() < count_) openGroup();
       }
       room_.notify_all();  // a new group, and the next task to apply may start
@@ -82,21 +88,25 @@ class GroupRun {
     bool known = false;      // the lead has returned: `follow` holds
     std::size_t follow = 0;  // the tasks after the lead
     std::size_t next = 0;    // the next task to start (0: the lead)
+    std::size_t ended = 0;   // tasks ended (counted when applied by group)
     std::deque<Journal> journals;  // one a task (a deque keeps them in place as it grows)
     bool open() const { return next == 0 || (known && next <= follow); }
   };
 
   const std::size_t count_;
   const Window window_;
+  const bool byGroup_;
   GroupWork& work_;
   std::vector<std::thread> workers_;
 
   std::mutex mutex_;  // guards everything below but cancelled_
   std::condition_variable room_;
+  std::condition_variable groupEnded_;  // the calling thread waits on it when applying by group
   std::deque<Group> groups_;    // the groups head_ .. head_ + groups_.size() - 1
   std::size_t head_ = 0;        // the group being applied
   std::size_t firstOpen_ = 0;   // every group before it has started all its tasks
   std::size_t started_ = 0;     // tasks started and not yet applied
+  std::size_t startedAhead_ = 0;  // of them, those of the groups after the one being applied
   std::size_t leading_ = 0;     // leads running
   bool stop_ = false;
   std::atomic<bool> cancelled_{false};  // read by every task at each entry
@@ -122,11 +132,14 @@ class GroupRun {
       if (!group.open()) continue;  // its lead runs, or every task has started
       // A full window never holds the run up: the task applied next is started (a worker
       // takes tasks in output order, and a lead returns before it is applied), and applying
-      // it makes room for the next.
-      if (started_ >= window_.tasks) return false;
+      // it makes room for the next. Applied by group, the tasks of the group applied next are
+      // not counted: none of them is applied before all have ended.
+      const std::size_t waiting = byGroup_ ? startedAhead_ : started_;
+      if (waiting >= window_.tasks && !(byGroup_ && i == 0)) return false;
       g = head_ + i;
       task = group.next++;
       ++started_;
+      if (i != 0) ++startedAhead_;
       if (task == 0) ++leading_;
       return true;
     }
@@ -162,18 +175,24 @@ class GroupRun {
       } catch (...) {
         failure = std::current_exception();
       }
-      if (task == 0) {
+      // Told before the journal says the task is done: until then its group stays in place.
+      if (task == 0 || byGroup_) {
+        bool groupEnded;
         {
           std::lock_guard<std::mutex> lock(mutex_);
           Group& group = groups_[g - head_];
-          if (failure) follow = 0;
-          for (std::size_t k = 0; k < follow; ++k)
-            group.journals.emplace_back().cancelled_ = &cancelled_;
-          group.follow = follow;
-          group.known = true;
-          --leading_;
+          if (task == 0) {
+            if (failure) follow = 0;
+            for (std::size_t k = 0; k < follow; ++k)
+              group.journals.emplace_back().cancelled_ = &cancelled_;
+            group.follow = follow;
+            group.known = true;
+            --leading_;
+          }
+          groupEnded = ++group.ended > group.follow && group.known;
         }
-        room_.notify_all();  // its tasks may start, or the workers end
+        if (task == 0) room_.notify_all();  // its tasks may start, or the workers end
+        if (byGroup_ && groupEnded) groupEnded_.notify_one();
       }
       std::lock_guard<std::mutex> lock(journal->mutex_);
       journal->failure_ = failure;
@@ -201,11 +220,12 @@ class GroupRun {
   }
 };
 
-void runGroups(std::size_t count, int threads, Window window, GroupWork& work, GroupSink& sink) {
+void runGroups(std::size_t count, int threads, Window window, GroupWork& work, GroupSink& sink,
+               Applied applied) {
   if (count == 0) return;
   window.groups = std::max<std::size_t>(window.groups, 1);
   window.tasks = std::max<std::size_t>(window.tasks, 1);
-  GroupRun run(count, window, work);
+  GroupRun run(count, window, applied, work);
   run.start(std::max(threads, 1));
   run.applyAll(sink);  // on an exception the destructor cancels and joins the workers
 }

@@ -313,11 +313,13 @@ SurveyTally exploreFiles(const std::vector<std::string>& files, const SurveyOpti
   Survey survey(files, options, services, done, write, progress);
   workers = std::max(workers, 1);
   // At most four files a worker past the file being written, and thirty-two tasks a worker
-  // started and not yet applied: finished files waiting for an earlier one stay few.
+  // started in the files after it: finished files waiting for an earlier one stay few. A
+  // file's lines are written once all its tasks have ended: the calling thread wakes once a
+  // file.
   const std::size_t perWorker = static_cast<std::size_t>(workers);
   const parallel::Window window{4 * perWorker, 32 * perWorker};
   try {
-    parallel::runGroups(files.size(), workers, window, survey, survey);
+    parallel::runGroups(files.size(), workers, window, survey, survey, parallel::Applied::ByGroup);
   } catch (const OutputFailed&) {
     SurveyTally tally = survey.tally();
     tally.outputFailed = true;
