@@ -78,6 +78,9 @@ class GroupWork {
   virtual ~GroupWork() = default;
   virtual std::size_t lead(int worker, std::size_t group, Journal& journal) = 0;
   virtual void follow(int worker, std::size_t group, std::size_t task, Journal& journal) = 0;
+  // True when every lead returns 0 (groups of one task): the pool then needs no word from a
+  // lead that has returned.
+  virtual bool leadsAlone() const { return false; }
 };
 
 // Where the output of the groups goes, on the calling thread, in order: group by group, task by
