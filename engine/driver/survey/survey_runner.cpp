@@ -270,11 +270,14 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
     head["input"] = lineInput(block.crystal, options_);
     const std::array<RecordJson, 2>& records = block.results;
     const Json digests = Json::array({records[0].digest, records[1].digest});
+    const std::string best = dumped(bestPairs(digests));
     FinishedLine line;
-    line.text = dumped(head);
-    line.text.pop_back();  // its closing brace
-    line.text += ",\"records\":[" + records[0].text + "," + records[1].text +
-                 "],\"best\":" + dumped(bestPairs(digests)) + "}";
+    std::string& text = line.text;
+    text = dumped(head);
+    text.pop_back();  // its closing brace
+    text.reserve(text.size() + records[0].text.size() + records[1].text.size() + best.size() + 24);
+    text.append(",\"records\":[").append(records[0].text).append(",").append(records[1].text);
+    text.append("],\"best\":").append(best).append("}");
     line.error = recordFailed(records[0].digest) || recordFailed(records[1].digest);
     block.results = {};
     return line;
