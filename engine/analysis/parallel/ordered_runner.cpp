@@ -1,11 +1,11 @@
-// The pool behind runGroups and runOrdered: the groups of the window, each with a journal per
-// task, made as the window reaches them; a worker takes the first task in output order that
-// may start (the lead of a group, then its tasks once the lead has returned), so the work
-// nearest to the output goes first and later groups' leads fill the gaps.
+// The pool behind runGroups and runOrdered: a ring of the groups of the window, each with a
+// journal per task (its lead's, and those of the tasks after it once it has returned); a
+// worker takes the first task in output order that may start, so the work nearest to the
+// output goes first and later groups' leads fill the gaps.
 #include "analysis/parallel/ordered_runner.h"
 
 #include <algorithm>
-#include <deque>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -20,9 +20,11 @@ void Journal::append(int channel, std::string text, bool urgent) {
 
 class GroupRun {
  public:
-  GroupRun(std::size_t count, Window window, GroupWork& work)
-      : count_(count), window_(window), work_(work) {
-    while (groups_.size() < std::min(count_, window_.groups)) openGroup();
+  GroupRun(std::size_t count, Window window, Applied applied, GroupWork& work)
+      : count_(count), window_(window), byGroup_(applied == Applied::ByGroup),
+        leadsAlone_(work.leadsAlone()), work_(work),
+        ringSize_(std::min(count, window.groups)), ring_(new Group[ringSize_]) {
+    while (opened_ < ringSize_) openGroup();
   }
 
   ~GroupRun() { stopWorkers(); }
@@ -40,28 +42,35 @@ class GroupRun {
 
   void applyAll(GroupSink& sink) {
     for (std::size_t g = 0; g < count_; ++g) {
+      // Only this thread opens and closes groups, and a group's journals are all made before
+      // its lead's journal says it is done: the journals are reached without the lock.
+      Group& group = at(g);
+      if (byGroup_) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        groupEnded_.wait(lock, [&] { return group.known && group.ended > group.follow; });
+      }
       for (std::size_t task = 0;; ++task) {
-        Journal* journal;
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
-          Group& group = groups_.front();
-          if (task > 0 && task > group.follow) break;  // known: its lead has been applied
-          journal = &group.journals[task];
-        }
-        applyTask(g, task, *journal, sink);
+        applyTask(g, task, group.journal(task), sink);
+        bool last;
         {
           std::lock_guard<std::mutex> lock(mutex_);
           --started_;
+          last = task >= group.follow;  // known: its lead has been applied
+          if (last) {
+            --opened_;
+            ++head_;
+            if (opened_ > 0) startedAhead_ -= at(head_).next;  // now the group applied next
+            if (head_ + opened_ < count_) openGroup();
+          }
         }
-        room_.notify_one();  // room for one more task
+        // Room for one more task, or a new group's lead; applied by group, every task of the
+        // group applied next may start.
+        if (last && byGroup_)
+          room_.notify_all();
+        else
+          room_.notify_one();
+        if (last) break;
       }
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        groups_.pop_front();
-        ++head_;
-        if (head_ + groups_.size() < count_) openGroup();
-      }
-      room_.notify_all();  // a new group, and the next task to apply may start
     }
   }
 
@@ -82,52 +91,73 @@ class GroupRun {
     bool known = false;      // the lead has returned: `follow` holds
     std::size_t follow = 0;  // the tasks after the lead
     std::size_t next = 0;    // the next task to start (0: the lead)
-    std::deque<Journal> journals;  // one a task (a deque keeps them in place as it grows)
+    std::size_t ended = 0;   // tasks ended (counted when applied by group)
+    Journal lead;
+    std::unique_ptr<Journal[]> followers;  // made when the lead returns
     bool open() const { return next == 0 || (known && next <= follow); }
+    Journal& journal(std::size_t task) { return task == 0 ? lead : followers[task - 1]; }
   };
 
   const std::size_t count_;
   const Window window_;
+  const bool byGroup_;
+  const bool leadsAlone_;  // every group is known at once: its lead and nothing after it
   GroupWork& work_;
+  // The groups of the window in a ring: group g in place g % ringSize_, made again for the
+  // group after the window once its group has been applied.
+  const std::size_t ringSize_;
+  std::unique_ptr<Group[]> ring_;
   std::vector<std::thread> workers_;
 
   std::mutex mutex_;  // guards everything below but cancelled_
   std::condition_variable room_;
-  std::deque<Group> groups_;    // the groups head_ .. head_ + groups_.size() - 1
+  std::condition_variable groupEnded_;  // the calling thread waits on it when applying by group
+  std::size_t opened_ = 0;      // the groups head_ .. head_ + opened_ - 1 are in the ring
   std::size_t head_ = 0;        // the group being applied
   std::size_t firstOpen_ = 0;   // every group before it has started all its tasks
   std::size_t started_ = 0;     // tasks started and not yet applied
+  std::size_t startedAhead_ = 0;  // of them, those of the groups after the one being applied
   std::size_t leading_ = 0;     // leads running
   bool stop_ = false;
   std::atomic<bool> cancelled_{false};  // read by every task at each entry
 
+  Group& at(std::size_t g) { return ring_[g % ringSize_]; }
+
   void openGroup() {
-    groups_.emplace_back();
-    groups_.back().journals.emplace_back().cancelled_ = &cancelled_;
+    Group& group = at(head_ + opened_++);
+    group.known = leadsAlone_;
+    group.follow = group.next = group.ended = 0;
+    group.followers.reset();
+    group.lead.done_ = false;
+    group.lead.failure_ = nullptr;
+    group.lead.cancelled_ = &cancelled_;
   }
 
   // The first task in output order that may start, taken: false when none may now.
   bool take(std::size_t& g, std::size_t& task) {
     firstOpen_ = std::max(firstOpen_, head_);
-    while (firstOpen_ < head_ + groups_.size()) {
-      const Group& group = groups_[firstOpen_ - head_];
+    while (firstOpen_ < head_ + opened_) {
+      const Group& group = at(firstOpen_);
       if (group.known && group.next > group.follow) {
         ++firstOpen_;
         continue;
       }
       break;
     }
-    for (std::size_t i = firstOpen_ - head_; i < groups_.size(); ++i) {
-      Group& group = groups_[i];
+    for (std::size_t i = firstOpen_ - head_; i < opened_; ++i) {
+      Group& group = at(head_ + i);
       if (!group.open()) continue;  // its lead runs, or every task has started
       // A full window never holds the run up: the task applied next is started (a worker
       // takes tasks in output order, and a lead returns before it is applied), and applying
-      // it makes room for the next.
-      if (started_ >= window_.tasks) return false;
+      // it makes room for the next. Applied by group, the tasks of the group applied next are
+      // not counted: none of them is applied before all have ended.
+      const std::size_t waiting = byGroup_ ? startedAhead_ : started_;
+      if (waiting >= window_.tasks && !(byGroup_ && i == 0)) return false;
       g = head_ + i;
       task = group.next++;
       ++started_;
-      if (task == 0) ++leading_;
+      if (i != 0) ++startedAhead_;
+      if (task == 0 && !leadsAlone_) ++leading_;
       return true;
     }
     return false;
@@ -135,8 +165,10 @@ class GroupRun {
 
   // Every task has started, and no lead that runs can add more.
   bool allStarted() const {
-    return leading_ == 0 && head_ + groups_.size() == count_ &&
-           std::none_of(groups_.begin(), groups_.end(), [](const Group& g) { return g.open(); });
+    if (leading_ != 0 || head_ + opened_ != count_) return false;
+    for (std::size_t g = head_; g < head_ + opened_; ++g)
+      if (ring_[g % ringSize_].open()) return false;
+    return true;
   }
 
   void work(int w) {
@@ -148,7 +180,7 @@ class GroupRun {
         bool took = false;
         room_.wait(lock, [&] { return stop_ || (took = take(g, task)) || allStarted(); });
         if (stop_ || !took) return;
-        journal = &groups_[g - head_].journals[task];
+        journal = &at(g).journal(task);
       }
       std::exception_ptr failure;
       std::size_t follow = 0;
@@ -162,18 +194,25 @@ class GroupRun {
       } catch (...) {
         failure = std::current_exception();
       }
-      if (task == 0) {
+      // Told before the journal says the task is done: until then its group stays in place.
+      if ((task == 0 && !leadsAlone_) || byGroup_) {
+        bool groupEnded, wake = false;
         {
           std::lock_guard<std::mutex> lock(mutex_);
-          Group& group = groups_[g - head_];
-          if (failure) follow = 0;
-          for (std::size_t k = 0; k < follow; ++k)
-            group.journals.emplace_back().cancelled_ = &cancelled_;
-          group.follow = follow;
-          group.known = true;
-          --leading_;
+          Group& group = at(g);
+          if (task == 0 && !leadsAlone_) {
+            if (failure) follow = 0;
+            if (follow > 0) group.followers.reset(new Journal[follow]);
+            for (std::size_t k = 0; k < follow; ++k) group.followers[k].cancelled_ = &cancelled_;
+            group.follow = follow;
+            group.known = true;
+            --leading_;
+            wake = follow > 0 || allStarted();  // its tasks may start, or the workers end
+          }
+          groupEnded = ++group.ended > group.follow && group.known;
         }
-        room_.notify_all();  // its tasks may start, or the workers end
+        if (wake) room_.notify_all();
+        if (byGroup_ && groupEnded) groupEnded_.notify_one();
       }
       std::lock_guard<std::mutex> lock(journal->mutex_);
       journal->failure_ = failure;
@@ -201,11 +240,12 @@ class GroupRun {
   }
 };
 
-void runGroups(std::size_t count, int threads, Window window, GroupWork& work, GroupSink& sink) {
+void runGroups(std::size_t count, int threads, Window window, GroupWork& work, GroupSink& sink,
+               Applied applied) {
   if (count == 0) return;
   window.groups = std::max<std::size_t>(window.groups, 1);
   window.tasks = std::max<std::size_t>(window.tasks, 1);
-  GroupRun run(count, window, work);
+  GroupRun run(count, window, applied, work);
   run.start(std::max(threads, 1));
   run.applyAll(sink);  // on an exception the destructor cancels and joins the workers
 }
@@ -221,6 +261,7 @@ class SingleTasks : public GroupWork, public GroupSink {
     return 0;
   }
   void follow(int, std::size_t, std::size_t, Journal&) override {}
+  bool leadsAlone() const override { return true; }
   void apply(std::size_t k, std::size_t, const std::vector<Entry>& batch) override {
     sink_.apply(k, batch);
   }

@@ -78,6 +78,9 @@ class GroupWork {
   virtual ~GroupWork() = default;
   virtual std::size_t lead(int worker, std::size_t group, Journal& journal) = 0;
   virtual void follow(int worker, std::size_t group, std::size_t task, Journal& journal) = 0;
+  // True when every lead returns 0 (groups of one task): the pool then needs no word from a
+  // lead that has returned.
+  virtual bool leadsAlone() const { return false; }
 };
 
 // Where the output of the groups goes, on the calling thread, in order: group by group, task by
@@ -91,14 +94,21 @@ class GroupSink {
 
 // How far the workers may run ahead of the output applied: never more than `groups` groups
 // from the first group not applied in full, never more than `tasks` tasks started and not yet
-// applied. (These bound what finished tasks hold while they wait for their turn.)
+// applied (applied by group: in the groups after it). These bound what finished tasks hold
+// while they wait for their turn.
 struct Window {
   std::size_t groups = 1;
   std::size_t tasks = 1;
 };
 
+// When the calling thread applies the output of a task: as it comes (the entries of the first
+// unfinished task while it runs, as runOrdered does), or once every task of its group has
+// ended (the calling thread then wakes once a group, not once a task).
+enum class Applied { AsItComes, ByGroup };
+
 // Runs groups 0 .. count-1 on `threads` workers, each worker taking the first task in the
 // order of the output that may start; stops, cancels and rethrows as runOrdered does.
-void runGroups(std::size_t count, int threads, Window window, GroupWork& work, GroupSink& sink);
+void runGroups(std::size_t count, int threads, Window window, GroupWork& work, GroupSink& sink,
+               Applied applied = Applied::AsItComes);
 
 }  // namespace dravo::parallel

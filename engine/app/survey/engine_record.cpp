@@ -77,28 +77,31 @@ std::size_t valueEnd(std::string_view text, std::size_t from) {
   return text.size();
 }
 
-// The members of a JSON object (text without blanks): each key, without its quotes, and the
-// text of its value.
-std::vector<std::pair<std::string_view, std::string_view>> members(std::string_view object) {
-  std::vector<std::pair<std::string_view, std::string_view>> list;
-  for (std::size_t at = 1; at < object.size() && object[at] == '"';) {
-    const std::size_t keyEnd = valueEnd(object, at), value = keyEnd + 1;  // after the colon
-    const std::size_t end = valueEnd(object, value);
-    list.emplace_back(object.substr(at + 1, keyEnd - at - 2), object.substr(value, end - value));
-    at = end + 1;  // after the comma
+// The members of the object whose opening brace is at `at` in JSON text without blanks, each
+// handed to member(key, start), which returns where its value (starting at `start`) ends;
+// returns where the object ends. (Each value is read once, by member().)
+template <typename Member>
+std::size_t walkObject(std::string_view text, std::size_t at, Member member) {
+  ++at;
+  if (at < text.size() && text[at] == '}') return at + 1;
+  while (at < text.size() && text[at] == '"') {
+    const std::size_t keyEnd = valueEnd(text, at);  // its colon
+    at = member(text.substr(at + 1, keyEnd - at - 2), keyEnd + 1) + 1;  // after , or }
   }
-  return list;
+  return at;
 }
 
-// The values of a JSON array (text without blanks).
-std::vector<std::string_view> items(std::string_view array) {
-  std::vector<std::string_view> list;
-  for (std::size_t at = 1; at < array.size() && array[at] != ']';) {
-    const std::size_t end = valueEnd(array, at);
-    list.push_back(array.substr(at, end - at));
+// The values of the array whose opening bracket is at `at`, each handed to item(start), which
+// returns where it ends; returns where the array ends.
+template <typename Item>
+std::size_t walkArray(std::string_view text, std::size_t at, Item item) {
+  ++at;
+  if (at < text.size() && text[at] == ']') return at + 1;
+  for (;;) {
+    const std::size_t end = item(at);
+    if (end >= text.size() || text[end] != ',') return end + 1;
     at = end + 1;
   }
-  return list;
 }
 
 Json parsed(std::string_view text) { return Json::parse(text.begin(), text.end()); }
@@ -108,30 +111,39 @@ Json parsed(std::string_view text) { return Json::parse(text.begin(), text.end()
 // only passed over.
 Json digestOf(std::string_view record) {
   Json digest = Json::object();
-  for (const auto& [key, value] : members(record)) {
-    if (key == "input" || key == "error") digest[std::string(key)] = parsed(value);
-    if (key != "elements") continue;
-    Json elements = Json::array();
-    for (const std::string_view item : items(value)) {
-      Json element = Json::object();
-      for (const auto& [k, v] : members(item))
-        if (k == "element" || k == "pairs") element[std::string(k)] = parsed(v);
-      elements.push_back(std::move(element));
+  const auto skipped = [&](std::size_t start) { return valueEnd(record, start); };
+  walkObject(record, 0, [&](std::string_view key, std::size_t start) {
+    if (key == "elements") {
+      Json& elements = digest["elements"] = Json::array();
+      return walkArray(record, start, [&](std::size_t item) {
+        Json& element = elements.emplace_back(Json::object());
+        return walkObject(record, item, [&](std::string_view k, std::size_t at) {
+          const std::size_t end = skipped(at);
+          if (k == "element" || k == "pairs")
+            element[std::string(k)] = parsed(record.substr(at, end - at));
+          return end;
+        });
+      });
     }
-    digest["elements"] = std::move(elements);
-  }
+    const std::size_t end = skipped(start);
+    if (key == "input" || key == "error")
+      digest[std::string(key)] = parsed(record.substr(start, end - start));
+    return end;
+  });
   return digest;
 }
 
 // The first record of a results document (text without blanks), with its digest.
 std::optional<RecordJson> firstRecord(std::string_view document) {
-  for (const auto& [key, value] : members(document)) {
-    if (key != "records") continue;
-    const std::vector<std::string_view> records = items(value);
-    if (records.empty()) break;
-    return RecordJson{std::string(records.front()), digestOf(records.front())};
-  }
-  return std::nullopt;
+  std::optional<RecordJson> first;
+  walkObject(document, 0, [&](std::string_view key, std::size_t start) {
+    if (key != "records" || document.compare(start, 2, "[]") == 0) return valueEnd(document, start);
+    const std::string_view record =
+        document.substr(start + 1, valueEnd(document, start + 1) - start - 1);
+    first = RecordJson{std::string(record), digestOf(record)};
+    return document.size();  // nothing after it is wanted
+  });
+  return first;
 }
 
 class EngineRecord : public RecordTasks {

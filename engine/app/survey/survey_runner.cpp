@@ -270,11 +270,14 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
     head["input"] = lineInput(block.crystal, options_);
     const std::array<RecordJson, 2>& records = block.results;
     const Json digests = Json::array({records[0].digest, records[1].digest});
+    const std::string best = dumped(bestPairs(digests));
     FinishedLine line;
-    line.text = dumped(head);
-    line.text.pop_back();  // its closing brace
-    line.text += ",\"records\":[" + records[0].text + "," + records[1].text +
-                 "],\"best\":" + dumped(bestPairs(digests)) + "}";
+    std::string& text = line.text;
+    text = dumped(head);
+    text.pop_back();  // its closing brace
+    text.reserve(text.size() + records[0].text.size() + records[1].text.size() + best.size() + 24);
+    text.append(",\"records\":[").append(records[0].text).append(",").append(records[1].text);
+    text.append("],\"best\":").append(best).append("}");
     line.error = recordFailed(records[0].digest) || recordFailed(records[1].digest);
     block.results = {};
     return line;
@@ -313,11 +316,13 @@ SurveyTally exploreFiles(const std::vector<std::string>& files, const SurveyOpti
   Survey survey(files, options, services, done, write, progress);
   workers = std::max(workers, 1);
   // At most four files a worker past the file being written, and thirty-two tasks a worker
-  // started and not yet applied: finished files waiting for an earlier one stay few.
+  // started in the files after it: finished files waiting for an earlier one stay few. A
+  // file's lines are written once all its tasks have ended: the calling thread wakes once a
+  // file.
   const std::size_t perWorker = static_cast<std::size_t>(workers);
   const parallel::Window window{4 * perWorker, 32 * perWorker};
   try {
-    parallel::runGroups(files.size(), workers, window, survey, survey);
+    parallel::runGroups(files.size(), workers, window, survey, survey, parallel::Applied::ByGroup);
   } catch (const OutputFailed&) {
     SurveyTally tally = survey.tally();
     tally.outputFailed = true;

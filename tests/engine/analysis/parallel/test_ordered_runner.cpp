@@ -273,18 +273,20 @@ TEST(OrderedGroups, EntriesInOrderWhateverTheGroupSizes) {
     std::this_thread::yield();
     j.append(0, std::to_string(g) + "/" + std::to_string(t) + "b", false);
   };
-  for (int threads : {1, 2, 3, 8})
-    for (const Window window : {Window{1, 1}, Window{2, 3}, Window{3, 100}, Window{64, 64}}) {
-      Groups groups(
-          [&](std::size_t g, Journal& j) {
-            write(g, 0, j);
-            return sizes[g];
-          },
-          write);
-      runGroups(sizes.size(), threads, window, groups, groups);
-      EXPECT_EQ(groups.applied, serial) << threads << " threads, window " << window.groups
-                                        << "/" << window.tasks;
-    }
+  for (const Applied applied : {Applied::AsItComes, Applied::ByGroup})
+    for (int threads : {1, 2, 3, 8})
+      for (const Window window : {Window{1, 1}, Window{2, 3}, Window{3, 100}, Window{64, 64}}) {
+        Groups groups(
+            [&](std::size_t g, Journal& j) {
+              write(g, 0, j);
+              return sizes[g];
+            },
+            write);
+        runGroups(sizes.size(), threads, window, groups, groups, applied);
+        EXPECT_EQ(groups.applied, serial) << threads << " threads, window " << window.groups
+                                          << "/" << window.tasks;
+        EXPECT_EQ(groups.ended.size(), serial.size() / 2);
+      }
 }
 
 TEST(OrderedGroups, LaterLeadsRunBesideTheTasksOfAnEarlierGroup) {
@@ -352,6 +354,38 @@ TEST(OrderedGroups, NoTaskStartsBeyondEitherWindow) {
   }
 }
 
+TEST(OrderedGroups, ByGroupAGroupIsAppliedOnceAllItsTasksHaveEnded) {
+  // Groups larger than the tasks window among them: the tasks of the group applied next are
+  // not held back by it, and its output is applied only once every task of it has ended.
+  const std::vector<std::size_t> sizes = {50, 3, 0, 20, 1, 7};
+  std::vector<std::atomic<std::size_t>> ended(sizes.size());
+  class Checked : public Groups {
+   public:
+    using Groups::Groups;
+    std::function<void(std::size_t)> onApply;
+    void apply(std::size_t g, std::size_t t, const std::vector<Entry>& batch) override {
+      onApply(g);
+      Groups::apply(g, t, batch);
+    }
+  } groups(
+      [&](std::size_t g, Journal& j) {
+        j.append(0, std::to_string(g));
+        ++ended[g];
+        return sizes[g];
+      },
+      [&](std::size_t g, std::size_t, Journal& j) {
+        j.append(0, std::to_string(g));
+        ++ended[g];
+      });
+  groups.onApply = [&](std::size_t g) { EXPECT_EQ(ended[g].load(), sizes[g] + 1) << g; };
+  for (int threads : {1, 4}) {
+    groups.applied.clear();
+    for (auto& e : ended) e = 0;
+    runGroups(sizes.size(), threads, Window{2, 4}, groups, groups, Applied::ByGroup);
+    EXPECT_EQ(groups.applied.size(), 50u + 3 + 20 + 1 + 7 + sizes.size());
+  }
+}
+
 TEST(OrderedGroups, AFailingLeadEndsTheRunThere) {
   Groups groups(
       [](std::size_t g, Journal& j) -> std::size_t {
@@ -365,8 +399,7 @@ TEST(OrderedGroups, AFailingLeadEndsTheRunThere) {
   EXPECT_THROW(runGroups(10, 3, Window{4, 8}, groups, groups), Stop);
   std::vector<std::string> expected;
   for (std::size_t g = 0; g < 4; ++g)
-    for (const std::string& e : {std::to_string(g), std::to_string(g) + "/1", std::to_string(g) + "/2"})
-      expected.push_back(e);
+    for (const char* task : {"", "/1", "/2"}) expected.push_back(std::to_string(g) + task);
   expected.push_back("4");
   EXPECT_EQ(groups.applied, expected);
 }

@@ -175,8 +175,8 @@ TEST(SurveyInProcess, AsOneCallTheLinesOfTheCommandLine) {
   EXPECT_TRUE(two.outputFailed);
   EXPECT_EQ(two.lines, 1u);  // the second was refused
   EXPECT_EQ(taken, 2u);
-  EXPECT_THROW(surveyLines(options, [](const std::string&) -> bool { throw std::range_error("stop"); }),
-               std::range_error);
+  const WriteLine throwing = [](const std::string&) -> bool { throw std::range_error("stop"); };
+  EXPECT_THROW(surveyLines(options, throwing), std::range_error);
 }
 
 // A fresh directory, removed at the end of the test.
