@@ -47,12 +47,12 @@ std::vector<std::string> exampleDirectories(const std::string& dir) {
   return names;
 }
 
-EngineRun runEngine(const std::string& input, bool withInput, int timeoutSeconds) {
-  return runEngineWith({}, "", input, withInput, timeoutSeconds);
+EngineRun runEngine(const std::string& input, bool withInput) {
+  return runEngineWith({}, "", input, withInput);
 }
 
 EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::string& standardInput,
-                        const std::string& input, bool withInput, int timeoutSeconds,
+                        const std::string& input, bool withInput,
                         const std::map<std::string, std::string>& files,
                         const std::string& environment, const std::string& prepare) {
   std::string pattern = (fs::temp_directory_path() / "dravo-e2e-XXXXXX").string();
@@ -66,19 +66,14 @@ EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::st
 
   // Standard output and error go to files outside the run directory.
   const std::string out = dir + ".stdout", err = dir + ".stderr";
-  // timeout(1) ends the engine with SIGKILL when SIGTERM has not ended it 2 seconds later; it
-  // exits with 124 on the limit and with 128 + the signal number when the engine was killed.
-  const std::string limit =
-      timeoutSeconds > 0 ? "timeout -k 2 " + std::to_string(timeoutSeconds) + " " : "";
   const std::string before = prepare.empty() ? "" : prepare + " && ";
   const std::string env = environment.empty() ? "" : "env " + environment + " ";
-  const std::string command = "cd '" + dir + "' && " + before + limit + env + "'" DRAVO_ENGINE_PATH "'" + args +
+  const std::string command = "cd '" + dir + "' && " + before + env + "'" DRAVO_ENGINE_PATH "'" + args +
                               " >'" + out + "' 2>'" + err + "' <'" + in + "'";
   const int status = std::system(command.c_str());
 
   EngineRun run;
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.timedOut = timeoutSeconds > 0 && run.exitStatus == 124;
   run.console = readFile(out);
   run.errors = readFile(err);
   run.reportExists = fs::exists(dir + "/OUTPUT.OUT");

@@ -18,20 +18,18 @@ struct EngineRun {
   bool reportExists = false;
   std::vector<std::string> files;  // names in the directory after the run, sorted
   std::map<std::string, std::string> contents;  // every file in the directory, by name
-  bool timedOut = false;  // stopped after the time limit (exitStatus is then 124)
 };
 
 // Writes `input` as INPUT.IN (unless `withInput` is false), runs the engine, removes the
-// directory afterwards. A positive `timeoutSeconds` stops the engine after that many seconds
-// (timeout(1)); an engine killed by a signal gives an exit status above 128.
-EngineRun runEngine(const std::string& input, bool withInput = true, int timeoutSeconds = 0);
+// directory afterwards; waits for the engine to end (a hang is caught by the test's own time-out
+// in CTest). An engine killed by a signal gives an exit status of -1.
+EngineRun runEngine(const std::string& input, bool withInput = true);
 // The same with command-line arguments (without single quotes in them) and a text on standard
 // input (runEngine gives an empty one); `files` are written into the directory (name, content)
 // before the run; `environment` holds assignments for the engine ("NAME=value ..."), `prepare`
 // a shell command run in the directory before it.
 EngineRun runEngineWith(const std::vector<std::string>& arguments, const std::string& standardInput,
                         const std::string& input = "", bool withInput = false,
-                        int timeoutSeconds = 0,
                         const std::map<std::string, std::string>& files = {},
                         const std::string& environment = "", const std::string& prepare = "");
 

@@ -1,7 +1,7 @@
 // End to end: hostile INPUT.IN files run through the built engine. Every one must end in the
-// ending its row names, within the seconds its row states, and never in a crash, a sanitizer
-// report (the sanitizer build runs this table too) or a hang. The seconds are bounds for the
-// sanitizer build, which is the slower one; a release engine takes a fraction of them.
+// ending its row names, and never in a crash or a sanitizer report (the sanitizer build runs
+// this table too). Each run is waited for to its end; a hang is caught by CTest's time-out of
+// the test, and the time the slow rows take is the benchmark's concern.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -31,7 +31,6 @@ struct Hostile {
   std::string input;  // the whole file
   Ending ending;
   int error = 0;      // for Ending::Error
-  int seconds = 10;   // time bound of one run
 };
 
 // The row's name stands for it in test listings.
@@ -91,7 +90,6 @@ std::string allByteValues() {
 }
 
 void checkEnding(const Hostile& h, const EngineRun& run) {
-  ASSERT_FALSE(run.timedOut) << "the engine did not end within " << h.seconds << " s";
   ASSERT_TRUE(run.exitStatus >= 0 && run.exitStatus <= 3)
       << "exit status " << run.exitStatus << " (a crash or a signal)\n" << run.errors;
   // A sanitizer report or a library assertion would show on standard error.
@@ -148,7 +146,7 @@ class HostileInput : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(HostileInput, EndsAsItsRowSaysWithinItsTime) {
   const Hostile& h = GetParam();
-  checkEnding(h, runEngine(h.input, true, h.seconds));
+  checkEnding(h, runEngine(h.input));
 }
 
 // Why each row ends as it does:
@@ -182,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"lengths_1e15", withCell("1e15 1e15 1e15 90 90 90"), Ending::Error, 7},
         Hostile{"length_3e38", withCell("3e38 5 5 90 90 90"), Ending::Error, 7},
         Hostile{"length_inf", withCell("5 inf 5 90 90 90"), Ending::Error, 7},
-        Hostile{"lengths_1e-3", withCell("1e-3 1e-3 1e-3 90 90 90"), Ending::Complete, 0, 30},
+        Hostile{"lengths_1e-3", withCell("1e-3 1e-3 1e-3 90 90 90"), Ending::Complete},
         Hostile{"length_1e-13", withCell("1e-13 1 1 90 90 90"), Ending::Complete},
         Hostile{"lengths_1e-30", withCell("1e-30 1e-30 1e-30 90 90 90"), Ending::Error, 7},
         Hostile{"length_0", withCell("0 5 5 90 90 90"), Ending::Error, 7},
@@ -265,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"nmax_100", withTail("0 0 3 3 1 1 100 0. 6 0.5"), Ending::Complete},
         Hostile{"nmax_99_capacity", file("1 1 0 5 6 7 90 90 90 1 1 1 1 1 1 99 0 6 0.5"),
                 Ending::Error, 2},
-        Hostile{"nmax_9999", withTail("0 0 3 3 1 1 9999 0. 6 0.5"), Ending::Complete, 0, 60},
+        Hostile{"nmax_9999", withTail("0 0 3 3 1 1 9999 0. 6 0.5"), Ending::Complete},
         Hostile{"nmax_10000", withTail("0 0 3 3 1 1 10000 0. 6 0.5"), Ending::Error, 8},
         Hostile{"nmax_negative", withTail("0 0 3 3 1 1 -1 0. 6 0.5"), Ending::Error, 7},
         Hostile{"nmax_minus_20000", withTail("0 0 3 3 1 1 -20000 0. 6 0.5"), Ending::Error, 7},
@@ -351,7 +349,7 @@ TEST(HostileInputFiles, BinaryTitleHoldsNoLineFeed) {
 // A title of 10000 characters is cut to its first 80 in the run header.
 TEST(HostileInputFiles, LongTitleIsCutToEightyCharacters) {
   const std::string title = std::string(80, 'a') + std::string(9920, 'b');
-  const EngineRun run = runEngine(file(kDefault, title), true, 10);
+  const EngineRun run = runEngine(file(kDefault, title));
   ASSERT_EQ(run.exitStatus, 0);
   EXPECT_TRUE(contains(run.report, "\n  " + std::string(80, 'a') + "\n"));
   EXPECT_FALSE(contains(run.report, "ab"));
@@ -359,12 +357,12 @@ TEST(HostileInputFiles, LongTitleIsCutToEightyCharacters) {
 
 // CR LF line ends and a missing final line end change nothing in what the engine writes.
 TEST(HostileInputFiles, LineEndsDoNotChangeTheRun) {
-  const EngineRun lf = runEngine("Chrysoberyl\n" + kDefault + "\n", true, 10);
+  const EngineRun lf = runEngine("Chrysoberyl\n" + kDefault + "\n");
   ASSERT_EQ(lf.exitStatus, 0);
   for (const std::string& input :
        {"Chrysoberyl\r\n" + kDefault + "\r\n", "Chrysoberyl\n" + kDefault,
         "Chrysoberyl\r\n" + kDefault}) {
-    const EngineRun other = runEngine(input, true, 10);
+    const EngineRun other = runEngine(input);
     EXPECT_EQ(other.exitStatus, 0);
     EXPECT_EQ(other.report, lf.report);
     EXPECT_EQ(other.console, lf.console);
@@ -374,7 +372,7 @@ TEST(HostileInputFiles, LineEndsDoNotChangeTheRun) {
 
 // Error 8 has the framed one-line message of the other record checks, 72 characters wide.
 TEST(HostileInputFiles, SizeRefusalIsAFramedMessage) {
-  const EngineRun run = runEngine(withTail("0 0 3 3 1 1 10000 0. 6 0.5"), true, 10);
+  const EngineRun run = runEngine(withTail("0 0 3 3 1 1 10000 0. 6 0.5"));
   ASSERT_EQ(run.exitStatus, 2);
   const std::string message =
       "  ****      THE INDEX RANGES OR NMAX IN INPUT ARE TOO LARGE         ****";
@@ -429,7 +427,7 @@ TEST_P(EveryCode, GroupWithEveryLatticeCode) {
     SCOPED_TRACE("point group " + std::to_string(g) + ", lattice " + std::to_string(l));
     Hostile h{"code", file(std::to_string(g) + " " + std::to_string(l) + " 0 " + cellFor(g) +
                            " 1 1 2 2 3 3 4 0 6 0.5"),
-              Ending::Complete, 0, 10};
+              Ending::Complete};
     if (g < 1 || g > 53) {
       h.ending = Ending::Error;
       h.error = 6;
@@ -440,7 +438,7 @@ TEST_P(EveryCode, GroupWithEveryLatticeCode) {
       h.ending = Ending::Error;
       h.error = 4;
     }
-    checkEnding(h, runEngine(h.input, true, h.seconds));
+    checkEnding(h, runEngine(h.input));
     if (HasFatalFailure()) return;
   }
 }

@@ -92,7 +92,7 @@ EngineRun runWith(const std::string& input, const std::string& arguments,
   std::vector<std::string> args;
   std::istringstream words(arguments);
   for (std::string w; words >> w;) args.push_back(w);
-  return runEngineWith(args, "", input, true, 0, {}, environment, prepare);
+  return runEngineWith(args, "", input, true, {}, environment, prepare);
 }
 
 class ParallelRun : public ::testing::TestWithParam<Input> {};

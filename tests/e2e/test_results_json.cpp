@@ -256,11 +256,11 @@ TEST(Results, ARecordThatCannotBeReadHasNoInput) {
 }
 
 TEST(Results, AnOldDocumentIsRemovedAndNoneIsLeftWithoutAReport) {
-  const EngineRun run = runEngineWith({}, "", kChrysoberyl, true, 0, {{"OUTPUT.json", "stale"}});
+  const EngineRun run = runEngineWith({}, "", kChrysoberyl, true, {{"OUTPUT.json", "stale"}});
   EXPECT_NE(run.results, "stale");
   EXPECT_EQ(parse(run.results)["format"], "dravolimetry-results");
   // No INPUT.IN: no report is written, and no document either.
-  const EngineRun none = runEngineWith({}, "", "", false, 0, {{"OUTPUT.json", "stale"}});
+  const EngineRun none = runEngineWith({}, "", "", false, {{"OUTPUT.json", "stale"}});
   EXPECT_FALSE(none.reportExists);
   EXPECT_EQ(none.results, "stale");  // left with the report it belongs to, untouched
 }

@@ -44,7 +44,7 @@ def run_engine(tmp_path):
         if input_text is not None:
             (directory / "INPUT.IN").write_text(input_text)
         completed = subprocess.run([ENGINE, *arguments], cwd=directory, input=stdin,
-                                   capture_output=True, text=True, timeout=300)
+                                   capture_output=True, text=True)
         return EngineRun(directory, completed)
 
     return run

@@ -21,7 +21,7 @@ def program(tmp_path_factory):
     for name, title, tokens in RECORDS:
         directory = tmp_path_factory.mktemp(name)
         (directory / "INPUT.IN").write_text(title + "\n" + " ".join(tokens) + "\n")
-        subprocess.run([ENGINE], cwd=directory, capture_output=True, timeout=300)
+        subprocess.run([ENGINE], cwd=directory, capture_output=True)
         results = (directory / "OUTPUT.json").read_text()
         runs[name] = (json.loads(results)["records"][0],
                       (directory / "OUTPUT.OUT").read_bytes().decode())

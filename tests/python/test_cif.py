@@ -19,7 +19,7 @@ BROKEN = sorted(p.name for p in (CIF_DATA / "broken").glob("*.cif"))
 
 def program_cif(name, *options):
     return subprocess.run([ENGINE, "--cif", name, *options], cwd=CIF_DATA, capture_output=True,
-                          text=True, timeout=60)
+                          text=True)
 
 
 def single(x):

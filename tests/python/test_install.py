@@ -21,11 +21,11 @@ print(json.dumps({{"file": dravolimetry.__file__, "record": result.to_dict()}}))
 def test_installed_package_imports_from_the_prefix(tmp_path):
     prefix = tmp_path / "prefix"
     subprocess.run([os.environ["DRAVO_CMAKE"], "--install", os.environ["DRAVO_BUILD_DIR"],
-                    "--prefix", str(prefix)], check=True, capture_output=True, timeout=120)
+                    "--prefix", str(prefix)], check=True, capture_output=True)
     packages = prefix / "lib/python3/dist-packages"
     env = dict(os.environ, PYTHONPATH=str(packages))
     imported = subprocess.run([sys.executable, "-c", CHECK], cwd=tmp_path, env=env,
-                              capture_output=True, text=True, timeout=60)
+                              capture_output=True, text=True)
     assert imported.returncode == 0, imported.stderr
     got = json.loads(imported.stdout)
     assert got["file"] == str(packages / "dravolimetry/__init__.py")

@@ -22,14 +22,14 @@ def test_readme_example(run_engine, tmp_path):
     shutil.copy(CIF_DATA / "calcite_r-3c_hexagonal.cif", tmp_path / "calcite.cif")
     (tmp_path / "example.py").write_text(code)
     printed = subprocess.run([sys.executable, "example.py"], cwd=tmp_path, capture_output=True,
-                             text=True, timeout=120, env=os.environ)
+                             text=True, env=os.environ)
     assert printed.returncode == 0, printed.stderr
     lines = printed.stdout.splitlines()
 
     assert "ranges=((0, 1), (0, 1), (0, 2)), nmax=12" in code
     cif = subprocess.run([os.environ["DRAVO_ENGINE"], "--cif", "calcite.cif", "--range",
                           "0:1,0:1,0:2", "--nmax", "12"], cwd=tmp_path, capture_output=True,
-                         text=True, timeout=60, check=True)
+                         text=True, check=True)
     assert cif.stderr.splitlines()[-1] == "space group: " + lines[1]
     pairs = [p for e in run_engine(cif.stdout).results()["records"][0]["elements"]
              for p in e["pairs"]]

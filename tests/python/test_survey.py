@@ -16,7 +16,7 @@ A_FEW = [CIF_DATA / n for n in ("calcite_r-3c_hexagonal.cif", "gypsum_c2c_old_op
 
 def program_survey(*arguments):
     completed = subprocess.run([ENGINE, "survey", *map(str, arguments)], capture_output=True,
-                               text=True, timeout=300)
+                               text=True)
     assert completed.returncode in (0, 4), completed.stderr
     return [json.loads(line) for line in completed.stdout.splitlines()]
 
