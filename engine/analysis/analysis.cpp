@@ -114,27 +114,36 @@ std::optional<Error> check(const Record& record) {
   return checkRecord(record, setUpRecord(record));
 }
 
-RecordResult analyse(const Record& record, const AnalysisOptions& options) {
-  RecordResult result;
+PreparedRecord prepareRecord(const Record& record) {
+  PreparedRecord prepared;
+  RecordResult& result = prepared.result;
   result.run = setUpRecord(record);
   if (result.run.listing) {  // the table listing, whatever the other values are
     result.listing = true;
-    return result;
+    return prepared;
   }
   result.error = checkRecord(record, result.run);
-  if (result.error) return result;
+  if (result.error) return prepared;
   result.cell = deriveCell(result.run);
+  prepared.tasks = listElements(result.run);
+  return prepared;
+}
+
+RecordResult analyse(const Record& record, const AnalysisOptions& options) {
+  PreparedRecord prepared = prepareRecord(record);
+  RecordResult& result = prepared.result;
+  if (!result.cell) return std::move(result);  // the listing, or a failed check
 
   CollectingSink collecting(result.elements);
   ElementSink& sink = options.sink ? *options.sink : collecting;
   sink.begin(result);
-  const std::vector<ElementTask> tasks = listElements(result.run);
+  const std::vector<ElementTask>& tasks = prepared.tasks;
   RecordWork work(result.run, result.cell->m, tasks, options.observer, sink, result);
   if (options.threads > 1 && work.explored() > 1)
     exploreInParallel(tasks.size(), options.threads, work);
   else
     exploreInOrder(tasks.size(), work);
-  return result;
+  return std::move(result);  // a member of `prepared`: moved, not copied
 }
 
 }  // namespace dravo

@@ -28,6 +28,16 @@ std::vector<ReportedPair> reportedPairs(const RunParams& run, const ElementResul
 // The elements of the record's ranges in visiting order, each with the reason it is set aside.
 std::vector<ElementTask> listElements(const RunParams& run);
 
+// A record up to the exploration of its elements: set up, checked (the table listing and a
+// failed check end it there, with no elements), its cell derived and its elements listed in
+// visiting order. analyse() and the survey, which explores the elements in its own pool, start
+// from it.
+struct PreparedRecord {
+  RecordResult result;
+  std::vector<ElementTask> tasks;
+};
+PreparedRecord prepareRecord(const Record& record);
+
 // The exploration of one element: a function of the run, the cell and the element alone (its
 // working records are its own), so that elements can be explored side by side. An element set
 // aside is not explored (the observer hears nothing of it).

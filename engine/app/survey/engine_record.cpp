@@ -156,17 +156,10 @@ class EngineRecord : public RecordTasks {
     const RecordRead got = reader.read(read);
     if (got.kind == RecordRead::Kind::Unreadable) run_.unreadable = got.fault;
     if (got.kind != RecordRead::Kind::Record) return;
-    const Record record = recordOf(read, run_.title);
-    RecordResult& r = run_.records.emplace_back();
-    r.run = setUpRecord(record);
-    if (r.run.listing) {
-      r.listing = true;
-      return;
-    }
-    r.error = checkRecord(record, r.run);
-    if (r.error) return;
-    r.cell = deriveCell(r.run);
-    tasks_ = listElements(r.run);
+    PreparedRecord prepared = prepareRecord(recordOf(read, run_.title));
+    run_.records.push_back(std::move(prepared.result));
+    if (!run_.records.back().cell) return;  // the listing, or a failed check
+    tasks_ = std::move(prepared.tasks);
     elements_.resize(tasks_.size());
     for (std::size_t k = 0; k < tasks_.size(); ++k) {
       if (tasks_[k].skipped == SkipReason::None)
