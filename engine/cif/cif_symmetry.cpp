@@ -177,6 +177,44 @@ bool shrinksTheCell(const std::string& hall) {
   return std::abs(cob.det_rot()) < kUnit;
 }
 
+// gemmi adds a screw subscript of a Hall symbol's rotation (the 1 of "3*1") along the rotation's
+// principal axis, x, y or z, and a diagonal axis (', ", * or one implied by the rotations before
+// it) has none: the translation is then written before the start of its array. Such a symbol is
+// not a Hall symbol, and it is refused before gemmi reads it. The walk is gemmi's own: words end
+// at a blank, a tab or '_', the lattice symbol is one letter, a word "1" is skipped.
+bool hasScrewOffAPrincipalAxis(const std::string& hall) {
+  auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '_'; };
+  const char* p = hall.c_str();
+  while (blank(*p)) ++p;
+  if (*p == '-') ++p;
+  while (blank(*p)) ++p;
+  if (*p == '\0') return false;  // no lattice symbol: gemmi says so
+  ++p;
+  int position = 0, previousOrder = 0;
+  while (true) {
+    while (blank(*p)) ++p;
+    if (*p == '\0' || *p == '(') return false;
+    const char* end = p;
+    while (*end != '\0' && !blank(*end)) ++end;
+    ++position;
+    if (p[0] != '1' || (p[1] != ' ' && p[1] != '\0')) {
+      const char* q = p + (*p == '-');
+      const int order = *q - '0';
+      bool screw = false, principal = false, diagonal = false;
+      for (const char* r = q + 1; r < end; ++r) {
+        screw = screw || (*r >= '1' && *r <= '5');
+        principal = principal || *r == 'x' || *r == 'y' || *r == 'z';
+        diagonal = diagonal || *r == '\'' || *r == '"' || *r == '*';
+      }
+      const bool impliedPrincipal =
+          position == 1 || (position == 2 && order == 2 && (previousOrder == 2 || previousOrder == 4));
+      if (screw && !principal && (diagonal || !impliedPrincipal)) return true;
+      previousOrder = order;
+    }
+    p = end;
+  }
+}
+
 Candidate fromHall(const Found& found) {
   Candidate c = candidate(Source::Hall, found.tag, found.values.front());
   if (!isPlausibleSymmetryText(c.text)) {
@@ -185,6 +223,11 @@ Candidate fromHall(const Found& found) {
     return c;
   }
   try {
+    if (hasScrewOffAPrincipalAxis(c.text)) {
+      c.problem = "the Hall symbol '" + c.text +
+                  "' cannot be read (a screw subscript on an axis that is not x, y or z)";
+      return c;
+    }
     if (shrinksTheCell(c.text)) {
       c.problem = "the Hall symbol '" + c.text + "' has a change of basis to a smaller cell";
       return c;

@@ -1,6 +1,7 @@
 // Every test CIF of data/ against the record it must give: point-group row, lattice code and
 // cell written out by hand from the space group's setting; the record passes the record checks
 // and the INPUT.IN text reads back to the same values with the engine's reader.
+#include <gemmi/symmetry.hpp>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -258,12 +259,30 @@ TEST(CifHostile, TextsGiveAMessage) {
        "has a change of basis to a smaller cell"},
       {"data_x\n" + cell + "_space_group_name_Hall 'P 6 4x'\n",
        "does not describe a crystallographic group"},
+      // Screw subscripts on a diagonal axis, given or implied, and on a one-fold axis.
+      {"data_x\n" + cell + "_space_group_name_Hall 'P 3*1 -2'\n", "a screw subscript"},
+      {"data_x\n" + cell + "_space_group_name_Hall 'P 3* -24'\n", "a screw subscript"},
+      {"data_x\n" + cell + "_space_group_name_Hall \"-I 2bd'2\"\n", "a screw subscript"},
+      {"data_x\n" + cell + "_space_group_name_Hall 'P 2_12'\n", "a screw subscript"},
   };
   for (const auto& [text, message] : kCases) {
     const ImportResult r = importCif(text, "h.cif", {});
     ASSERT_TRUE(std::holds_alternative<CifFailure>(r)) << message;
     EXPECT_TRUE(test::contains(std::get<CifFailure>(r).message, message))
         << std::get<CifFailure>(r).message;
+  }
+}
+
+// No Hall symbol of the space-group table is taken for one with a misplaced screw subscript.
+TEST(CifHostile, EveryTabulatedHallSymbolPassesTheScrewCheck) {
+  for (const gemmi::SpaceGroup& sg : gemmi::spacegroup_tables::main) {
+    const std::string text = "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                             "_space_group_name_Hall '" + std::string(sg.hall) + "'\n";
+    const ImportResult r = importCif(text, "h.cif", {});
+    if (const auto* failure = std::get_if<CifFailure>(&r)) {
+      EXPECT_FALSE(test::contains(failure->message, "screw subscript")) << sg.hall;
+    }
   }
 }
 
