@@ -8,13 +8,14 @@
 namespace dravo {
 
 struct ElementRenderer::Impl {
+  JsonLayout layout;
   std::ostringstream console;
   std::stringbuf reportText;
   LineCountingBuffer counter{&reportText};  // the lines of the report text, across elements
   std::ostream report{&counter};
   Output out{console, &report};
 
-  Impl() {
+  explicit Impl(JsonLayout l) : layout(l) {
     console.imbue(std::locale::classic());
     report.imbue(std::locale::classic());
   }
@@ -25,7 +26,7 @@ struct ElementRenderer::Impl {
   }
 };
 
-ElementRenderer::ElementRenderer() : impl_(std::make_unique<Impl>()) {}
+ElementRenderer::ElementRenderer(JsonLayout layout) : impl_(std::make_unique<Impl>(layout)) {}
 
 ElementRenderer::~ElementRenderer() = default;
 
@@ -49,7 +50,7 @@ RenderedElement ElementRenderer::render(const RunParams& run, const ElementResul
   done.console = s.takeConsole();
   done.report = s.reportText.str();
   s.reportText.str(std::string());
-  done.results = resultsEntry(run, r, lines);
+  done.results = resultsEntry(run, r, lines, s.layout);
   return done;
 }
 

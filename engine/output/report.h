@@ -72,6 +72,10 @@ void writeElementReport(const RunParams& run, const ElementResult& r, const Outp
 // The twinning type named for a pair, without "TWINNING BY " and the padding.
 std::string twinningName(int twtype);
 
+// How the text of OUTPUT.json is laid out: indented as the file is written, or compact (no
+// blank or line end between tokens) as a line of a survey holds a record.
+enum class JsonLayout { Indented, Compact };
+
 // An element's entry of OUTPUT.json rendered as text, ready to take its place in the document:
 // the text around the report lines it names (that of the element, then one per twin lattice
 // block), and those lines counted from 1 at the first line of the element's own report text
@@ -83,7 +87,8 @@ struct ResultsEntry {
 
 // The entry of element result `r` whose report text puts its lines at `lines` (counted as
 // above).
-ResultsEntry resultsEntry(const RunParams& run, const ElementResult& r, const ElementLines& lines);
+ResultsEntry resultsEntry(const RunParams& run, const ElementResult& r, const ElementLines& lines,
+                          JsonLayout layout = JsonLayout::Indented);
 
 // Everything an element writes after its exploration, rendered as text: what the run writes to
 // the console and to the report, and its OUTPUT.json entry.
@@ -98,7 +103,7 @@ struct RenderedElement {
 // per thread: it keeps the field lists it has parsed.
 class ElementRenderer {
  public:
-  ElementRenderer();
+  explicit ElementRenderer(JsonLayout layout = JsonLayout::Indented);
   ~ElementRenderer();
   ElementRenderer(const ElementRenderer&) = delete;
   ElementRenderer& operator=(const ElementRenderer&) = delete;
@@ -118,7 +123,7 @@ class ElementRenderer {
 class ResultsDocument {
  public:
   static constexpr int VERSION = 1;
-  ResultsDocument();
+  explicit ResultsDocument(JsonLayout layout = JsonLayout::Indented);
   ~ResultsDocument();
   ResultsDocument(const ResultsDocument&) = delete;
   ResultsDocument& operator=(const ResultsDocument&) = delete;
@@ -160,7 +165,8 @@ OutputText closingText();  // the console's last lines after every record was pr
 // together (the entry of each element on the lines of the report where its text stands).
 class RunWriter {
  public:
-  RunWriter(std::ostream& console, std::streambuf* report);
+  RunWriter(std::ostream& console, std::streambuf* report,
+            JsonLayout layout = JsonLayout::Indented);
   RunWriter(const RunWriter&) = delete;
   RunWriter& operator=(const RunWriter&) = delete;
 
@@ -196,7 +202,7 @@ struct RunText {
   std::optional<std::string> lambda;
   int exitStatus = 0;
 };
-RunText renderRun(const RunResults& run);
+RunText renderRun(const RunResults& run, JsonLayout layout = JsonLayout::Indented);
 
 
 // ---- LAMBDA.OUT (lambda_text.cpp) ----------------------------------------------------------

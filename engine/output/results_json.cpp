@@ -6,7 +6,9 @@
 #include <string_view>
 #include <nlohmann/json.hpp>
 
+#include "analysis/stages.h"
 #include "output/report.h"
+#include "output/results_summary.h"
 
 namespace dravo {
 
@@ -128,25 +130,9 @@ json twinLattice(const TwinLatticeBlock& b, long line) {
   return t;
 }
 
-json elementJson(const RunParams& run, const ElementResult& r, const ElementLines& lines) {
-  const ElementTask& task = r.task;
-  const bool explored = task.skipped == SkipReason::None;
-  json e;
-  e["element"] = triple(task.skipped == SkipReason::Repeat ? task.visited : task.element.elem);
-  if (task.skipped == SkipReason::Repeat) e["same_as"] = triple(task.element.elem);
-  const bool primitiveKnown = explored || task.skipped == SkipReason::Multiple;
-  e["element_primitive"] =
-      run.latt != 1 && primitiveKnown ? triple(task.element.pelem) : json(nullptr);
-  e["kind"] = kindName(run.kind);
-  const char* skip = skipName(task.skipped);
-  e["skipped"] = skip ? json(skip) : json(nullptr);
-  e["report_line"] = lineOrNull(lines.element);
-  e["itls"] = r.itls;
-  e["fixed_region"] = r.fixedRegion ? json(*r.fixedRegion) : json(nullptr);
-
-  // The pairs as the pair list prints them, each with the twinning type the report names.
+// The pairs as the pair list prints them, each with the twinning type the report names.
+json pairsJson(const ElementResult& r) {
   json pairs = json::array();
-  const int npairs = static_cast<int>(r.reported.size());
   for (const ReportedPair& p : r.reported)
     pairs.push_back({{"plane", triple(p.plane)},
                      {"direction", triple(p.direction)},
@@ -158,7 +144,31 @@ json elementJson(const RunParams& run, const ElementResult& r, const ElementLine
                      {"cif_lattice_type", p.law.cifLatticeType.empty()
                                               ? json(nullptr)
                                               : json(std::string(p.law.cifLatticeType))}});
-  e["pairs"] = pairs;
+  return pairs;
+}
+
+json shownElement(const ElementTask& task) {
+  return triple(task.skipped == SkipReason::Repeat ? task.visited : task.element.elem);
+}
+
+json elementJson(const RunParams& run, const ElementResult& r, const ElementLines& lines) {
+  const ElementTask& task = r.task;
+  const bool explored = task.skipped == SkipReason::None;
+  json e;
+  e["element"] = shownElement(task);
+  if (task.skipped == SkipReason::Repeat) e["same_as"] = triple(task.element.elem);
+  const bool primitiveKnown = explored || task.skipped == SkipReason::Multiple;
+  e["element_primitive"] =
+      run.latt != 1 && primitiveKnown ? triple(task.element.pelem) : json(nullptr);
+  e["kind"] = kindName(run.kind);
+  const char* skip = skipName(task.skipped);
+  e["skipped"] = skip ? json(skip) : json(nullptr);
+  e["report_line"] = lineOrNull(lines.element);
+  e["itls"] = r.itls;
+  e["fixed_region"] = r.fixedRegion ? json(*r.fixedRegion) : json(nullptr);
+
+  const int npairs = static_cast<int>(r.reported.size());
+  e["pairs"] = pairsJson(r);
   e["effective_twin_index"] = npairs > 1 ? real(r.eti) : json(nullptr);
   json lattices = json::array();
   for (std::size_t i = 0; i < r.twinLattices.size(); ++i)
@@ -179,7 +189,12 @@ json elementJson(const RunParams& run, const ElementResult& r, const ElementLine
 constexpr int ELEMENT_DEPTH = 4;
 
 // What stands where an entry names a report line before the line is known.
-constexpr std::string_view LINE_PLACEHOLDER = "\"report_line\": null";
+constexpr std::string_view INDENTED_LINE_PLACEHOLDER = "\"report_line\": null";
+constexpr std::string_view COMPACT_LINE_PLACEHOLDER = "\"report_line\":null";
+
+std::string compact(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 // The text dumped as one value of the document: indented as the document's dump indents a
 // value at `depth` (a line end can only be one between values: a string holds its line ends
@@ -243,6 +258,7 @@ std::string progressLine(int record, int done, int total, const Triple& element,
 // document with thousands of entries costs more than all the rest of the run's thread, and the
 // threads that explored the elements render their entries.
 struct ResultsDocument::Impl {
+  JsonLayout layout;
   json doc;
   json* record = nullptr;  // the current record
   // An entry with the line of OUTPUT.OUT on which its element's report text starts.
@@ -253,7 +269,8 @@ struct ResultsDocument::Impl {
   std::vector<std::vector<Placed>> elements;  // of each record, in the document's order
 };
 
-ResultsDocument::ResultsDocument() : impl_(std::make_unique<Impl>()) {
+ResultsDocument::ResultsDocument(JsonLayout layout) : impl_(std::make_unique<Impl>()) {
+  impl_->layout = layout;
   impl_->doc = {{"format", "dravolimetry-results"},
                 {"version", VERSION},
                 {"title", ""},
@@ -293,6 +310,18 @@ void ResultsDocument::tableListing() {
   if (impl_->record) (*impl_->record)["table_listing"] = true;
 }
 
+json resultsSummary(const RecordResult& record, int number) {
+  json elements = json::array();
+  for (const ElementResult& e : record.elements)
+    elements.push_back({{"element", shownElement(e.task)}, {"pairs", pairsJson(e)}});
+  const json error = record.error ? json{{"number", record.error->number},
+                                         {"message", recordMessage(number, *record.error)}}
+                                  : json(nullptr);
+  return {{"input", {{"kind", kindName(record.run.kind)}}},
+          {"error", error},
+          {"elements", std::move(elements)}};
+}
+
 void ResultsDocument::recordError(int number, const std::string& message) {
   if (impl_->record) (*impl_->record)["error"] = {{"number", number}, {"message", message}};
 }
@@ -317,11 +346,18 @@ void ResultsDocument::finish(int exitStatus) { impl_->doc["exit_status"] = exitS
 // The dump of the document without its elements, each record's empty list of elements then
 // filled with the entries as the dump of the whole document would print them.
 std::string ResultsDocument::text() const {
-  const std::string frame = impl_->doc.dump(1, ' ', false, json::error_handler_t::replace);
-  // Found only as a key: in a string every quote is escaped.
-  constexpr std::string_view EMPTY_LIST = "\"elements\": []";
-  const std::string listIndent = "\n" + std::string(ELEMENT_DEPTH - 1, ' ');
-  const std::string entryIndent(ELEMENT_DEPTH, ' ');
+  const bool indented = impl_->layout == JsonLayout::Indented;
+  const std::string frame = indented
+                                ? impl_->doc.dump(1, ' ', false, json::error_handler_t::replace)
+                                : compact(impl_->doc);
+  // Found only as a key, after the line end and indent of the key (indented) or the comma of
+  // the member before it (compact): in a string every quote is escaped.
+  const std::string_view EMPTY_LIST = indented ? "\"elements\": []" : "\"elements\":[]";
+  const std::string listIndent = indented ? "\n" + std::string(ELEMENT_DEPTH - 1, ' ') : ",";
+  const std::string entryIndent = indented ? std::string(ELEMENT_DEPTH, ' ') : "";
+  const std::string open = indented ? "\"elements\": [\n" : "\"elements\":[";
+  const std::string between = indented ? ",\n" : ",";
+  const std::string close = indented ? listIndent : "";
   std::size_t size = frame.size() + 1;
   for (const auto& entries : impl_->elements) {
     size += listIndent.size() + 2;
@@ -342,34 +378,39 @@ std::string ResultsDocument::text() const {
     searched = at + EMPTY_LIST.size();
     if (entries.empty()) continue;
     out.append(frame, copied, at - copied);
-    out += "\"elements\": [\n";
+    out += open;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       out += entryIndent;
       appendEntry(entries[i].entry, entries[i].firstLine, out);
-      out += i + 1 < entries.size() ? ",\n" : "";
+      if (i + 1 < entries.size()) out += between;
     }
-    out += listIndent;
+    out += close;
     out += ']';
     copied = searched;
   }
   out.append(frame, copied, std::string::npos);
-  out += '\n';
+  if (indented) out += '\n';
   return out;
 }
 
-ResultsEntry resultsEntry(const RunParams& run, const ElementResult& r, const ElementLines& lines) {
+ResultsEntry resultsEntry(const RunParams& run, const ElementResult& r, const ElementLines& lines,
+                          JsonLayout layout) {
   // Every report line a placeholder, the element's first, then the blocks' in their order.
-  const std::string text = dumped(elementJson(run, r, ElementLines{}), ELEMENT_DEPTH);
+  const bool indented = layout == JsonLayout::Indented;
+  const json value = elementJson(run, r, ElementLines{});
+  const std::string text = indented ? dumped(value, ELEMENT_DEPTH) : compact(value);
+  const std::string_view placeholder =
+      indented ? INDENTED_LINE_PLACEHOLDER : COMPACT_LINE_PLACEHOLDER;
   ResultsEntry entry;
   entry.lines.push_back(lines.element);
   for (std::size_t i = 0; i < r.twinLattices.size(); ++i)
     entry.lines.push_back(i < lines.blocks.size() ? lines.blocks[i] : 0);
-  const std::size_t valueOffset = LINE_PLACEHOLDER.size() - 4;  // where "null" starts
+  const std::size_t valueOffset = placeholder.size() - 4;  // where "null" starts
   std::size_t from = 0;
-  for (std::size_t at = text.find(LINE_PLACEHOLDER); at != std::string::npos;
-       at = text.find(LINE_PLACEHOLDER, from)) {
+  for (std::size_t at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, from)) {
     entry.pieces.push_back(text.substr(from, at + valueOffset - from));
-    from = at + LINE_PLACEHOLDER.size();
+    from = at + placeholder.size();
   }
   entry.pieces.push_back(text.substr(from));
   if (entry.pieces.size() != entry.lines.size() + 1)

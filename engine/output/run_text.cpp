@@ -6,11 +6,11 @@
 
 namespace dravo {
 
-RunText renderRun(const RunResults& run) {
+RunText renderRun(const RunResults& run, JsonLayout layout) {
   std::ostringstream console;
   std::stringbuf report;
-  RunWriter writer(console, &report);
-  ElementRenderer renderer;
+  RunWriter writer(console, &report, layout);
+  ElementRenderer renderer(layout);
   RunText text;
   writer.start(run.title);
   bool completed = !run.untitled;

@@ -69,8 +69,8 @@ OutputText closingText() {
   });
 }
 
-RunWriter::RunWriter(std::ostream& console, std::streambuf* report)
-    : console_(console), lines_(report), report_(&lines_) {
+RunWriter::RunWriter(std::ostream& console, std::streambuf* report, JsonLayout layout)
+    : console_(console), lines_(report), report_(&lines_), results_(layout) {
   report_.imbue(std::locale::classic());
 }
 

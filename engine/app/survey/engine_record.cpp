@@ -4,9 +4,8 @@
 // by its own task, then the elements taken in order up to the first that ended in an error and
 // the record rendered as the program renders it. Its record of OUTPUT.json is taken out of the
 // text without parsing it whole (a record of a range holds thousands of values, and a line of
-// the survey writes it again as it stands): the blanks between its tokens dropped, its
-// members found by their brackets, and of its values only those the line's summary reads
-// parsed.
+// the survey writes it again as it stands): rendered compact, its members found by their
+// brackets, and of its values only those the line's summary reads parsed.
 #include "app/survey/engine_record.h"
 
 #include <sstream>
@@ -18,6 +17,7 @@
 #include "dravolimetry/render.h"
 #include "cif/cif_import.h"  // for inputText
 #include "analysis/result_model.h"
+#include "output/results_summary.h"
 
 namespace dravo::survey {
 
@@ -29,26 +29,7 @@ class Unobserved : public ExplorationObserver {
   bool regionStarted(const ElementToExplore&, int) override { return true; }
 };
 
-// JSON text without the blanks and line ends between its tokens, as Json::dump writes it
-// without an indent (a string is copied as it stands: its quotes and line ends are escaped).
-std::string withoutBlanks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ' ' || c == '\n') continue;
-    out += c;
-    if (c != '"') continue;
-    for (++i; i < text.size() && text[i] != '"'; ++i) {  // the string, to its closing quote
-      out += text[i];
-      if (text[i] == '\\' && i + 1 < text.size()) out += text[++i];
-    }
-    if (i < text.size()) out += '"';
-  }
-  return out;
-}
-
-// Where the value that starts at `from` in JSON text without blanks ends.
+// Where the value that starts at `from` in compact JSON text ends.
 std::size_t valueEnd(std::string_view text, std::size_t from) {
   int depth = 0;
   for (std::size_t i = from; i < text.size(); ++i) {
@@ -77,7 +58,7 @@ std::size_t valueEnd(std::string_view text, std::size_t from) {
   return text.size();
 }
 
-// The members of the object whose opening brace is at `at` in JSON text without blanks, each
+// The members of the object whose opening brace is at `at` in compact JSON text, each
 // handed to member(key, start), which returns where its value (starting at `start`) ends;
 // returns where the object ends. (Each value is read once, by member().)
 template <typename Member>
@@ -133,7 +114,7 @@ Json digestOf(std::string_view record) {
   return digest;
 }
 
-// The first record of a results document (text without blanks), with its digest.
+// The first record of a results document (compact text), with its digest.
 std::optional<RecordJson> firstRecord(std::string_view document) {
   std::optional<RecordJson> first;
   walkObject(document, 0, [&](std::string_view key, std::size_t start) {
@@ -144,6 +125,20 @@ std::optional<RecordJson> firstRecord(std::string_view document) {
     return document.size();  // nothing after it is wanted
   });
   return first;
+}
+
+// The record of a results document (compact text) of a run of one record, which ends with the
+// list of records and the exit status: `..."records":[{...}],"exit_status":0}`.
+std::optional<std::string_view> onlyRecord(std::string_view document) {
+  std::optional<std::string_view> only;
+  walkObject(document, 0, [&](std::string_view key, std::size_t start) {
+    if (key != "records") return valueEnd(document, start);
+    const std::size_t end = document.rfind(",\"exit_status\":");
+    if (end != std::string_view::npos && end > start + 2 && document[end - 1] == ']')
+      only = document.substr(start + 1, end - start - 2);
+    return document.size();  // nothing after it is wanted
+  });
+  return only;
 }
 
 class EngineRecord : public RecordTasks {
@@ -188,7 +183,12 @@ class EngineRecord : public RecordTasks {
       elements_.clear();
       tasks_.clear();
     }
-    std::optional<RecordJson> record = firstRecord(withoutBlanks(renderRun(run_).results));
+    const std::string document = renderRun(run_, JsonLayout::Compact).results;
+    // A record explored: its summary made from its results, not read back from its text.
+    if (run_.records.size() == 1 && run_.records.front().cell && !run_.unreadable)
+      if (const std::optional<std::string_view> record = onlyRecord(document))
+        return {std::string(*record), resultsSummary(run_.records.front(), run_.firstRecord)};
+    std::optional<RecordJson> record = firstRecord(document);
     if (!record) throw std::runtime_error("the analysis gave no record of results");
     return std::move(*record);
   }

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "analysed_text.h"
 #include "engine_runner.h"
+#include "output/results_summary.h"
 
 namespace dravo {
 namespace {
@@ -59,6 +62,28 @@ TEST_P(AnalyseInMemory, RenderedAsTheProgramWritesIt) {
       EXPECT_TRUE(*text.lambda == program.lambda) << "LAMBDA.OUT differs";
     }
     EXPECT_EQ(text.exitStatus, program.exitStatus);
+  }
+}
+
+// The compact layout (a survey line's) is the indented document without its blanks, and the
+// summary made from the results of a record is what its record of the document holds.
+TEST_P(AnalyseInMemory, CompactDocumentAndSummaryHoldWhatTheDocumentHolds) {
+  using json = nlohmann::ordered_json;
+  const RunResults run = analysedText(GetParam().text);
+  const json document = json::parse(renderRun(run).results);
+  EXPECT_EQ(renderRun(run, JsonLayout::Compact).results, document.dump(-1));
+  for (std::size_t i = 0; i < run.records.size(); ++i) {
+    const RecordResult& record = run.records[i];
+    if (!record.cell) continue;
+    const json& held = document["records"][i];
+    json elements = json::array();
+    for (const json& e : held["elements"])
+      elements.push_back({{"element", e["element"]}, {"pairs", e["pairs"]}});
+    const json expected = {{"input", {{"kind", held["input"]["kind"]}}},
+                           {"error", held["error"]},
+                           {"elements", elements}};
+    EXPECT_EQ(resultsSummary(record, run.firstRecord + static_cast<int>(i)).dump(),
+              expected.dump());
   }
 }
 

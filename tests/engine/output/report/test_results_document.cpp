@@ -67,33 +67,41 @@ ElementResult repeat(const Triple& visited, const Triple& elem) {
   return r;
 }
 
-TEST(ResultsDocument, EntriesMakeTheLibrarysDumpWithTheirLinesInPlace) {
+// A document of four records (elements with and without report lines, an unreadable record, the
+// listing, a failed record) whose title holds the key the entries are put after, quotes and a
+// line end; the entries rendered in `layout`.
+std::string documentText(JsonLayout layout) {
   const RunParams run = planes();
-  ResultsDocument doc;
-  // A title that holds the key the entries are put after, quotes and a line end.
-  doc.setTitle("He wrote \"elements\": [] and\n{\"records\": []}");
+  ResultsDocument doc(layout);
+  doc.setTitle("He wrote \"elements\": [] and,\"elements\":[]\n{\"records\": []}");
 
   doc.beginRecord(run);
   ElementLines lines;
   lines.element = 3;
   lines.blocks = {9, 0};  // the second block wrote no line of its own
-  doc.addElement(resultsEntry(run, hybrid({1, 0, 0}), lines), 120);
-  doc.addElement(resultsEntry(run, repeat({2, 0, 0}, {1, 0, 0}), ElementLines{}), 140);
-  doc.addElement(resultsEntry(run, hybrid({0, 1, 1}), lines), 141);
+  doc.addElement(resultsEntry(run, hybrid({1, 0, 0}), lines, layout), 120);
+  doc.addElement(resultsEntry(run, repeat({2, 0, 0}, {1, 0, 0}), ElementLines{}, layout), 140);
+  doc.addElement(resultsEntry(run, hybrid({0, 1, 1}), lines, layout), 141);
 
   doc.unreadableRecord(9, "record 2: IGROUP = 'x' is no integer");
   doc.beginRecord(run);
   doc.tableListing();
   doc.beginRecord(run);
   doc.recordError(2, "record 4: \"elements\": [] overflow");
-  doc.addElement(resultsEntry(run, hybrid({1, 1, 1}), ElementLines{1, {1}}), 7);
+  doc.addElement(resultsEntry(run, hybrid({1, 1, 1}), ElementLines{1, {1}}, layout), 7);
   doc.finish(3);
+  return doc.text();
+}
 
-  const std::string text = doc.text();
+TEST(ResultsDocument, EntriesMakeTheLibrarysDumpWithTheirLinesInPlace) {
+  const std::string text = documentText(JsonLayout::Indented);
   EXPECT_EQ(text, libraryDump(text));
+  // The compact layout is the library's compact dump of the same document.
+  const std::string compact = documentText(JsonLayout::Compact);
+  EXPECT_EQ(compact, json::parse(text).dump(-1, ' ', false));
 
   const json parsed = json::parse(text);
-  EXPECT_EQ(parsed["title"], "He wrote \"elements\": [] and\n{\"records\": []}");
+  EXPECT_EQ(parsed["title"], "He wrote \"elements\": [] and,\"elements\":[]\n{\"records\": []}");
   ASSERT_EQ(parsed["records"].size(), 4u);
   const json& first = parsed["records"][0]["elements"];
   ASSERT_EQ(first.size(), 3u);
