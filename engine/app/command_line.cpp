@@ -3,15 +3,18 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include <sys/stat.h>
 #include <iostream>
 
 #include "cif/cif_command.h"
-#include "app/replace_file.h"
+#include "app/run_files.h"
 #include "analysis/stages.h"
 #include "app/run.h"
 #include "app/survey/survey_command.h"
 #include "app/survey/survey_services.h"
-#include "output/twin_cif.h"
 #include "analysis/parallel/thread_count.h"
 
 namespace dravo::cli {
@@ -64,6 +67,32 @@ const OptionEntry* findOption(const std::string& name) {
   return nullptr;
 }
 
+// Why FILE of --twin-cif cannot be the twin-law CIF: one of the run's own files (the same
+// path or the same file under another name), or something that is not a regular file.
+std::optional<std::string> refusedTwinCif(const std::string& file) {
+  const PathKind kind = pathKind(file);
+  if (kind != PathKind::Absent && kind != PathKind::Regular)
+    return "--twin-cif " + file + ": it is " + describe(kind) +
+           "; the twin-law CIF is written as a new file or over a regular file only";
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path target = fs::weakly_canonical(fs::absolute(file, ec), ec);
+  struct stat targetStat {};
+  const bool exists = ::stat(file.c_str(), &targetStat) == 0;
+  for (const char* own : {"INPUT.IN", "OUTPUT.OUT", "OUTPUT.json", "LAMBDA.OUT",
+                          DirectoryLock::FILE_NAME}) {
+    std::error_code e;
+    const bool samePath = !ec && fs::weakly_canonical(fs::absolute(own, e), e) == target && !e;
+    struct stat ownStat {};
+    const bool sameFile = exists && ::stat(own, &ownStat) == 0 &&
+                          ownStat.st_dev == targetStat.st_dev && ownStat.st_ino == targetStat.st_ino;
+    if (samePath || sameFile)
+      return "--twin-cif " + file + ": it names " + own +
+             ", a file of the run itself; name another file for the twin-law CIF";
+  }
+  return std::nullopt;
+}
+
 int usageError(const Streams& io, const std::string& what) {
   io.err << "dravolimetry: " << what << " (dravolimetry --help lists the options)\n";
   return exit_status::USAGE;
@@ -80,12 +109,9 @@ int runMode(const Streams& io, const Invocation& inv) {
   if (!choice.error.empty()) return usageError(io, choice.error);
   options.threads = choice.threads;
   if (inv.twinCif) {
-    const std::string path = *inv.twinCif;
-    options.twinLaws = [path](const std::vector<TwinLawElement>& laws, std::string& why) {
-      if (replaceFile(path, twinLawCif(laws), why)) return true;
-      why = "the twin-law CIF (--twin-cif " + path + "): " + why;
-      return false;
-    };
+    if (const std::optional<std::string> refused = refusedTwinCif(*inv.twinCif))
+      return usageError(io, *refused);
+    options.twinCif = *inv.twinCif;
   }
   return runEngine(io.out, io.err, options);
 }

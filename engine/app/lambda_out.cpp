@@ -6,6 +6,7 @@
 #include <locale>
 #include <sstream>
 
+#include "app/run_files.h"
 #include "output/report.h"
 
 namespace dravo::cli {
@@ -20,8 +21,7 @@ std::string reason() {
 // Emptying a file that holds data by truncation makes some file systems (ext4) write the old
 // data out first, milliseconds for every element of a range; a file removed and created anew
 // ends the same and costs nothing. Only a regular file that could be written anyway is
-// removed, so that what can and cannot be created is not changed by it (a device or a link is
-// left to the truncating open).
+// removed, so that what can and cannot be created is not changed by it.
 void removeOldFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return;
@@ -34,6 +34,10 @@ void removeOldFile(const std::string& path) {
 bool LambdaOut::create() {
   if (file_.is_open()) file_.close();
   file_.clear();
+  if (const std::optional<std::string> refused = unwritableOwnFile(path_, "LAMBDA.OUT")) {
+    why_ = *refused;
+    return false;
+  }
   removeOldFile(path_);
   errno = 0;
   file_.open(path_, std::ios::out | std::ios::trunc);

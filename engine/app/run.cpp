@@ -4,11 +4,16 @@
 // the exit status.
 #include "app/run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <new>
+#include <sstream>
 #include <locale>
 #include <map>
 #include <memory>
@@ -18,7 +23,8 @@
 
 #include "dravolimetry/analysis.h"
 #include "app/lambda_out.h"
-#include "app/replace_file.h"
+#include "app/run_files.h"
+#include "output/twin_cif.h"
 #include "analysis/stages.h"
 #include "output/report.h"
 #include "output/twin_laws.h"
@@ -28,6 +34,9 @@ namespace dravo {
 namespace {
 
 enum class RecordEnd { Next, Listing, Refused };
+
+constexpr const char* OUT_OF_MEMORY =
+    "the memory ran out: the run stopped (a smaller range of indices or NMAX needs less)";
 
 // What the run writes to besides the console and the report.
 struct RunSinks {
@@ -231,18 +240,23 @@ int runRecords(std::istream& input, RunSinks& sinks) {
   return exit_status::DONE;
 }
 
-// The run with the report open: OUTPUT.json is written beside it at the end, whatever the end.
+// The run with the report open. OUTPUT.json (with the true exit status) and the twin-law CIF
+// are put in place last, after every other write succeeded; a failed run leaves no CIF.
 int runWithReport(const std::string& dir, std::istream& input, std::ofstream& report,
                   std::ostream& console, std::ostream& errors, const RunOptions& options) {
-  const std::string resultsFile = dir + "OUTPUT.json";
-  // The results of an earlier run never stay beside a new report.
-  std::remove(resultsFile.c_str());
   RunWriter writer(console, report.rdbuf());
   std::vector<TwinLawElement> twinLaws;
-  RunSinks sinks{writer, errors, options.progress, options.twinLaws ? &twinLaws : nullptr,
+  RunSinks sinks{writer, errors, options.progress, options.twinCif ? &twinLaws : nullptr,
                  options.threads, 0, false, cli::LambdaOut(dir + "LAMBDA.OUT")};
 
-  int status = runRecords(input, sinks);
+  int status = exit_status::FAILURE;
+  try {
+    status = runRecords(input, sinks);
+  } catch (const std::bad_alloc&) {
+    errors << "dravolimetry: " << OUT_OF_MEMORY << '\n';
+    writer.outOfMemory();
+    sinks.completed = false;
+  }
   const bool flushed = writer.flushReport();
   report.close();
   if (!flushed || report.fail()) {
@@ -250,16 +264,111 @@ int runWithReport(const std::string& dir, std::istream& input, std::ofstream& re
     status = exit_status::FAILURE;
   }
   std::string why;
-  if (!cli::replaceFile(resultsFile, writer.results(status), why)) {
-    errors << "dravolimetry: " << why << '\n';
-    status = exit_status::FAILURE;
+  cli::StagedFile cif;
+  if (options.twinCif && status == exit_status::DONE) {
+    if (!cif.write(*options.twinCif, twinLawCif(twinLaws), why) || !cif.commit(why)) {
+      errors << "dravolimetry: the twin-law CIF (--twin-cif " << *options.twinCif << "): " << why
+             << '\n';
+      status = exit_status::FAILURE;
+    }
   }
-  if (options.twinLaws && !options.twinLaws(twinLaws, why)) {
+  if (!cli::replaceFile(dir + "OUTPUT.json", writer.results(status), why)) {
     errors << "dravolimetry: " << why << '\n';
+    if (options.twinCif && status == exit_status::DONE) std::remove(options.twinCif->c_str());
     status = exit_status::FAILURE;
   }
   if (sinks.completed && status == exit_status::DONE) writer.closing();
   return status;
+}
+
+// INPUT.IN read whole, at most MAX_INPUT_BYTES, and only when it is a file: a directory, a
+// FIFO (which would block the run) or a device is refused before it is opened.
+constexpr std::size_t MAX_INPUT_BYTES = 64u << 20;
+
+enum class InputFile { Read, CannotOpen, TooLarge };
+
+InputFile readInputFile(const std::string& path, std::string& text, std::string& why) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    why = "cannot open INPUT.IN in the working directory: " + std::string(std::strerror(errno));
+    return InputFile::CannotOpen;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    const cli::PathKind kind = S_ISDIR(st.st_mode)    ? cli::PathKind::Directory
+                               : S_ISFIFO(st.st_mode) ? cli::PathKind::Fifo
+                               : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)
+                                   ? cli::PathKind::Device
+                                   : cli::PathKind::Other;
+    why = std::string("INPUT.IN is ") + cli::describe(kind) + ", not a file of records";
+    return InputFile::CannotOpen;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "cannot open INPUT.IN in the working directory: " + std::string(std::strerror(errno));
+    return InputFile::CannotOpen;
+  }
+  text.clear();
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > MAX_INPUT_BYTES) {
+      why = "INPUT.IN is larger than 64 MiB: no file of records is that long";
+      return InputFile::TooLarge;
+    }
+  }
+  if (in.bad()) {
+    why = "cannot read INPUT.IN: " + std::string(std::strerror(errno));
+    return InputFile::CannotOpen;
+  }
+  return InputFile::Read;
+}
+
+// Removes what an earlier run left at `path` (a file or a link, never a directory).
+void removeEarlierResult(const std::string& path) {
+  const cli::PathKind kind = cli::pathKind(path);
+  if (kind == cli::PathKind::Regular || kind == cli::PathKind::SymbolicLink)
+    ::unlink(path.c_str());
+}
+
+int runInDirectory(const std::string& dir, std::ostream& console, std::ostream& errors,
+                   const RunOptions& options) {
+  cli::DirectoryLock lock;
+  std::string why;
+  if (!lock.acquire(dir, why)) {
+    errors << "dravolimetry: " << why << '\n';
+    return exit_status::FAILURE;
+  }
+  // The results of an earlier run never stay beside a new run, whatever its end.
+  removeEarlierResult(dir + "OUTPUT.json");
+  if (options.twinCif) removeEarlierResult(*options.twinCif);
+
+  std::string text;
+  switch (readInputFile(dir + "INPUT.IN", text, why)) {
+    case InputFile::Read:
+      break;
+    case InputFile::CannotOpen: {
+      const Output out(console, nullptr);
+      ERRREP(1, out);
+      errors << "dravolimetry: " << why << '\n';
+      return exit_status::FAILURE;
+    }
+    case InputFile::TooLarge:
+      errors << "dravolimetry: " << why << '\n';
+      return exit_status::FAILURE;
+  }
+  for (const char* name : {"OUTPUT.OUT", "LAMBDA.OUT"})
+    if (const std::optional<std::string> refused = cli::unwritableOwnFile(dir + name, name)) {
+      errors << "dravolimetry: " << *refused << '\n';
+      return exit_status::FAILURE;
+    }
+  std::ofstream report(dir + "OUTPUT.OUT", std::ios::trunc | std::ios::binary);
+  if (!report) {
+    errors << "dravolimetry: cannot create OUTPUT.OUT: " << std::strerror(errno) << '\n';
+    return exit_status::FAILURE;
+  }
+  report.imbue(std::locale::classic());
+  std::istringstream input(std::move(text));
+  return runWithReport(dir, input, report, console, errors, options);
 }
 
 }  // namespace
@@ -269,21 +378,9 @@ int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& opt
   // message and a failure status, never with std::terminate.
   try {
     const std::string dir = options.directory.empty() ? "" : options.directory + "/";
-    std::ifstream input(dir + "INPUT.IN", std::ios::binary);
-    if (!input) {
-      const Output out(console, nullptr);
-      ERRREP(1, out);
-      errors << "dravolimetry: cannot open INPUT.IN in the working directory: "
-             << std::strerror(errno) << '\n';
-      return exit_status::FAILURE;
-    }
-    std::ofstream report(dir + "OUTPUT.OUT", std::ios::trunc | std::ios::binary);
-    if (!report) {
-      errors << "dravolimetry: cannot create OUTPUT.OUT: " << std::strerror(errno) << '\n';
-      return exit_status::FAILURE;
-    }
-    report.imbue(std::locale::classic());
-    return runWithReport(dir, input, report, console, errors, options);
+    return runInDirectory(dir, console, errors, options);
+  } catch (const std::bad_alloc&) {
+    errors << "dravolimetry: " << OUT_OF_MEMORY << '\n';
   } catch (const std::exception& e) {
     errors << "dravolimetry: internal failure: " << e.what() << '\n';
   } catch (...) {

@@ -3,26 +3,27 @@
 // LAMBDA.OUT written beside it.
 #pragma once
 
-#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace dravo {
-
-struct TwinLawElement;  // output/twin_cif.h
 
 // What the command line asks for besides the normal run.
 struct RunOptions {
   bool progress = false;  // progress lines on standard error (`@progress {json}`)
-  // Receives the twin laws of the whole run as it ends (the elements with located pairs, for
-  // the twin-law CIF the caller writes); false, with the reason, when they cannot be written.
-  std::function<bool(const std::vector<TwinLawElement>&, std::string& why)> twinLaws;
+  // The twin-law CIF of the run (--twin-cif FILE): a path the caller has checked (not one of
+  // the run's own files, absent or a regular file). Removed as the run starts, and written,
+  // last, only when the run succeeds.
+  std::optional<std::string> twinCif;
   int threads = 1;        // threads exploring the elements of a record (1: one after the other)
   std::string directory;  // where the files are; "": the working directory
 };
 
-// The whole run; returns the exit status.
+// The whole run, holding the directory's lock; returns the exit status.
+// The files alone tell how the run ended: OUTPUT.json and the twin-law CIF of an earlier run
+// are removed as it starts; OUTPUT.json, with the run's exit status, and the twin-law CIF are
+// put in place last, once every other file is written (no twin-law CIF after a failure).
 int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& options = {});
 
 }  // namespace dravo

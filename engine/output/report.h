@@ -160,6 +160,8 @@ OutputText tableListingText();
 // (not after error 2, a search stopped in the middle of the report's text).
 OutputText refusalText(int error);
 OutputText closingText();  // the console's last lines after every record was processed
+// The framed message of a run that ran out of memory, then the end banner of the report.
+OutputText outOfMemoryText();
 
 // Puts the texts of a run on the console and in the report as the run goes, and OUTPUT.json
 // together (the entry of each element on the lines of the report where its text stands).
@@ -179,6 +181,7 @@ class RunWriter {
   // that could not be read ("input": null).
   void refusal(int error, const std::string& message, bool unreadable = false);
   void closing();
+  void outOfMemory();  // the run stopped for lack of memory (outOfMemoryText)
   bool flushReport();  // false when the report could not be written
   // OUTPUT.json, the run ended with `exitStatus`.
   std::string results(int exitStatus);

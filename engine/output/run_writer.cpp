@@ -61,6 +61,20 @@ OutputText refusalText(int error) {
   });
 }
 
+OutputText outOfMemoryText() {
+  return rendered([](const Output& out) {
+    // Framed as the numbered errors are, without a number: no error of the input stopped it.
+    constexpr const char* STARS = "2X,'***********************************',"
+                                  "'***********************************'";
+    out.con.write("/,/");
+    out.both.write(STARS);
+    out.both.write("2X,'****',5X,' THE COMPUTATION STOPPED: THE MEMORY RAN OUT',13X,'****'");
+    out.both.write(STARS);
+    out.con.write("/,/");
+    out.rep.write(END_BANNER);
+  });
+}
+
 OutputText closingText() {
   return rendered([](const Output& out) {
     out.con.write(
@@ -117,5 +131,7 @@ std::string RunWriter::results(int exitStatus) {
 }
 
 void RunWriter::closing() { write(closingText()); }
+
+void RunWriter::outOfMemory() { write(outOfMemoryText()); }
 
 }  // namespace dravo

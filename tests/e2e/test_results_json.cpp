@@ -255,14 +255,16 @@ TEST(Results, ARecordThatCannotBeReadHasNoInput) {
   EXPECT_EQ(doc["exit_status"], 2);
 }
 
-TEST(Results, AnOldDocumentIsRemovedAndNoneIsLeftWithoutAReport) {
+TEST(Results, AnOldDocumentIsRemovedEvenWhenTheRunFails) {
   const EngineRun run = runEngineWith({}, "", kChrysoberyl, true, {{"OUTPUT.json", "stale"}});
   EXPECT_NE(run.results, "stale");
   EXPECT_EQ(parse(run.results)["format"], "dravolimetry-results");
-  // No INPUT.IN: no report is written, and no document either.
+  // No INPUT.IN: no report is written, and the earlier document does not stay to look like
+  // the result of this run.
   const EngineRun none = runEngineWith({}, "", "", false, {{"OUTPUT.json", "stale"}});
   EXPECT_FALSE(none.reportExists);
-  EXPECT_EQ(none.results, "stale");  // left with the report it belongs to, untouched
+  EXPECT_EQ(none.contents.count("OUTPUT.json"), 0u);
+  EXPECT_NE(none.exitStatus, 0);
 }
 
 TEST(Results, ElementsSetAsideAreListedWithTheirReason) {

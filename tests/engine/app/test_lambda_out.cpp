@@ -58,11 +58,11 @@ TEST(LambdaOut, FailuresAreNamedOnOneLine) {
   EXPECT_FALSE(missing.create());
   EXPECT_EQ(missing.why().rfind("cannot create /nonexistent-dir-of-dravo/LAMBDA.OUT: ", 0), 0u);
   EXPECT_EQ(missing.why().find('\n'), std::string::npos);
+  // A device (or a link, a directory) is not written into: the file is the run's own.
   if (std::ifstream("/dev/full").good()) {
     LambdaOut full("/dev/full");
-    ASSERT_TRUE(full.create());
-    EXPECT_FALSE(full.write(step(4)));
-    EXPECT_EQ(full.why().rfind("cannot write /dev/full: ", 0), 0u) << full.why();
+    EXPECT_FALSE(full.create());
+    EXPECT_EQ(full.why().rfind("LAMBDA.OUT is a device: ", 0), 0u) << full.why();
   }
 }
 

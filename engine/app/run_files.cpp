@@ -1,0 +1,183 @@
+#include "app/run_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <utility>
+
+namespace dravo::cli {
+
+namespace {
+
+std::string reason(int error) { return std::strerror(error); }
+
+// A name beside `path` that no file has yet: `path`.tmp- and twelve random letters.
+std::string temporaryName(const std::string& path) {
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof letters) - 2);
+  std::string name = path + ".tmp-";
+  for (int k = 0; k < 12; ++k) name += letters[pick(random)];
+  return name;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+PathKind pathKind(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return PathKind::Absent;
+  if (S_ISREG(st.st_mode)) return PathKind::Regular;
+  if (S_ISDIR(st.st_mode)) return PathKind::Directory;
+  if (S_ISLNK(st.st_mode)) return PathKind::SymbolicLink;
+  if (S_ISFIFO(st.st_mode)) return PathKind::Fifo;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return PathKind::Device;
+  if (S_ISSOCK(st.st_mode)) return PathKind::Socket;
+  return PathKind::Other;
+}
+
+const char* describe(PathKind kind) {
+  switch (kind) {
+    case PathKind::Absent: return "absent";
+    case PathKind::Regular: return "a regular file";
+    case PathKind::Directory: return "a directory";
+    case PathKind::SymbolicLink: return "a symbolic link";
+    case PathKind::Fifo: return "a FIFO (named pipe)";
+    case PathKind::Device: return "a device";
+    case PathKind::Socket: return "a socket";
+    case PathKind::Other: break;
+  }
+  return "not a regular file";
+}
+
+std::optional<std::string> unwritableOwnFile(const std::string& path, const char* name) {
+  const PathKind kind = pathKind(path);
+  if (kind == PathKind::Absent || kind == PathKind::Regular) return std::nullopt;
+  return std::string(name) + " is " + describe(kind) +
+         ": the engine writes it only as a regular file of its own";
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : path_(std::move(other.path_)), temporary_(std::exchange(other.temporary_, {})) {}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    path_ = std::move(other.path_);
+    temporary_ = std::exchange(other.temporary_, {});
+  }
+  return *this;
+}
+
+StagedFile::~StagedFile() { discard(); }
+
+void StagedFile::discard() {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+bool StagedFile::write(const std::string& path, const std::string& text, std::string& why) {
+  discard();
+  path_ = path;
+  // Created exclusively (never through a planted link, never over a file), with the
+  // permissions of any new file under the process's umask.
+  int fd = -1;
+  std::string name;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    name = temporaryName(path);
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    why = "cannot create a temporary file for " + path + ": " + reason(errno);
+    return false;
+  }
+  temporary_ = name;
+  const bool written = writeAll(fd, text);
+  const int error = errno;
+  if (::close(fd) != 0 || !written) {
+    why = "cannot write " + temporary_ + ": " + reason(written ? errno : error);
+    discard();
+    return false;
+  }
+  return true;
+}
+
+bool StagedFile::commit(std::string& why) {
+  if (temporary_.empty()) {
+    why = "nothing to put in place of " + path_;
+    return false;
+  }
+  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    why = "cannot rename " + temporary_ + " to " + path_ + ": " + reason(errno);
+    discard();
+    return false;
+  }
+  temporary_.clear();
+  return true;
+}
+
+bool replaceFile(const std::string& path, const std::string& text, std::string& why) {
+  StagedFile file;
+  return file.write(path, text, why) && file.commit(why);
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ < 0) return;
+  // Removed while it is still held: a run that opened it meanwhile finds, once it holds the
+  // lock, that its file is no longer the one of the path, and opens the path again.
+  ::unlink(path_.c_str());
+  ::close(fd_);
+}
+
+bool DirectoryLock::acquire(const std::string& dir, std::string& why) {
+  path_ = dir + FILE_NAME;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      why = "cannot make the lock file " + path_ + ": " + reason(errno);
+      return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      ::close(fd);
+      why = error == EWOULDBLOCK
+                ? "another run of the engine is working in this directory (it holds " + path_ +
+                      "); this one stops without touching a file"
+                : "cannot lock " + path_ + ": " + reason(error);
+      return false;
+    }
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      fd_ = fd;
+      return true;
+    }
+    ::close(fd);  // the run before removed it as it ended: take the new one
+  }
+  why = "cannot lock " + path_ + ": it keeps being replaced";
+  return false;
+}
+
+}  // namespace dravo::cli

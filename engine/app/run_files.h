@@ -1,0 +1,65 @@
+// The files of a run in its directory, handled so that the engine never writes through a
+// symbolic link or into a device, never replaces a file it did not make, and never shares a
+// directory with another run.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace dravo::cli {
+
+// What stands at a path, the path itself (a symbolic link is not followed).
+enum class PathKind { Absent, Regular, Directory, SymbolicLink, Fifo, Device, Socket, Other };
+PathKind pathKind(const std::string& path);
+// "a directory", "a symbolic link", ... for a message.
+const char* describe(PathKind kind);
+
+// The reason a run's own file `path` (OUTPUT.OUT, LAMBDA.OUT) cannot be written at its place:
+// a symbolic link, a directory, a FIFO, a device... An absent path or a regular file is fine.
+std::optional<std::string> unwritableOwnFile(const std::string& path, const char* name);
+
+// A file written whole under a temporary name of its own beside `path` (created exclusively,
+// with a random part), then renamed to `path`; the temporary file never outlives the object
+// unless it was committed.
+class StagedFile {
+ public:
+  StagedFile() = default;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&& other) noexcept;
+  ~StagedFile();
+
+  // Writes `text` into a new temporary file beside `path`; false with the reason.
+  bool write(const std::string& path, const std::string& text, std::string& why);
+  // Renames the temporary file to the path; false with the reason (and the file removed).
+  bool commit(std::string& why);
+
+ private:
+  void discard();
+  std::string path_;
+  std::string temporary_;  // empty: none
+};
+
+// `text` written to `path` through a staged file.
+bool replaceFile(const std::string& path, const std::string& text, std::string& why);
+
+// The lock of a run on its directory: one run at a time. Held as long as the object lives; the
+// kernel releases it when the process dies, whatever the way.
+class DirectoryLock {
+ public:
+  static constexpr const char* FILE_NAME = ".dravolimetry.lock";
+  DirectoryLock() = default;
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  ~DirectoryLock();
+  // Takes the lock of directory `dir` ("" or ending in '/'); false with the reason when another
+  // run holds it or the lock file cannot be made.
+  bool acquire(const std::string& dir, std::string& why);
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace dravo::cli
