@@ -234,15 +234,35 @@ RecordRead InputReader::read(InputRecord& rec) {
     if (!ok) return refuse(k, lines[k], shown(t), "is \"" + shown(t) + "\"");
   }
   // The rest of the record's last line is skipped (up to and with its line end, which may be
-  // the very character that ended the last value).
+  // the very character that ended the last value); its values are counted, up to a slash.
+  r.lastLine = lines[NVALUES - 1];
   if (next != traits::eof()) {
-    in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    bool inValue = false, ended = false;
+    for (int c = in_.get(); c != traits::eof() && c != '\n'; c = in_.get()) {
+      if (ended) continue;
+      if (c == '/' && !inValue) {
+        ended = true;
+      } else if (isBlank(c) || c == ',') {
+        inValue = false;
+      } else if (!inValue) {
+        inValue = true;
+        ++r.extraValues;
+      }
+    }
     ++line_;
   }
   r.line = lines[0];
   rec = r;
   ++records_;
   return {RecordRead::Kind::Record, {}, number};
+}
+
+std::string extraValuesNote(int record, const InputRecord& rec) {
+  if (rec.extraValues == 0) return "";
+  const bool one = rec.extraValues == 1;
+  return "record " + std::to_string(record) + ": line " + std::to_string(rec.lastLine) +
+         " holds " + std::to_string(rec.extraValues) + (one ? " value" : " values") +
+         " after the 19th; " + (one ? "it is" : "they are") + " not read";
 }
 
 Record recordOf(const InputRecord& rec, const std::string& title) {

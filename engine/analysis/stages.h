@@ -26,7 +26,15 @@ struct InputRecord {
   float omega1 = 0, omega2 = 0, tollin = 0;
   std::array<std::string, NRECORDVALUES> text{};  // the values as written in the file
   int line = 0;  // line of INPUT.IN on which the record begins
+  // Values after the 19th on the record's last line (line `lastLine`), which are not read: a
+  // slash ends them, as it ends a list.
+  int extraValues = 0;
+  int lastLine = 0;
 };
+
+// "record N: line L holds K values after the 19th; they are not read", or "" when there are
+// none: said once per record (on standard error, as a note of --check).
+std::string extraValuesNote(int record, const InputRecord& rec);
 
 // The record of INPUT.IN for analyse(): its values, `title` (line 1) and the texts of the
 // values as written.

@@ -18,8 +18,11 @@ struct Fault {
   Error error;
 };
 
-// {"ok", "records", "record", "error", "message", "position", "field", "value"}, in this order.
-nlohmann::ordered_json answer(int records, const Fault* fault) {
+// {"ok", "records", "record", "error", "message", "position", "field", "value", "notes"}, in
+// this order.
+// {..., "notes"}: the notes of the records read (values after the 19th), in their order.
+nlohmann::ordered_json answer(int records, const Fault* fault,
+                              const std::vector<std::string>& notes) {
   nlohmann::ordered_json j;
   j["ok"] = fault == nullptr;
   j["records"] = records;
@@ -30,6 +33,7 @@ nlohmann::ordered_json answer(int records, const Fault* fault) {
     j["position"] = nullptr;
     j["field"] = nullptr;
     j["value"] = nullptr;
+    j["notes"] = notes;
     return j;
   }
   const Error& e = fault->error;
@@ -45,6 +49,7 @@ nlohmann::ordered_json answer(int records, const Fault* fault) {
     j["field"] = nullptr;
     j["value"] = nullptr;
   }
+  j["notes"] = notes;
   return j;
 }
 
@@ -52,10 +57,11 @@ nlohmann::ordered_json answer(int records, const Fault* fault) {
 int checkText(std::istream& in, std::ostream& out) {
   InputReader reader(in);
   std::string title;
+  std::vector<std::string> notes;
   auto reply = [&](int records, const Fault* fault) {
     // Texts from the file may hold any bytes: invalid UTF-8 is replaced, never a failure.
     using Json = nlohmann::ordered_json;
-    out << answer(records, fault).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    out << answer(records, fault, notes).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     return fault == nullptr ? exit_status::DONE : exit_status::INPUT_ERROR;
   };
   if (!reader.readTitle(title)) {
@@ -74,6 +80,8 @@ int checkText(std::istream& in, std::ostream& out) {
       return reply(records, &fault);
     }
     ++records;
+    if (std::string note = extraValuesNote(records, rec); !note.empty())
+      notes.push_back(std::move(note));
     const Record record = recordOf(rec, title);
     if (record.kind == RecordKind::TableListing)
       return reply(records, nullptr);  // the table listing ends the run there

@@ -228,6 +228,8 @@ int runRecords(std::istream& input, RunSinks& sinks) {
       ++sinks.record;
       if (got.kind == RecordRead::Kind::Unreadable)
         return refuse(got.fault.number, got.fault.message, sinks, true);
+      if (const std::string note = extraValuesNote(sinks.record, rec); !note.empty())
+        errors << "dravolimetry: " << note << '\n';
       const RecordEnd end = processRecord(title, rec, sinks);
       if (end == RecordEnd::Listing) return exit_status::DONE;
       if (end == RecordEnd::Refused) return exit_status::INPUT_ERROR;

@@ -64,15 +64,17 @@ struct CheckCase {
 
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
-json passed(int records) {
-  return {{"ok", true},        {"records", records}, {"record", nullptr}, {"error", 0},
-          {"message", nullptr}, {"position", nullptr}, {"field", nullptr}, {"value", nullptr}};
+json passed(int records, json notes = json::array()) {
+  return {{"ok", true},         {"records", records},  {"record", nullptr},
+          {"error", 0},         {"message", nullptr},  {"position", nullptr},
+          {"field", nullptr},   {"value", nullptr},    {"notes", notes}};
 }
 
 json failed(int records, int record, int error, const std::string& message, json position,
-            json field, json value) {
-  return {{"ok", false},       {"records", records},   {"record", record}, {"error", error},
-          {"message", message}, {"position", position}, {"field", field},   {"value", value}};
+            json field, json value, json notes = json::array()) {
+  return {{"ok", false},        {"records", records},  {"record", record},
+          {"error", error},     {"message", message},  {"position", position},
+          {"field", field},     {"value", value},      {"notes", notes}};
 }
 
 class Check : public ::testing::TestWithParam<CheckCase> {};
@@ -93,6 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CheckCase{"default_record", "Chrysoberyl\n" + kDefault + "\n", 0, passed(1)},
         CheckCase{"two_records", "t\n" + kDefault + "\n" + kDefault + "\n\n", 0, passed(2)},
+        // Values after the 19th are not read, but said; a slash ends them; one value typed twice
+        // shifts the record (an OMEGA2 of 0 fails its check).
+        CheckCase{"values_after_the_19th",
+                  "t\n" + kDefault + " 0.5 20\n" + kDefault + " / a comment\n" + kDefault +
+                      " 7 , x\n",
+                  0,
+                  passed(3, {"record 1: line 2 holds 2 values after the 19th; they are not read",
+                             "record 3: line 4 holds 2 values after the 19th; they are not read"})},
+        CheckCase{"one_value_typed_twice",
+                  "t\n16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 20 0. 6 0.5\n", 2,
+                  failed(1, 1, 7, "record 1: OMEGA1 20 is above OMEGA2 0.", 17, "OMEGA1", "20",
+                         {"record 1: line 2 holds 1 value after the 19th; it is not read"})},
         CheckCase{"table_listing_ends_the_check", "t\n1 1 -1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\nx\n",
                   0, passed(1)},
         CheckCase{"lattice_of_record_2",
