@@ -87,6 +87,8 @@ InputModel::Load InputModel::loadFile(const QString &path, bool asSource) {
                                      .arg(verdict.record)
                                      .arg(verdict.error)
                                      .arg(verdict.message));
+  for (const QString &note : verdict.notes)
+    foreign_->description.append(QStringLiteral("note: %1").arg(note));
   if (view.titleRead) {
     FormRecord form = form_;
     form.title = view.form.title;

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QProcess>
@@ -79,6 +80,9 @@ CheckVerdict parseCheckVerdict(const QByteArray &json) {
   verdict.position = object.value(QStringLiteral("position")).toInt();
   verdict.field = optionalText(object.value(QStringLiteral("field")));
   verdict.value = optionalText(object.value(QStringLiteral("value")));
+  for (const QJsonValue &note : object.value(QStringLiteral("notes")).toArray())
+    if (note.isString())
+      verdict.notes << note.toString();
   return verdict;
 }
 

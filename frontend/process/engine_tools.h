@@ -20,6 +20,7 @@ struct CheckVerdict {
   int position = 0;  // 1..19 value at fault, 0 for none
   QString field;     // the engine's name of that value
   QString value;     // its text
+  QStringList notes; // what the engine says of records it reads (values it does not read)
   QString why;       // for Unavailable: why no verdict could be had
 };
 

@@ -55,6 +55,15 @@ private slots:
     QCOMPARE(verdict.value, value);
   }
 
+  // The notes of --check (values after the 19th that are not read) come with the verdict.
+  void verdictNotes() {
+    const CheckVerdict verdict = parseCheckVerdict(QByteArray(
+        R"({"ok": true, "records": 2, "record": null, "error": 0, "message": null, "position": null, "field": null, "value": null, "notes": ["record 2: line 3 holds 1 value after the 19th; it is not read"]})"));
+    QCOMPARE(verdict.notes,
+             QStringList{QStringLiteral(
+                 "record 2: line 3 holds 1 value after the 19th; it is not read")});
+  }
+
   // An unknown option ends the engine with 64 before it reads anything; a known one, or an engine
   // that ignores options, finds no INPUT.IN in the scratch directory.
   void optionsProbe() {
