@@ -7,6 +7,7 @@
 #include "analysis/exploration.h"
 #include "analysis/result_model.h"
 #include "lattice/lattice.h"
+#include "search/triple_set.h"
 
 namespace dravo {
 
@@ -73,7 +74,9 @@ std::vector<ReportedPair> reportedPairs(const RunParams& run, const ElementResul
 
 std::vector<ElementTask> listElements(const RunParams& run) {
   std::vector<ElementTask> tasks;
-  std::vector<Triple> anal;  // ANAL: elements already taken up in this record
+  // ANAL: elements already taken up in this record; a set, since every element of the ranges
+  // asks it (a list searched from its start made the loop quadratic in the range's size).
+  search_detail::TripleSet anal;
   Triple lo = run.idxmin, hi = run.idxmax;
   for (int k = 0; k < 3; ++k)
     if (hi[k] < lo[k]) std::swap(lo[k], hi[k]);
@@ -88,7 +91,7 @@ std::vector<ElementTask> listElements(const RunParams& run) {
         SIGNFIX(r);
         REDUCTION(r);
         if (r != e &&
-            (std::find(anal.begin(), anal.end(), r) != anal.end() || insideRanges(r, lo, hi))) {
+            (anal.contains(r) || insideRanges(r, lo, hi))) {
           // A repeat: taken up already, or when the loop reaches it.
           ElementTask repeat;
           repeat.visited = e;
@@ -97,7 +100,7 @@ std::vector<ElementTask> listElements(const RunParams& run) {
           tasks.push_back(repeat);
           continue;
         }
-        anal.push_back(r);  // stays even when set aside, so its multiples are set aside too
+        anal.insert(r);  // stays even when set aside, so its multiples are set aside too
         tasks.push_back(taskFor(run, e, r));
       }
   return tasks;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <utility>
 
 #include "dravolimetry/analysis.h"
+#include "app/block_console.h"
 #include "app/lambda_out.h"
 #include "app/run_files.h"
 #include "output/twin_cif.h"
@@ -113,8 +115,9 @@ class RecordRun : public Observer, public ElementSink {
     if (f.explored && !r.error && !r.cancelled) f.endLine = progress(p, p.done + 1, std::nullopt);
     if (sinks_.twinLaws && !r.reported.empty())
       f.twinLaw = twinLawElementOf(sinks_.record, run_, r);
-    std::lock_guard<std::mutex> lock(mutex_);
-    finished_.emplace(p.index, std::move(f));
+    Stripe& stripe = finished_[p.index % STRIPES];
+    std::lock_guard<std::mutex> lock(stripe.mutex);
+    stripe.waiting.emplace(p.index, std::move(f));
   }
 
   // ---- on the run's thread, in element order
@@ -125,10 +128,11 @@ class RecordRun : public Observer, public ElementSink {
   void take(std::size_t k, ElementResult&& r) override {
     FinishedElement f;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto at = finished_.find(k);
+      Stripe& stripe = finished_[k % STRIPES];
+      std::lock_guard<std::mutex> lock(stripe.mutex);
+      auto at = stripe.waiting.find(k);
       f = std::move(at->second);
-      finished_.erase(at);
+      stripe.waiting.erase(at);
     }
     if (!f.endLine.empty()) sinks_.errors << f.endLine << std::flush;
     sinks_.writer.element(std::move(f.text));
@@ -170,8 +174,14 @@ class RecordRun : public Observer, public ElementSink {
   const RunParams& run_;
   RunSinks& sinks_;
   std::vector<std::unique_ptr<ElementRenderer>> renderers_;  // one per worker
-  std::mutex mutex_;  // guards finished_
-  std::map<std::size_t, FinishedElement> finished_;  // rendered, not yet taken
+  // Elements rendered and not yet taken, in stripes by index: the threads finishing elements
+  // side by side, and this thread taking them, seldom meet on one lock.
+  struct Stripe {
+    std::mutex mutex;
+    std::map<std::size_t, FinishedElement> waiting;
+  };
+  static constexpr std::size_t STRIPES = 64;
+  std::array<Stripe, STRIPES> finished_;
   std::string liveFailure_;
   std::vector<RegionStep> lastSteps_;  // of the last element explored
   bool lastWritten_ = false;
@@ -380,7 +390,10 @@ int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& opt
   // message and a failure status, never with std::terminate.
   try {
     const std::string dir = options.directory.empty() ? "" : options.directory + "/";
-    return runInDirectory(dir, console, errors, options);
+    cli::BlockConsole blocks(console);
+    const int status = runInDirectory(dir, blocks.stream(), errors, options);
+    blocks.finish();
+    return status;
   } catch (const std::bad_alloc&) {
     errors << "dravolimetry: " << OUT_OF_MEMORY << '\n';
   } catch (const std::exception& e) {

@@ -30,6 +30,11 @@ class GroupRun {
   ~GroupRun() { stopWorkers(); }
 
   void start(int threads) {
+    // Applied as it comes, a worker waiting for room is woken once room for this many tasks has
+    // been made, and wakes the next waiting worker itself once it has taken one: the calling
+    // thread, which applies every task, then pays a wake-up for every few tasks, not for each.
+    wakeBatch_ = byGroup_ ? 1 : std::min<std::size_t>(static_cast<std::size_t>(threads),
+                                                       std::max<std::size_t>(window_.tasks / 2, 1));
     for (int w = 0; w < threads; ++w) {
       try {
         workers_.emplace_back([this, w] { work(w); });
@@ -51,7 +56,7 @@ class GroupRun {
       }
       for (std::size_t task = 0;; ++task) {
         applyTask(g, task, group.journal(task), sink);
-        bool last;
+        bool last, wakeOne = false;
         {
           std::lock_guard<std::mutex> lock(mutex_);
           --started_;
@@ -62,12 +67,13 @@ class GroupRun {
             if (opened_ > 0) startedAhead_ -= at(head_).next;  // now the group applied next
             if (head_ + opened_ < count_) openGroup();
           }
+          wakeOne = waitingForRoom_ > 0 && roomFor(wakeBatch_);
         }
-        // Room for one more task, or a new group's lead; applied by group, every task of the
+        // Room for more tasks, or a new group's lead; applied by group, every task of the
         // group applied next may start.
         if (last && byGroup_)
           room_.notify_all();
-        else
+        else if (byGroup_ || wakeOne)
           room_.notify_one();
         if (last) break;
       }
@@ -118,10 +124,27 @@ class GroupRun {
   std::size_t started_ = 0;     // tasks started and not yet applied
   std::size_t startedAhead_ = 0;  // of them, those of the groups after the one being applied
   std::size_t leading_ = 0;     // leads running
+  std::size_t waitingForRoom_ = 0;  // workers asleep in work() until a task may start
+  std::size_t wakeBatch_ = 1;       // see start()
   bool stop_ = false;
   std::atomic<bool> cancelled_{false};  // read by every task at each entry
 
   Group& at(std::size_t g) { return ring_[g % ringSize_]; }
+
+  void wakeOneWaitingForRoom() {
+    bool wake;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      wake = waitingForRoom_ > 0 && roomFor(1);
+    }
+    if (wake) room_.notify_one();
+  }
+
+  // The window holds room for `n` more tasks (of the tasks that count against it).
+  bool roomFor(std::size_t n) const {
+    const std::size_t waiting = byGroup_ ? startedAhead_ : started_;
+    return waiting + n <= window_.tasks;
+  }
 
   void openGroup() {
     Group& group = at(head_ + opened_++);
@@ -175,13 +198,20 @@ class GroupRun {
     for (;;) {
       std::size_t g = 0, task = 0;
       Journal* journal;
+      bool wakeNext = false;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         bool took = false;
-        room_.wait(lock, [&] { return stop_ || (took = take(g, task)) || allStarted(); });
+        while (!(stop_ || (took = take(g, task)) || allStarted())) {
+          ++waitingForRoom_;
+          room_.wait(lock);
+          --waitingForRoom_;
+        }
         if (stop_ || !took) return;
         journal = &at(g).journal(task);
+        wakeNext = !byGroup_ && waitingForRoom_ > 0 && roomFor(1);
       }
+      if (wakeNext) room_.notify_one();  // the wake-up passed on (start())
       std::exception_ptr failure;
       std::size_t follow = 0;
       try {
@@ -227,6 +257,13 @@ class GroupRun {
     for (bool done = false; !done;) {
       {
         std::unique_lock<std::mutex> lock(j.mutex_);
+        if (j.entries_.empty() && !j.done_) {
+          // About to wait: a wake-up held back for a batch is given now, since the task awaited
+          // may need another that has yet to start.
+          lock.unlock();
+          wakeOneWaitingForRoom();
+          lock.lock();
+        }
         j.changed_.wait(lock, [&] { return !j.entries_.empty() || j.done_; });
         batch.swap(j.entries_);
         done = j.done_;  // set after the task's last entry: the batch then holds all the rest

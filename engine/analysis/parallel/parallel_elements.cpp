@@ -70,7 +70,8 @@ class ElementOutput : public parallel::Sink {
   void end(std::size_t k, bool stopped) override {
     std::optional<ElementResult>& r = ring_[k % ring_.size()];
     const bool goOn = stopped || work_.take(k, std::move(*r));
-    r.reset();
+    // What is left of the element is freed by the worker that explores the next element of
+    // its place, not by this thread, which takes every element.
     if (!goOn) throw LoopEnds{};
   }
 
@@ -93,7 +94,7 @@ void exploreInParallel(std::size_t count, int threads, ElementWork& work) {
   // Finished elements wait at most this many places behind the one being taken. They are held
   // as values (a few kilobytes each), so the workers may run far ahead: the calling thread,
   // which takes every element, is then seldom what they wait for on a busy machine.
-  const std::size_t window = std::min(count, 32 * static_cast<std::size_t>(threads));
+  const std::size_t window = std::min(count, 256 * static_cast<std::size_t>(threads));
   std::vector<std::optional<ElementResult>> ring(window);
 
   const parallel::Task task = [&](int worker, std::size_t k, parallel::Journal& journal) {
