@@ -256,7 +256,14 @@ int runRecords(std::istream& input, RunSinks& sinks) {
 // are put in place last, after every other write succeeded; a failed run leaves no CIF.
 int runWithReport(const std::string& dir, std::istream& input, std::ofstream& report,
                   std::ostream& console, std::ostream& errors, const RunOptions& options) {
-  RunWriter writer(console, report.rdbuf());
+  // OUTPUT.json is written as the run goes into a file of its own, put in place at the end.
+  cli::StagedFile results;
+  std::string why;
+  if (!results.create(dir + "OUTPUT.json", why)) {
+    errors << "dravolimetry: " << why << '\n';
+    return exit_status::FAILURE;
+  }
+  RunWriter writer(console, report.rdbuf(), JsonLayout::Indented, &results.stream());
   std::vector<TwinLawElement> twinLaws;
   RunSinks sinks{writer, errors, options.progress, options.twinCif ? &twinLaws : nullptr,
                  options.threads, 0, false, cli::LambdaOut(dir + "LAMBDA.OUT")};
@@ -275,7 +282,6 @@ int runWithReport(const std::string& dir, std::istream& input, std::ofstream& re
     errors << "dravolimetry: writing OUTPUT.OUT failed (disk full or no permission)\n";
     status = exit_status::FAILURE;
   }
-  std::string why;
   cli::StagedFile cif;
   if (options.twinCif && status == exit_status::DONE) {
     if (!cif.write(*options.twinCif, twinLawCif(twinLaws), why) || !cif.commit(why)) {
@@ -284,7 +290,8 @@ int runWithReport(const std::string& dir, std::istream& input, std::ofstream& re
       status = exit_status::FAILURE;
     }
   }
-  if (!cli::replaceFile(dir + "OUTPUT.json", writer.results(status), why)) {
+  writer.results(status);
+  if (!results.commit(why)) {
     errors << "dravolimetry: " << why << '\n';
     if (options.twinCif && status == exit_status::DONE) std::remove(options.twinCif->c_str());
     status = exit_status::FAILURE;

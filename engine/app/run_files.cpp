@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ext/stdio_filebuf.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale>
 #include <random>
 #include <utility>
 
@@ -26,21 +29,6 @@ std::string temporaryName(const std::string& path) {
   std::string name = path + ".tmp-";
   for (int k = 0; k < 12; ++k) name += letters[pick(random)];
   return name;
-}
-
-bool writeAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -79,13 +67,18 @@ std::optional<std::string> unwritableOwnFile(const std::string& path, const char
 }
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : path_(std::move(other.path_)), temporary_(std::exchange(other.temporary_, {})) {}
+    : path_(std::move(other.path_)),
+      temporary_(std::exchange(other.temporary_, {})),
+      buffer_(std::move(other.buffer_)),
+      stream_(std::move(other.stream_)) {}
 
 StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
   if (this != &other) {
     discard();
     path_ = std::move(other.path_);
     temporary_ = std::exchange(other.temporary_, {});
+    buffer_ = std::move(other.buffer_);
+    stream_ = std::move(other.stream_);
   }
   return *this;
 }
@@ -93,11 +86,13 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
 StagedFile::~StagedFile() { discard(); }
 
 void StagedFile::discard() {
+  stream_.reset();
+  buffer_.reset();  // closes the descriptor
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
 }
 
-bool StagedFile::write(const std::string& path, const std::string& text, std::string& why) {
+bool StagedFile::create(const std::string& path, std::string& why) {
   discard();
   path_ = path;
   // Created exclusively (never through a planted link, never over a file), with the
@@ -114,13 +109,15 @@ bool StagedFile::write(const std::string& path, const std::string& text, std::st
     return false;
   }
   temporary_ = name;
-  const bool written = writeAll(fd, text);
-  const int error = errno;
-  if (::close(fd) != 0 || !written) {
-    why = "cannot write " + temporary_ + ": " + reason(written ? errno : error);
-    discard();
-    return false;
-  }
+  buffer_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, std::ios::out, 1 << 16);
+  stream_ = std::make_unique<std::ostream>(buffer_.get());
+  stream_->imbue(std::locale::classic());
+  return true;
+}
+
+bool StagedFile::write(const std::string& path, const std::string& text, std::string& why) {
+  if (!create(path, why)) return false;
+  stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
   return true;
 }
 
@@ -129,6 +126,19 @@ bool StagedFile::commit(std::string& why) {
     why = "nothing to put in place of " + path_;
     return false;
   }
+  errno = 0;
+  const bool flushed = static_cast<bool>(stream_->flush());
+  const int error = errno;
+  auto* file = static_cast<__gnu_cxx::stdio_filebuf<char>*>(buffer_.get());
+  const bool closed = file->close() != nullptr;
+  if (!flushed || !closed) {
+    why = "cannot write " + temporary_ + ": " +
+          reason(error != 0 ? error : errno != 0 ? errno : EIO);
+    discard();
+    return false;
+  }
+  stream_.reset();
+  buffer_.reset();
   if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
     why = "cannot rename " + temporary_ + " to " + path_ + ": " + reason(errno);
     discard();
@@ -136,11 +146,6 @@ bool StagedFile::commit(std::string& why) {
   }
   temporary_.clear();
   return true;
-}
-
-bool replaceFile(const std::string& path, const std::string& text, std::string& why) {
-  StagedFile file;
-  return file.write(path, text, why) && file.commit(why);
 }
 
 DirectoryLock::~DirectoryLock() {

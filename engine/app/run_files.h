@@ -3,7 +3,10 @@
 // directory with another run.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 namespace dravo::cli {
@@ -18,9 +21,9 @@ const char* describe(PathKind kind);
 // a symbolic link, a directory, a FIFO, a device... An absent path or a regular file is fine.
 std::optional<std::string> unwritableOwnFile(const std::string& path, const char* name);
 
-// A file written whole under a temporary name of its own beside `path` (created exclusively,
-// with a random part), then renamed to `path`; the temporary file never outlives the object
-// unless it was committed.
+// A file written under a temporary name of its own beside `path` (created exclusively, with a
+// random part), then renamed to `path`; the temporary file never outlives the object unless it
+// was committed.
 class StagedFile {
  public:
   StagedFile() = default;
@@ -30,19 +33,23 @@ class StagedFile {
   StagedFile& operator=(StagedFile&& other) noexcept;
   ~StagedFile();
 
-  // Writes `text` into a new temporary file beside `path`; false with the reason.
+  // Creates the temporary file beside `path`, to be written through stream(); false with the
+  // reason.
+  bool create(const std::string& path, std::string& why);
+  std::ostream& stream() { return *stream_; }
+  // create(), `text` written.
   bool write(const std::string& path, const std::string& text, std::string& why);
-  // Renames the temporary file to the path; false with the reason (and the file removed).
+  // Closes the temporary file and renames it to the path; false with the reason (a write that
+  // failed, the rename), and the file removed.
   bool commit(std::string& why);
 
  private:
   void discard();
   std::string path_;
   std::string temporary_;  // empty: none
+  std::unique_ptr<std::streambuf> buffer_;  // on the file's descriptor
+  std::unique_ptr<std::ostream> stream_;
 };
-
-// `text` written to `path` through a staged file.
-bool replaceFile(const std::string& path, const std::string& text, std::string& why);
 
 // The lock of a run on its directory: one run at a time. Held as long as the object lives; the
 // kernel releases it when the process dies, whatever the way.

@@ -123,7 +123,10 @@ class ElementRenderer {
 class ResultsDocument {
  public:
   static constexpr int VERSION = 1;
-  explicit ResultsDocument(JsonLayout layout = JsonLayout::Indented);
+  // The document kept in memory (text()), or written as it goes to `out`: each record once it
+  // has ended, the end of the document at finish() (the entries of the record in progress wait
+  // in a scratch file).
+  explicit ResultsDocument(JsonLayout layout = JsonLayout::Indented, std::ostream* out = nullptr);
   ~ResultsDocument();
   ResultsDocument(const ResultsDocument&) = delete;
   ResultsDocument& operator=(const ResultsDocument&) = delete;
@@ -136,8 +139,9 @@ class ResultsDocument {
   // The entry of an element of the current record, its report text starting on line
   // `firstLine` of OUTPUT.OUT.
   void addElement(ResultsEntry entry, long firstLine);
-  void finish(int exitStatus);             // how the run ended
-  std::string text() const;  // the document as written
+  void finish(int exitStatus);             // how the run ended: the document is complete
+  // In memory: the document as written (before finish(), completed as it stands).
+  std::string text() const;
 
  private:
   struct Impl;
@@ -167,8 +171,9 @@ OutputText outOfMemoryText();
 // together (the entry of each element on the lines of the report where its text stands).
 class RunWriter {
  public:
+  // OUTPUT.json kept in memory (results()), or written as it goes to `results`.
   RunWriter(std::ostream& console, std::streambuf* report,
-            JsonLayout layout = JsonLayout::Indented);
+            JsonLayout layout = JsonLayout::Indented, std::ostream* results = nullptr);
   RunWriter(const RunWriter&) = delete;
   RunWriter& operator=(const RunWriter&) = delete;
 
@@ -183,7 +188,7 @@ class RunWriter {
   void closing();
   void outOfMemory();  // the run stopped for lack of memory (outOfMemoryText)
   bool flushReport();  // false when the report could not be written
-  // OUTPUT.json, the run ended with `exitStatus`.
+  // OUTPUT.json, the run ended with `exitStatus` (written as it went: "").
   std::string results(int exitStatus);
   // Texts written on the console as the elements go (the region banners), flushed at once.
   std::ostream& console() { return console_; }
@@ -194,6 +199,7 @@ class RunWriter {
   LineCountingBuffer lines_;
   std::ostream report_;
   ResultsDocument results_;
+  bool streamed_;  // OUTPUT.json written as it goes
 };
 
 // Everything a run of records writes (RunResults), rendered as the command line renders it: the console,

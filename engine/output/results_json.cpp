@@ -1,7 +1,11 @@
 // OUTPUT.json: the result model of every record rendered as one JSON document.
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <utility>
 #include <stdexcept>
 #include <string_view>
 #include <nlohmann/json.hpp>
@@ -187,6 +191,7 @@ json elementJson(const RunParams& run, const ElementResult& r, const ElementLine
 
 // The depth of an element's entry in the document: document, "records", record, "elements".
 constexpr int ELEMENT_DEPTH = 4;
+constexpr int RECORD_DEPTH = 2;  // document, "records"
 
 // What stands where an entry names a report line before the line is known.
 constexpr std::string_view INDENTED_LINE_PLACEHOLDER = "\"report_line\": null";
@@ -254,30 +259,159 @@ std::string progressLine(int record, int done, int total, const Triple& element,
   return "@progress " + line.dump() + "\n";
 }
 
-// The document without the entries of the elements, and those entries as text: a dump of the
-// document with thousands of entries costs more than all the rest of the run's thread, and the
-// threads that explored the elements render their entries.
-struct ResultsDocument::Impl {
-  JsonLayout layout;
-  json doc;
-  json* record = nullptr;  // the current record
-  // An entry with the line of OUTPUT.OUT on which its element's report text starts.
-  struct Placed {
-    ResultsEntry entry;
-    long firstLine;
-  };
-  std::vector<std::vector<Placed>> elements;  // of each record, in the document's order
+// The entries of the record in progress, as text: in memory, or in a scratch file of their own
+// when the document is written as it goes (a record of a million elements holds hundreds of
+// megabytes of entries, and its "error", known at its end, comes before them).
+class EntrySpool {
+ public:
+  explicit EntrySpool(bool onDisk) : onDisk_(onDisk) {}
+  ~EntrySpool() {
+    if (file_) std::fclose(file_);
+  }
+  EntrySpool(const EntrySpool&) = delete;
+  EntrySpool& operator=(const EntrySpool&) = delete;
+
+  void append(const std::string& text) {
+    if (onDisk_ && !file_) file_ = std::tmpfile();  // removed by the system when closed
+    if (!file_) {
+      memory_ += text;
+      return;
+    }
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+      throw std::runtime_error("OUTPUT.json: the scratch file of the entries cannot be written");
+  }
+  bool empty() const { return memory_.empty() && !file_; }
+  // Everything appended, to `out`; the spool is then empty.
+  void moveTo(std::string* text, std::ostream* out) {
+    auto put = [&](const char* p, std::size_t n) {
+      if (text) text->append(p, n);
+      if (out) out->write(p, static_cast<std::streamsize>(n));
+    };
+    put(memory_.data(), memory_.size());
+    memory_.clear();
+    if (!file_) return;
+    std::rewind(file_);
+    char block[1 << 16];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file_)) > 0;) put(block, n);
+    const bool failed = std::ferror(file_) != 0;
+    std::fclose(file_);
+    file_ = nullptr;
+    if (failed) throw std::runtime_error("OUTPUT.json: the scratch file of the entries cannot be read");
+  }
+  const std::string& inMemory() const { return memory_; }
+
+ private:
+  bool onDisk_;
+  std::string memory_;
+  std::FILE* file_ = nullptr;
 };
 
-ResultsDocument::ResultsDocument(JsonLayout layout) : impl_(std::make_unique<Impl>()) {
-  impl_->layout = layout;
-  impl_->doc = {{"format", "dravolimetry-results"},
-                {"version", VERSION},
-                {"title", ""},
-                {"records", json::array()}};
-}
+// The document written record by record: its head (format, version, title) before the first
+// record, each record once it has ended (its frame dumped by the JSON library, its entries put
+// in place of its empty list of elements, the whole as the library's dump of the document would
+// print it), the exit status at the end.
+struct ResultsDocument::Impl {
+  JsonLayout layout;
+  std::ostream* out = nullptr;  // null: the document is kept in `written`
+  std::string written;
+  json head = {{"format", "dravolimetry-results"}, {"version", VERSION}, {"title", ""}};
+  bool headWritten = false;
+  std::size_t records = 0;      // records written
+  std::optional<json> record;   // the record in progress, its list of elements empty
+  std::size_t entries = 0;      // of the record in progress
+  EntrySpool spool;
+  std::optional<int> exitStatus;
 
-void ResultsDocument::setTitle(const std::string& title) { impl_->doc["title"] = trimmed(title); }
+  Impl(JsonLayout l, std::ostream* o) : layout(l), out(o), spool(o != nullptr) {}
+  bool indented() const { return layout == JsonLayout::Indented; }
+
+  void put(const std::string& text) {
+    if (out)
+      out->write(text.data(), static_cast<std::streamsize>(text.size()));
+    else
+      written += text;
+  }
+
+  // The frame of the document (the records an empty list) split around that list.
+  std::pair<std::string, std::string> frame() const {
+    json doc = head;
+    doc["records"] = json::array();
+    if (exitStatus) doc["exit_status"] = *exitStatus;
+    const std::string text = indented() ? doc.dump(1, ' ', false, json::error_handler_t::replace)
+                                        : compact(doc);
+    const std::string_view list = indented() ? "\"records\": []" : "\"records\":[]";
+    const std::size_t at = text.find(list);  // the first: a string holds its quotes escaped
+    if (at == std::string::npos)
+      throw std::logic_error("OUTPUT.json: the list of records is not in its place");
+    const std::size_t open = at + list.size() - 2;  // at its "["
+    return {text.substr(0, open), text.substr(open + 2)};
+  }
+
+  // The record in progress split around its empty list of elements, with the texts that open
+  // and close a list of entries.
+  struct RecordText {
+    std::string before, after;
+  };
+  RecordText recordText() const {
+    const std::string text = indented() ? dumped(*record, RECORD_DEPTH) : compact(*record);
+    // Found only as a key, after the line end and indent of the key (indented) or the comma of
+    // the member before it (compact): in a string every quote is escaped.
+    const std::string_view emptyList = indented() ? "\"elements\": []" : "\"elements\":[]";
+    const std::string keyStart = indented() ? "\n" + std::string(ELEMENT_DEPTH - 1, ' ') : ",";
+    const std::size_t at = text.find(emptyList);
+    if (at == std::string::npos || at < keyStart.size() ||
+        text.compare(at - keyStart.size(), keyStart.size(), keyStart) != 0)
+      throw std::logic_error("OUTPUT.json: the list of elements of a record is not in its place");
+    if (entries == 0) return {text, ""};
+    const std::string open = indented() ? "\"elements\": [\n" : "\"elements\":[";
+    const std::string close = indented() ? keyStart + "]" : "]";
+    return {text.substr(0, at) + open, close + text.substr(at + emptyList.size())};
+  }
+
+  // What comes before record number `n` (from 0) in the list of records.
+  std::string recordLead(std::size_t n) const {
+    if (!indented()) return n == 0 ? "[" : ",";
+    return (n == 0 ? "[\n" : ",\n") + std::string(RECORD_DEPTH, ' ');
+  }
+
+  void writeHead() {
+    if (headWritten) return;
+    put(frame().first);
+    headWritten = true;
+  }
+
+  // The record in progress, ended: written with its entries.
+  void endRecord() {
+    if (!record) return;
+    writeHead();
+    const RecordText text = recordText();
+    put(recordLead(records) + text.before);
+    spool.moveTo(out ? nullptr : &written, out);
+    put(text.after);
+    ++records;
+    record.reset();
+    entries = 0;
+  }
+
+  // What closes the list of records and the document.
+  std::string closing(std::size_t recordsWritten) const {
+    const std::string tail = frame().second;
+    std::string close = recordsWritten == 0 ? "[]" : indented() ? "\n" + std::string(1, ' ') + "]" : "]";
+    return close + tail + (indented() ? "\n" : "");
+  }
+
+  void beginRecord(json value) {
+    endRecord();
+    record = std::move(value);
+  }
+};
+
+ResultsDocument::ResultsDocument(JsonLayout layout, std::ostream* out)
+    : impl_(std::make_unique<Impl>(layout, out)) {}
+
+void ResultsDocument::setTitle(const std::string& title) {
+  if (!impl_->headWritten) impl_->head["title"] = trimmed(title);
+}
 
 ResultsDocument::~ResultsDocument() = default;
 
@@ -300,10 +434,7 @@ void ResultsDocument::beginRecord(const RunParams& run) {
       {"omega_max", real(run.omega2)},
       {"tolerance", real(run.tollin)},
       {"symmetry_elements", symmetryElementsOf(run.igroup)}};
-  json& records = impl_->doc["records"];
-  records.push_back({{"input", input}, {"error", nullptr}, {"elements", json::array()}});
-  impl_->record = &records.back();
-  impl_->elements.emplace_back();
+  impl_->beginRecord({{"input", input}, {"error", nullptr}, {"elements", json::array()}});
 }
 
 void ResultsDocument::tableListing() {
@@ -327,70 +458,43 @@ void ResultsDocument::recordError(int number, const std::string& message) {
 }
 
 void ResultsDocument::unreadableRecord(int number, const std::string& message) {
-  json& records = impl_->doc["records"];
-  records.push_back({{"input", nullptr},
-                     {"error", {{"number", number}, {"message", message}}},
-                     {"elements", json::array()}});
-  impl_->record = &records.back();
-  impl_->elements.emplace_back();
+  impl_->beginRecord({{"input", nullptr},
+                      {"error", {{"number", number}, {"message", message}}},
+                      {"elements", json::array()}});
 }
 
 void ResultsDocument::addElement(ResultsEntry entry, long firstLine) {
-  if (!impl_->record) return;
-  impl_->elements.back().push_back({std::move(entry), firstLine});
+  Impl& d = *impl_;
+  if (!d.record) return;
+  std::string text;
+  if (d.entries > 0) text += d.indented() ? ",\n" : ",";
+  if (d.indented()) text.append(ELEMENT_DEPTH, ' ');
+  appendEntry(entry, firstLine, text);
+  d.spool.append(text);
+  ++d.entries;
 }
 
-void ResultsDocument::finish(int exitStatus) { impl_->doc["exit_status"] = exitStatus; }
+void ResultsDocument::finish(int exitStatus) {
+  Impl& d = *impl_;
+  d.endRecord();
+  d.writeHead();
+  d.exitStatus = exitStatus;
+  d.put(d.closing(d.records));
+}
 
-// A title is any bytes of INPUT.IN: bytes that are no UTF-8 become U+FFFD.
-// The dump of the document without its elements, each record's empty list of elements then
-// filled with the entries as the dump of the whole document would print them.
+// In memory: the document as written, completed as it stands (the record in progress, and the
+// end of the document before finish()).
 std::string ResultsDocument::text() const {
-  const bool indented = impl_->layout == JsonLayout::Indented;
-  const std::string frame = indented
-                                ? impl_->doc.dump(1, ' ', false, json::error_handler_t::replace)
-                                : compact(impl_->doc);
-  // Found only as a key, after the line end and indent of the key (indented) or the comma of
-  // the member before it (compact): in a string every quote is escaped.
-  const std::string_view EMPTY_LIST = indented ? "\"elements\": []" : "\"elements\":[]";
-  const std::string listIndent = indented ? "\n" + std::string(ELEMENT_DEPTH - 1, ' ') : ",";
-  const std::string entryIndent = indented ? std::string(ELEMENT_DEPTH, ' ') : "";
-  const std::string open = indented ? "\"elements\": [\n" : "\"elements\":[";
-  const std::string between = indented ? ",\n" : ",";
-  const std::string close = indented ? listIndent : "";
-  std::size_t size = frame.size() + 1;
-  for (const auto& entries : impl_->elements) {
-    size += listIndent.size() + 2;
-    for (const Impl::Placed& e : entries) {
-      size += entryIndent.size() + 2;
-      for (const std::string& piece : e.entry.pieces) size += piece.size() + 8;
-    }
+  const Impl& d = *impl_;
+  if (d.exitStatus) return d.written;
+  std::string text = d.headWritten ? d.written : d.frame().first;
+  std::size_t records = d.records;
+  if (d.record) {
+    const Impl::RecordText r = d.recordText();
+    text += d.recordLead(records) + r.before + d.spool.inMemory() + r.after;
+    ++records;
   }
-  std::string out;
-  out.reserve(size);
-  std::size_t copied = 0;  // of the frame
-  std::size_t searched = 0;
-  for (const auto& entries : impl_->elements) {
-    const std::size_t at = frame.find(EMPTY_LIST, searched);
-    if (at == std::string::npos || at < listIndent.size() ||
-        frame.compare(at - listIndent.size(), listIndent.size(), listIndent) != 0)
-      throw std::logic_error("OUTPUT.json: the list of elements of a record is not in its place");
-    searched = at + EMPTY_LIST.size();
-    if (entries.empty()) continue;
-    out.append(frame, copied, at - copied);
-    out += open;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      out += entryIndent;
-      appendEntry(entries[i].entry, entries[i].firstLine, out);
-      if (i + 1 < entries.size()) out += between;
-    }
-    out += close;
-    out += ']';
-    copied = searched;
-  }
-  out.append(frame, copied, std::string::npos);
-  if (indented) out += '\n';
-  return out;
+  return text + d.closing(records);
 }
 
 ResultsEntry resultsEntry(const RunParams& run, const ElementResult& r, const ElementLines& lines,

@@ -83,8 +83,10 @@ OutputText closingText() {
   });
 }
 
-RunWriter::RunWriter(std::ostream& console, std::streambuf* report, JsonLayout layout)
-    : console_(console), lines_(report), report_(&lines_), results_(layout) {
+RunWriter::RunWriter(std::ostream& console, std::streambuf* report, JsonLayout layout,
+                     std::ostream* results)
+    : console_(console), lines_(report), report_(&lines_), results_(layout, results),
+      streamed_(results != nullptr) {
   report_.imbue(std::locale::classic());
 }
 
@@ -127,7 +129,7 @@ bool RunWriter::flushReport() { return static_cast<bool>(report_.flush()); }
 
 std::string RunWriter::results(int exitStatus) {
   results_.finish(exitStatus);
-  return results_.text();
+  return streamed_ ? std::string() : results_.text();
 }
 
 void RunWriter::closing() { write(closingText()); }
