@@ -47,10 +47,11 @@ class ElementObserver : public ExplorationObserver {
 // element that ends in an error or a cancellation ends the record.
 class RecordWork : public ElementWork {
  public:
-  RecordWork(const RunParams& run, const CellMetrics& cell, const std::vector<ElementTask>& tasks,
+  RecordWork(const RunParams& run, const CellMetrics& cell, const std::vector<ListedElement>& tasks,
              Observer* observer, ElementSink& sink, RecordResult& result)
       : run_(run), cell_(cell), tasks_(tasks), observer_(observer), sink_(sink), result_(result) {
-    for (const ElementTask& t : tasks) {
+    doneBefore_.reserve(tasks.size());
+    for (const ListedElement& t : tasks) {
       doneBefore_.push_back(explored_);
       if (t.skipped == SkipReason::None) ++explored_;
     }
@@ -58,7 +59,7 @@ class RecordWork : public ElementWork {
   int explored() const { return explored_; }
 
   ElementResult explore(int worker, std::size_t k, Relay& relay) override {
-    const ElementTask& task = tasks_[k];
+    const ElementTask task = elementTask(run_, tasks_[k]);
     const ElementProgress progress{k, worker, doneBefore_[k], explored_, task.element.elem,
                                    &relay};
     ElementObserver observer(observer_, progress);
@@ -80,7 +81,7 @@ class RecordWork : public ElementWork {
  private:
   const RunParams& run_;
   const CellMetrics& cell_;
-  const std::vector<ElementTask>& tasks_;
+  const std::vector<ListedElement>& tasks_;
   Observer* observer_;
   ElementSink& sink_;
   RecordResult& result_;
@@ -137,7 +138,7 @@ RecordResult analyse(const Record& record, const AnalysisOptions& options) {
   CollectingSink collecting(result.elements);
   ElementSink& sink = options.sink ? *options.sink : collecting;
   sink.begin(result);
-  const std::vector<ElementTask>& tasks = prepared.tasks;
+  const std::vector<ListedElement>& tasks = prepared.tasks;
   RecordWork work(result.run, result.cell->m, tasks, options.observer, sink, result);
   if (options.threads > 1 && work.explored() > 1)
     exploreInParallel(tasks.size(), options.threads, work);

@@ -72,14 +72,38 @@ std::vector<ReportedPair> reportedPairs(const RunParams& run, const ElementResul
   return out;
 }
 
-std::vector<ElementTask> listElements(const RunParams& run) {
-  std::vector<ElementTask> tasks;
+// The element a visited triple stands for: its sign fixed and its indices reduced.
+Triple reducedElement(const Triple& visited) {
+  Triple r = visited;
+  SIGNFIX(r);
+  REDUCTION(r);
+  return r;
+}
+
+ElementTask elementTask(const RunParams& run, const ListedElement& listed) {
+  const Triple r = reducedElement(listed.visited);
+  if (listed.skipped == SkipReason::Repeat) {
+    ElementTask repeat;
+    repeat.visited = listed.visited;
+    repeat.element.elem = r;
+    repeat.skipped = SkipReason::Repeat;
+    return repeat;
+  }
+  return taskFor(run, listed.visited, r);
+}
+
+std::vector<ListedElement> listElements(const RunParams& run) {
+  std::vector<ListedElement> tasks;
   // ANAL: elements already taken up in this record; a set, since every element of the ranges
   // asks it (a list searched from its start made the loop quadratic in the range's size).
   search_detail::TripleSet anal;
   Triple lo = run.idxmin, hi = run.idxmax;
   for (int k = 0; k < 3; ++k)
     if (hi[k] < lo[k]) std::swap(lo[k], hi[k]);
+  // The checks bound a range to a million triples: the list is made in one piece.
+  long long count = 1;
+  for (int k = 0; k < 3; ++k) count *= static_cast<long long>(hi[k]) - lo[k] + 1;
+  if (count <= 1000000) tasks.reserve(static_cast<std::size_t>(count));
 
   // Counters wider than the indices, so that a bound of INT_MAX cannot overflow them.
   for (long long i3 = lo[2]; i3 <= hi[2]; ++i3)
@@ -87,21 +111,14 @@ std::vector<ElementTask> listElements(const RunParams& run) {
       for (long long i1 = lo[0]; i1 <= hi[0]; ++i1) {
         const Triple e{static_cast<int>(i1), static_cast<int>(i2), static_cast<int>(i3)};
         if (e == Triple{0, 0, 0}) continue;
-        Triple r = e;
-        SIGNFIX(r);
-        REDUCTION(r);
-        if (r != e &&
-            (anal.contains(r) || insideRanges(r, lo, hi))) {
+        const Triple r = reducedElement(e);
+        if (r != e && (anal.contains(r) || insideRanges(r, lo, hi))) {
           // A repeat: taken up already, or when the loop reaches it.
-          ElementTask repeat;
-          repeat.visited = e;
-          repeat.element.elem = r;
-          repeat.skipped = SkipReason::Repeat;
-          tasks.push_back(repeat);
+          tasks.push_back({e, SkipReason::Repeat});
           continue;
         }
         anal.insert(r);  // stays even when set aside, so its multiples are set aside too
-        tasks.push_back(taskFor(run, e, r));
+        tasks.push_back({e, taskFor(run, e, r).skipped});
       }
   return tasks;
 }

@@ -25,8 +25,16 @@ class ExplorationObserver {
 // The reported pairs of an element result (its pairs and twin-lattice blocks).
 std::vector<ReportedPair> reportedPairs(const RunParams& run, const ElementResult& r);
 
+// An element of the record's ranges as the list keeps it: the triple visited and the reason it
+// is set aside (16 bytes: a range holds up to a million). Its task, made again from these by
+// elementTask(), is the one the element loop made when it listed it.
+struct ListedElement {
+  Triple visited{};
+  SkipReason skipped = SkipReason::None;
+};
 // The elements of the record's ranges in visiting order, each with the reason it is set aside.
-std::vector<ElementTask> listElements(const RunParams& run);
+std::vector<ListedElement> listElements(const RunParams& run);
+ElementTask elementTask(const RunParams& run, const ListedElement& listed);
 
 // A record up to the exploration of its elements: set up, checked (the table listing and a
 // failed check end it there, with no elements), its cell derived and its elements listed in
@@ -34,7 +42,7 @@ std::vector<ElementTask> listElements(const RunParams& run);
 // from it.
 struct PreparedRecord {
   RecordResult result;
-  std::vector<ElementTask> tasks;
+  std::vector<ListedElement> tasks;
 };
 PreparedRecord prepareRecord(const Record& record);
 

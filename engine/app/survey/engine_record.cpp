@@ -197,11 +197,11 @@ class EngineRecord : public RecordTasks {
   ElementResult explore(std::size_t k) const {
     const RecordResult& r = run_.records.back();
     Unobserved observer;
-    return exploreElement(r.run, r.cell->m, tasks_[k], observer);
+    return exploreElement(r.run, r.cell->m, elementTask(r.run, tasks_[k]), observer);
   }
 
   RunResults run_;                       // the run of this record alone
-  std::vector<ElementTask> tasks_;       // the elements of its ranges, in visiting order
+  std::vector<ListedElement> tasks_;     // the elements of its ranges, in visiting order
   std::vector<ElementResult> elements_;  // their results; each task fills its own
   std::vector<std::size_t> explored_;    // the elements to explore, one task each
 };

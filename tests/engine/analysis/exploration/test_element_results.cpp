@@ -58,7 +58,8 @@ TEST(ElementResults, SameInAnyOrderAndSideBySide) {
     const RunParams run = runOf(rec);
     ASSERT_FALSE(checkRecord(rec, run).has_value());
     const CellMetrics cell = deriveCell(run).m;
-    const std::vector<ElementTask> tasks = listElements(run);
+    std::vector<ElementTask> tasks;
+    for (const ListedElement& listed : listElements(run)) tasks.push_back(elementTask(run, listed));
     ASSERT_GT(tasks.size(), 3u);
     Silent silent;
 

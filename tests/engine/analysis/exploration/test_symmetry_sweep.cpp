@@ -63,7 +63,8 @@ void checkSweepRecord(const RunParams& run, const std::vector<ReferenceOperation
   const bool planes = run.kind == ElementKind::Plane;
   const CellMetrics cell = deriveCell(run).m;
   Silent silent;
-  for (const ElementTask& task : listElements(run)) {
+  for (const ListedElement& listed : listElements(run)) {
+    const ElementTask task = elementTask(run, listed);
     if (task.skipped == SkipReason::Repeat) continue;
     const Ints e = ints(task.element.elem);
     const bool symmetric = planes ? test::reflectsThrough(group, e) : test::turnsAbout(group, e);
