@@ -116,8 +116,10 @@ class RecordRun : public Observer, public ElementSink {
     if (sinks_.twinLaws && !r.reported.empty())
       f.twinLaw = twinLawElementOf(sinks_.record, run_, r);
     Stripe& stripe = finished_[p.index % STRIPES];
+    std::vector<Waiting> spent;
     std::lock_guard<std::mutex> lock(stripe.mutex);
     stripe.waiting.emplace(p.index, std::move(f));
+    spent.swap(stripe.spent);  // freed here, once the lock is released
   }
 
   // ---- on the run's thread, in element order
@@ -126,16 +128,15 @@ class RecordRun : public Observer, public ElementSink {
     (channel == CONSOLE ? sinks_.writer.console() : sinks_.errors) << text << std::flush;
   }
   void take(std::size_t k, ElementResult&& r) override {
-    FinishedElement f;
+    Stripe& stripe = finished_[k % STRIPES];
+    Waiting node;
     {
-      Stripe& stripe = finished_[k % STRIPES];
       std::lock_guard<std::mutex> lock(stripe.mutex);
-      auto at = stripe.waiting.find(k);
-      f = std::move(at->second);
-      stripe.waiting.erase(at);
+      node = stripe.waiting.extract(k);
     }
+    FinishedElement& f = node.mapped();
     if (!f.endLine.empty()) sinks_.errors << f.endLine << std::flush;
-    sinks_.writer.element(std::move(f.text));
+    sinks_.writer.element(f.text);
     if (sinks_.twinLaws && f.twinLaw) sinks_.twinLaws->push_back(std::move(*f.twinLaw));
     if (f.explored) {
       lastSteps_ = std::move(r.steps);
@@ -143,6 +144,10 @@ class RecordRun : public Observer, public ElementSink {
       lastWritten_ = f.live && !r.error;
       haveLast_ = true;
     }
+    // Freed by the worker that finishes the next element of this stripe: the texts were made
+    // on its thread, and this thread, which writes every element, has better to do.
+    std::lock_guard<std::mutex> lock(stripe.mutex);
+    stripe.spent.push_back(std::move(node));
   }
 
   // The file failure that cancelled the analysis.
@@ -176,9 +181,11 @@ class RecordRun : public Observer, public ElementSink {
   std::vector<std::unique_ptr<ElementRenderer>> renderers_;  // one per worker
   // Elements rendered and not yet taken, in stripes by index: the threads finishing elements
   // side by side, and this thread taking them, seldom meet on one lock.
+  using Waiting = std::map<std::size_t, FinishedElement>::node_type;
   struct Stripe {
     std::mutex mutex;
     std::map<std::size_t, FinishedElement> waiting;
+    std::vector<Waiting> spent;  // taken and written, to be freed by a worker
   };
   static constexpr std::size_t STRIPES = 64;
   std::array<Stripe, STRIPES> finished_;

@@ -138,7 +138,7 @@ class ResultsDocument {
   void unreadableRecord(int number, const std::string& message);  // "input": null
   // The entry of an element of the current record, its report text starting on line
   // `firstLine` of OUTPUT.OUT.
-  void addElement(ResultsEntry entry, long firstLine);
+  void addElement(const ResultsEntry& entry, long firstLine);
   void finish(int exitStatus);             // how the run ended: the document is complete
   // In memory: the document as written (before finish(), completed as it stands).
   std::string text() const;
@@ -180,7 +180,9 @@ class RunWriter {
   void start(const std::string& title);  // the start banner; `title`: line 1 of INPUT.IN
   void beginRecord(const RunParams& run);  // a record read and set up
   void recordHead(const RunParams& run, const CellDerivation& cell);
-  void element(RenderedElement&& element);
+  // The texts are written as they stand (the caller keeps them: the thread that made them may
+  // free them).
+  void element(const RenderedElement& element);
   void tableListing();
   // The error that ends the run, `message` its line for OUTPUT.json; `unreadable`: a record
   // that could not be read ("input": null).

@@ -463,7 +463,7 @@ void ResultsDocument::unreadableRecord(int number, const std::string& message) {
                       {"elements", json::array()}});
 }
 
-void ResultsDocument::addElement(ResultsEntry entry, long firstLine) {
+void ResultsDocument::addElement(const ResultsEntry& entry, long firstLine) {
   Impl& d = *impl_;
   if (!d.record) return;
   std::string text;

@@ -106,10 +106,11 @@ void RunWriter::recordHead(const RunParams& run, const CellDerivation& cell) {
   write(recordHeadText(run, cell));
 }
 
-void RunWriter::element(RenderedElement&& element) {
+void RunWriter::element(const RenderedElement& element) {
   const long firstLine = lines_.line();
-  write({element.console, element.report});
-  results_.addElement(std::move(element.results), firstLine);
+  console_ << element.console << std::flush;
+  report_ << element.report;
+  results_.addElement(element.results, firstLine);
 }
 
 void RunWriter::tableListing() {
