@@ -139,7 +139,8 @@ class RecordRun : public Observer, public ElementSink {
     sinks_.writer.element(f.text);
     if (sinks_.twinLaws && f.twinLaw) sinks_.twinLaws->push_back(std::move(*f.twinLaw));
     if (f.explored) {
-      lastSteps_ = std::move(r.steps);
+      // The steps of the element before go back with the result, freed where it is.
+      lastSteps_.swap(r.steps);
       // The file already holds the steps of the first element, unless it failed after them.
       lastWritten_ = f.live && !r.error;
       haveLast_ = true;

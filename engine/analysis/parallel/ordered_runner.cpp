@@ -5,6 +5,7 @@
 #include "analysis/parallel/ordered_runner.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -212,6 +213,13 @@ class GroupRun {
         wakeNext = !byGroup_ && waitingForRoom_ > 0 && roomFor(1);
       }
       if (wakeNext) room_.notify_one();  // the wake-up passed on (start())
+      {
+        std::vector<Entry> spent;
+        {
+          std::lock_guard<std::mutex> lock(journal->mutex_);
+          spent.swap(journal->spent_);
+        }
+      }
       std::exception_ptr failure;
       std::size_t follow = 0;
       try {
@@ -270,6 +278,8 @@ class GroupRun {
         failure = j.failure_;
       }
       if (!batch.empty()) sink.apply(g, task, batch);
+      std::lock_guard<std::mutex> lock(j.mutex_);
+      std::move(batch.begin(), batch.end(), std::back_inserter(j.spent_));
       batch.clear();
     }
     sink.end(g, task, failure != nullptr);

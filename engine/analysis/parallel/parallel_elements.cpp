@@ -49,22 +49,8 @@ class ElementOutput : public parallel::Sink {
   ElementOutput(std::vector<std::optional<ElementResult>>& ring, ElementWork& work)
       : ring_(ring), work_(work) {}
 
-  // Consecutive texts of one channel in one piece: a finished element's come in one batch,
-  // and one write of them costs the calling thread less than one write each.
   void apply(std::size_t k, const std::vector<parallel::Entry>& batch) override {
-    for (std::size_t i = 0; i < batch.size();) {
-      const int channel = batch[i].channel;
-      std::size_t end = i + 1;
-      while (end < batch.size() && batch[end].channel == channel) ++end;
-      if (end == i + 1) {
-        work_.relayed(k, channel, batch[i].text);
-      } else {
-        std::string text;
-        for (std::size_t j = i; j < end; ++j) text += batch[j].text;
-        work_.relayed(k, channel, text);
-      }
-      i = end;
-    }
+    for (const parallel::Entry& e : batch) work_.relayed(k, e.channel, e.text);
   }
 
   void end(std::size_t k, bool stopped) override {
