@@ -67,8 +67,8 @@ class RecordWork : public ElementWork {
     sink_.finished(progress, result);
     return result;
   }
-  void relayed(std::size_t k, int channel, const std::string& text) override {
-    if (observer_) observer_->relayed(k, channel, text);
+  void relayed(std::size_t k, int channel, std::string&& text) override {
+    if (observer_) observer_->relayed(k, channel, std::move(text));
   }
   bool take(std::size_t k, ElementResult&& element) override {
     const bool last = element.error || element.cancelled;

@@ -7,32 +7,23 @@
 namespace dravo::cli {
 
 namespace {
-constexpr std::size_t BLOCK = 1 << 16;
-}
+constexpr std::size_t BLOCK = 1 << 16;     // queued text the thread is woken for at once
+constexpr std::size_t BACKLOG = 16 << 20;  // queued text the run waits below (a slow reader)
+}  // namespace
 
-// The first flush of the run is passed on at once: a console that cannot be written stops the
-// run where it starts.
-BlockConsole::BlockConsole(std::ostream& console)
-    : console_(console), lastPassed_(std::chrono::steady_clock::now() - 2 * PERIOD) {
+BlockConsole::BlockConsole(std::ostream& console) : console_(console) {
   stream_.imbue(std::locale::classic());
   stream_.exceptions(std::ios::badbit);  // what the console throws reaches the run
   try {
-    ticker_ = std::thread([this] { tick(); });
+    thread_ = std::thread([this] { run(); });
   } catch (const std::system_error&) {
-    ticking_ = false;  // no thread to be had: every flush of the run is passed on
+    threaded_ = false;  // no thread to be had: the run's thread writes every flush
   }
 }
 
 BlockConsole::~BlockConsole() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  stop_.notify_one();
-  if (ticker_.joinable()) ticker_.join();
-  std::unique_lock<std::mutex> lock(mutex_);
   try {
-    if (!failure_) passOn(lock);
+    finish();
   } catch (...) {
     // the run is over and has said how it ended
   }
@@ -43,11 +34,17 @@ void BlockConsole::finish() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  stop_.notify_one();
-  if (ticker_.joinable()) ticker_.join();
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
   std::unique_lock<std::mutex> lock(mutex_);
+  threaded_ = false;
   rethrowFailure();
-  passOn(lock);
+  std::vector<std::string> chunks;
+  chunks.swap(chunks_);
+  queuedBytes_ = 0;
+  lastOpen_ = false;
+  lock.unlock();
+  writeOut(chunks);
 }
 
 void BlockConsole::rethrowFailure() {
@@ -57,30 +54,76 @@ void BlockConsole::rethrowFailure() {
 void BlockConsole::append(const char* s, std::size_t n) {
   std::unique_lock<std::mutex> lock(mutex_);
   rethrowFailure();
-  pending_.append(s, n);
-  if (pending_.size() >= BLOCK) passOn(lock);
+  if (!lastOpen_) {
+    chunks_.emplace_back();
+    lastOpen_ = true;
+  }
+  chunks_.back().append(s, n);
+  queuedBytes_ += n;
+  queued(lock);
 }
 
-void BlockConsole::passOn(std::unique_lock<std::mutex>&) {
-  if (!pending_.empty()) {
-    console_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
-    pending_.clear();
+void BlockConsole::take(std::string&& text) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  rethrowFailure();
+  queuedBytes_ += text.size();
+  chunks_.push_back(std::move(text));
+  lastOpen_ = false;
+  flushAsked_ = true;  // passed on with the period, as a flush of the run would be
+  queued(lock);
+}
+
+void BlockConsole::queued(std::unique_lock<std::mutex>& lock) {
+  if (!threaded_) return;
+  if (queuedBytes_ >= BLOCK) wake_.notify_one();
+  if (queuedBytes_ >= BACKLOG) {
+    drained_.wait(lock, [this] { return queuedBytes_ < BACKLOG || failure_; });
+    rethrowFailure();
+  }
+}
+
+// One write of the whole: the console's own buffer is a few kilobytes, and a write call per
+// small text is what the blocks are for avoiding.
+void BlockConsole::writeOut(std::vector<std::string>& chunks) {
+  if (chunks.size() == 1) {
+    console_.write(chunks.front().data(), static_cast<std::streamsize>(chunks.front().size()));
+  } else if (!chunks.empty()) {
+    std::size_t size = 0;
+    for (const std::string& c : chunks) size += c.size();
+    std::string block;
+    block.reserve(size);
+    for (const std::string& c : chunks) block += c;
+    console_.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
   console_.flush();
-  lastPassed_ = std::chrono::steady_clock::now();
+  chunks.clear();  // freed here, on the console's thread
 }
 
-void BlockConsole::tick() {
+void BlockConsole::run() {
+  std::vector<std::string> chunks;
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_) {
-    stop_.wait_for(lock, PERIOD);
-    if (failure_ || pending_.empty()) continue;
+    // Woken for a full block, else at the end of the period when the run flushed meanwhile.
+    wake_.wait_for(lock, PERIOD, [this] { return stopping_ || queuedBytes_ >= BLOCK; });
+    if (stopping_) break;
+    if (chunks_.empty() || failure_ || (queuedBytes_ < BLOCK && !flushAsked_)) continue;
+    chunks.swap(chunks_);
+    queuedBytes_ = 0;
+    lastOpen_ = false;
+    flushAsked_ = false;
+    writing_ = true;
+    lock.unlock();
+    std::exception_ptr failed;
     try {
-      passOn(lock);
+      writeOut(chunks);
     } catch (...) {
-      failure_ = std::current_exception();
-      pending_.clear();
+      failed = std::current_exception();
+      chunks.clear();
     }
+    lock.lock();
+    writing_ = false;
+    if (failed) failure_ = failed;
+    drained_.notify_all();
   }
 }
 
@@ -96,11 +139,23 @@ std::streamsize BlockConsole::Buffer::xsputn(const char* s, std::streamsize n) {
   return n;
 }
 
+// The first flush of the run (its start banner) is passed on at once, on the run's thread: a
+// console that cannot be written stops the run where it starts. Without the thread, every
+// flush is.
 int BlockConsole::Buffer::sync() {
   std::unique_lock<std::mutex> lock(owner_.mutex_);
   owner_.rethrowFailure();
-  if (!owner_.ticking_ || std::chrono::steady_clock::now() - owner_.lastPassed_ >= PERIOD)
-    owner_.passOn(lock);
+  if (owner_.threaded_ && owner_.firstFlushDone_) {
+    owner_.flushAsked_ = true;
+    return 0;
+  }
+  owner_.firstFlushDone_ = true;
+  owner_.drained_.wait(lock, [this] { return !owner_.writing_; });  // in order with the thread
+  std::vector<std::string> chunks;
+  chunks.swap(owner_.chunks_);
+  owner_.queuedBytes_ = 0;
+  owner_.lastOpen_ = false;
+  owner_.writeOut(chunks);  // under the lock: the thread writes nothing meanwhile
   return 0;
 }
 

@@ -1,7 +1,8 @@
-// The console of a run written in large blocks: what the run writes is gathered and passed on
-// to the real console when a block is full and at least every 50 ms while the run goes on (by a
-// thread of its own), so that a run of millions of lines costs a write call per block, not per
-// line, and a front end reading the console still sees the progress as it happens.
+// The console of a run passed on by a thread of its own: what the run writes (through stream(),
+// or handed over whole with take()) is queued in order and written to the real console in
+// blocks, at the latest 50 ms after it was written, so that a run of millions of lines costs
+// the run's thread neither a write call per line nor the copying of the text, and a front end
+// reading the console still sees the progress as it happens.
 #pragma once
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <streambuf>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace dravo::cli {
 
@@ -20,13 +22,15 @@ class BlockConsole {
   static constexpr std::chrono::milliseconds PERIOD{50};
   explicit BlockConsole(std::ostream& console);
   ~BlockConsole();  // what is left is passed on (a failure then is not reported)
-  // Passes on everything written; throws what the console threw, here or on the thread that
-  // passes the text on (a console that fails is a failure of the run).
-  void finish();
   BlockConsole(const BlockConsole&) = delete;
   BlockConsole& operator=(const BlockConsole&) = delete;
 
   std::ostream& stream() { return stream_; }
+  // A text handed over whole, after everything written before it.
+  void take(std::string&& text);
+  // Passes on everything written and ends the thread (what is written after is passed on at
+  // each flush); throws what the console threw (a console that fails is a failure of the run).
+  void finish();
 
  private:
   class Buffer : public std::streambuf {
@@ -36,28 +40,34 @@ class BlockConsole {
    protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char* s, std::streamsize n) override;
-    int sync() override;  // a flush of the run: passed on only once the period is over
+    int sync() override;  // a flush of the run
 
    private:
     BlockConsole& owner_;
   };
 
   void append(const char* s, std::size_t n);
-  void passOn(std::unique_lock<std::mutex>& lock);  // with the lock held; may throw
-  void tick();
-  void rethrowFailure();  // with the lock held: what the thread of the period met
+  void queued(std::unique_lock<std::mutex>& lock);  // after text was queued, with the lock held
+  void writeOut(std::vector<std::string>& chunks);  // on the console, without the lock
+  void run();                                       // the thread's loop
+  void rethrowFailure();                            // with the lock held
 
   std::ostream& console_;
-  std::mutex mutex_;  // guards everything below and the writes to console_
-  std::condition_variable stop_;
+  std::mutex mutex_;  // guards everything below
+  std::condition_variable wake_;     // the thread: text to pass on, or the end
+  std::condition_variable drained_;  // the run's thread: room in the queue
+  std::vector<std::string> chunks_;  // queued, in order
+  bool lastOpen_ = false;            // the last chunk takes what stream() writes
+  std::size_t queuedBytes_ = 0;
+  bool flushAsked_ = false;   // a flush of the run since the thread last passed text on
   bool stopping_ = false;
-  bool ticking_ = true;  // the thread that passes the text on every period runs
-  std::string pending_;
-  std::exception_ptr failure_;  // met by the thread of the period, for the run's thread
-  std::chrono::steady_clock::time_point lastPassed_;
+  bool writing_ = false;      // the thread is writing what it took
+  bool threaded_ = true;      // the thread runs (else the run's thread writes)
+  bool firstFlushDone_ = false;
+  std::exception_ptr failure_;  // met by the thread, for the run's thread
   Buffer buffer_{*this};
   std::ostream stream_{&buffer_};
-  std::thread ticker_;
+  std::thread thread_;
 };
 
 }  // namespace dravo::cli

@@ -43,6 +43,7 @@ constexpr const char* OUT_OF_MEMORY =
 // What the run writes to besides the console and the report.
 struct RunSinks {
   RunWriter& writer;
+  cli::BlockConsole& console;  // the writer's console
   std::ostream& errors;
   bool progress;                          // progress lines on `errors`
   std::vector<TwinLawElement>* twinLaws;  // the elements of the twin-law CIF, or null
@@ -124,8 +125,11 @@ class RecordRun : public Observer, public ElementSink {
 
   // ---- on the run's thread, in element order
   void begin(const RecordResult& record) override { sinks_.writer.recordHead(run_, *record.cell); }
-  void relayed(std::size_t, int channel, const std::string& text) override {
-    (channel == CONSOLE ? sinks_.writer.console() : sinks_.errors) << text << std::flush;
+  void relayed(std::size_t, int channel, std::string&& text) override {
+    if (channel == CONSOLE)
+      sinks_.console.take(std::move(text));  // queued as it is, not copied
+    else
+      sinks_.errors << text << std::flush;
   }
   void take(std::size_t k, ElementResult&& r) override {
     Stripe& stripe = finished_[k % STRIPES];
@@ -263,7 +267,7 @@ int runRecords(std::istream& input, RunSinks& sinks) {
 // The run with the report open. OUTPUT.json (with the true exit status) and the twin-law CIF
 // are put in place last, after every other write succeeded; a failed run leaves no CIF.
 int runWithReport(const std::string& dir, std::istream& input, std::ofstream& report,
-                  std::ostream& console, std::ostream& errors, const RunOptions& options) {
+                  cli::BlockConsole& console, std::ostream& errors, const RunOptions& options) {
   // OUTPUT.json is written as the run goes into a file of its own, put in place at the end.
   cli::StagedFile results;
   std::string why;
@@ -271,9 +275,9 @@ int runWithReport(const std::string& dir, std::istream& input, std::ofstream& re
     errors << "dravolimetry: " << why << '\n';
     return exit_status::FAILURE;
   }
-  RunWriter writer(console, report.rdbuf(), JsonLayout::Indented, &results.stream());
+  RunWriter writer(console.stream(), report.rdbuf(), JsonLayout::Indented, &results.stream());
   std::vector<TwinLawElement> twinLaws;
-  RunSinks sinks{writer, errors, options.progress, options.twinCif ? &twinLaws : nullptr,
+  RunSinks sinks{writer, console, errors, options.progress, options.twinCif ? &twinLaws : nullptr,
                  options.threads, 0, false, cli::LambdaOut(dir + "LAMBDA.OUT")};
 
   int status = exit_status::FAILURE;
@@ -299,6 +303,7 @@ int runWithReport(const std::string& dir, std::istream& input, std::ofstream& re
     }
   }
   writer.results(status);
+  console.finish();  // a console that failed fails the run before its results are put in place
   if (!results.commit(why)) {
     errors << "dravolimetry: " << why << '\n';
     if (options.twinCif && status == exit_status::DONE) std::remove(options.twinCif->c_str());
@@ -357,7 +362,7 @@ void removeEarlierResult(const std::string& path) {
     ::unlink(path.c_str());
 }
 
-int runInDirectory(const std::string& dir, std::ostream& console, std::ostream& errors,
+int runInDirectory(const std::string& dir, cli::BlockConsole& console, std::ostream& errors,
                    const RunOptions& options) {
   cli::DirectoryLock lock;
   std::string why;
@@ -374,7 +379,7 @@ int runInDirectory(const std::string& dir, std::ostream& console, std::ostream& 
     case InputFile::Read:
       break;
     case InputFile::CannotOpen: {
-      const Output out(console, nullptr);
+      const Output out(console.stream(), nullptr);
       ERRREP(1, out);
       errors << "dravolimetry: " << why << '\n';
       return exit_status::FAILURE;
@@ -406,7 +411,7 @@ int runEngine(std::ostream& console, std::ostream& errors, const RunOptions& opt
   try {
     const std::string dir = options.directory.empty() ? "" : options.directory + "/";
     cli::BlockConsole blocks(console);
-    const int status = runInDirectory(dir, blocks.stream(), errors, options);
+    const int status = runInDirectory(dir, blocks, errors, options);
     blocks.finish();
     return status;
   } catch (const std::bad_alloc&) {

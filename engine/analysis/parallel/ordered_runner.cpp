@@ -309,7 +309,7 @@ class SingleTasks : public GroupWork, public GroupSink {
   }
   void follow(int, std::size_t, std::size_t, Journal&) override {}
   bool leadsAlone() const override { return true; }
-  void apply(std::size_t k, std::size_t, const std::vector<Entry>& batch) override {
+  void apply(std::size_t k, std::size_t, std::vector<Entry>& batch) override {
     sink_.apply(k, batch);
   }
   void end(std::size_t k, std::size_t, bool stopped) override { sink_.end(k, stopped); }

@@ -58,8 +58,8 @@ class Sink {
  public:
   virtual ~Sink() = default;
   // Entries of task k taken at one time, in order: those of a task that has finished come in
-  // one batch.
-  virtual void apply(std::size_t k, const std::vector<Entry>& batch) = 0;
+  // one batch. The sink may take their texts.
+  virtual void apply(std::size_t k, std::vector<Entry>& batch) = 0;
   // Task k has ended, after its last batch; stopped: by an exception, rethrown after this.
   virtual void end(std::size_t k, bool stopped) = 0;
 };
@@ -91,7 +91,7 @@ class GroupWork {
 class GroupSink {
  public:
   virtual ~GroupSink() = default;
-  virtual void apply(std::size_t group, std::size_t task, const std::vector<Entry>& batch) = 0;
+  virtual void apply(std::size_t group, std::size_t task, std::vector<Entry>& batch) = 0;
   virtual void end(std::size_t group, std::size_t task, bool stopped) = 0;
 };
 

@@ -21,7 +21,9 @@ namespace {
 class DirectRelay : public Relay {
  public:
   DirectRelay(ElementWork& work, std::size_t k) : work_(work), k_(k) {}
-  void post(int channel, std::string text, bool) override { work_.relayed(k_, channel, text); }
+  void post(int channel, std::string text, bool) override {
+    work_.relayed(k_, channel, std::move(text));
+  }
 
  private:
   ElementWork& work_;
@@ -49,8 +51,8 @@ class ElementOutput : public parallel::Sink {
   ElementOutput(std::vector<std::optional<ElementResult>>& ring, ElementWork& work)
       : ring_(ring), work_(work) {}
 
-  void apply(std::size_t k, const std::vector<parallel::Entry>& batch) override {
-    for (const parallel::Entry& e : batch) work_.relayed(k, e.channel, e.text);
+  void apply(std::size_t k, std::vector<parallel::Entry>& batch) override {
+    for (parallel::Entry& e : batch) work_.relayed(k, e.channel, std::move(e.text));
   }
 
   void end(std::size_t k, bool stopped) override {

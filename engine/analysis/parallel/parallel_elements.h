@@ -23,7 +23,7 @@ class ElementWork {
   // On the calling thread, in element order: a text element k posted, then the element itself.
   // take() returns false to end the loop after this element (its elements after it are not
   // taken, those being explored are cancelled).
-  virtual void relayed(std::size_t k, int channel, const std::string& text) = 0;
+  virtual void relayed(std::size_t k, int channel, std::string&& text) = 0;
   virtual bool take(std::size_t k, ElementResult&& result) = 0;
 };
 

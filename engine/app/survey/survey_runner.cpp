@@ -158,7 +158,7 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
   }
 
   // ---- on the calling thread, in file order
-  void apply(std::size_t, std::size_t, const std::vector<parallel::Entry>&) override {}
+  void apply(std::size_t, std::size_t, std::vector<parallel::Entry>&) override {}
 
   void end(std::size_t g, std::size_t task, bool) override {
     if (task < work_[g]->tasks.size()) return;  // not the file's last task

@@ -60,9 +60,9 @@ class Observer {
   virtual bool stepRecorded(const ElementProgress&, const RegionStep&, bool /*restart*/) {
     return true;
   }
-  // On the calling thread: a text of the element `index` posted through its relay (texts of
-  // one channel posted one after the other may come joined in one call).
-  virtual void relayed(std::size_t /*index*/, int /*channel*/, const std::string& /*text*/) {}
+  // On the calling thread: a text of the element `index` posted through its relay, in the order
+  // posted; the text is the observer's to keep.
+  virtual void relayed(std::size_t /*index*/, int /*channel*/, std::string&& /*text*/) {}
 };
 
 // Where the elements of an analysis go. The default sink keeps them in the result; a caller

@@ -97,7 +97,7 @@ class CancelAt : public Observer {
     return !(p.index == at_ && ++regionsOfAt_ == 2);
   }
   // Texts posted one after the other may come joined.
-  void relayed(std::size_t index, int, const std::string& text) override {
+  void relayed(std::size_t index, int, std::string&& text) override {
     std::istringstream pieces(text);
     for (std::string piece; std::getline(pieces, piece, ';');) {
       EXPECT_EQ(piece, std::to_string(index));

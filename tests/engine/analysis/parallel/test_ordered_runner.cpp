@@ -58,7 +58,7 @@ class Latches {
 class EachEntry : public Sink {
  public:
   explicit EachEntry(std::function<void(const Entry&)> each) : each_(std::move(each)) {}
-  void apply(std::size_t k, const std::vector<Entry>& batch) override {
+  void apply(std::size_t k, std::vector<Entry>& batch) override {
     EXPECT_EQ(k, next_);
     for (const Entry& e : batch) each_(e);
   }
@@ -244,7 +244,7 @@ class Groups : public GroupWork, public GroupSink {
   Groups(Lead lead, Follow follow) : lead_(std::move(lead)), follow_(std::move(follow)) {}
   std::size_t lead(int, std::size_t g, Journal& j) override { return lead_(g, j); }
   void follow(int, std::size_t g, std::size_t t, Journal& j) override { follow_(g, t, j); }
-  void apply(std::size_t, std::size_t, const std::vector<Entry>& batch) override {
+  void apply(std::size_t, std::size_t, std::vector<Entry>& batch) override {
     for (const Entry& e : batch) applied.push_back(e.text);
   }
   void end(std::size_t g, std::size_t t, bool) override { ended.push_back(place(g, t)); }
@@ -363,7 +363,7 @@ TEST(OrderedGroups, ByGroupAGroupIsAppliedOnceAllItsTasksHaveEnded) {
    public:
     using Groups::Groups;
     std::function<void(std::size_t)> onApply;
-    void apply(std::size_t g, std::size_t t, const std::vector<Entry>& batch) override {
+    void apply(std::size_t g, std::size_t t, std::vector<Entry>& batch) override {
       onApply(g);
       Groups::apply(g, t, batch);
     }
