@@ -23,7 +23,8 @@ bool insideRanges(const Triple& r, const Triple& lo, const Triple& hi) {
 // reflection or two-fold rotation an operation of the group, asked in the conventional cell the
 // indices are given in) is no twin element; the primitive-cell indices, dropped when a multiple
 // within a range.
-ElementTask taskFor(const RunParams& run, const Triple& visited, const Triple& elem) {
+ElementTask taskFor(const RunParams& run, const Triple& visited, const Triple& elem,
+                    bool withNormal = true) {
   ElementTask task;
   task.visited = visited;
   ElementToExplore& el = task.element;
@@ -43,8 +44,9 @@ ElementTask taskFor(const RunParams& run, const Triple& visited, const Triple& e
     return task;
   }
   REDUCTION(el.pelem);
-  // Step 13: intrinsic twinning by lattice symmetry.
-  SYMNORM(run.holo, elem, el.itlsNormal, !axes);
+  // Step 13: intrinsic twinning by lattice symmetry (left to the element's own thread when
+  // only the list is made).
+  if (withNormal) SYMNORM(run.holo, elem, el.itlsNormal, !axes);
   return task;
 }
 
@@ -118,7 +120,7 @@ std::vector<ListedElement> listElements(const RunParams& run) {
           continue;
         }
         anal.insert(r);  // stays even when set aside, so its multiples are set aside too
-        tasks.push_back({e, taskFor(run, e, r).skipped});
+        tasks.push_back({e, taskFor(run, e, r, false).skipped});
       }
   return tasks;
 }

@@ -117,10 +117,13 @@ class RecordRun : public Observer, public ElementSink {
     if (sinks_.twinLaws && !r.reported.empty())
       f.twinLaw = twinLawElementOf(sinks_.record, run_, r);
     Stripe& stripe = finished_[p.index % STRIPES];
-    std::vector<Waiting> spent;
+    std::vector<Waiting> spent;  // freed here, once the lock is released
     std::lock_guard<std::mutex> lock(stripe.mutex);
     stripe.waiting.emplace(p.index, std::move(f));
-    spent.swap(stripe.spent);  // freed here, once the lock is released
+    // Taken out one by one: the list keeps its room, and the thread that fills it allocates
+    // nothing.
+    for (Waiting& node : stripe.spent) spent.push_back(std::move(node));
+    stripe.spent.clear();
   }
 
   // ---- on the run's thread, in element order

@@ -279,7 +279,10 @@ class GroupRun {
       }
       if (!batch.empty()) sink.apply(g, task, batch);
       std::lock_guard<std::mutex> lock(j.mutex_);
-      std::move(batch.begin(), batch.end(), std::back_inserter(j.spent_));
+      if (j.spent_.empty())
+        j.spent_.swap(batch);  // the vector too goes back: no allocation on this thread
+      else
+        std::move(batch.begin(), batch.end(), std::back_inserter(j.spent_));
       batch.clear();
     }
     sink.end(g, task, failure != nullptr);
