@@ -139,6 +139,15 @@ class SpeedUpReporter : public benchmark::ConsoleReporter {
                              cpu == r.counters.end() ? 0.0 : double(cpu->second)});
         continue;
       }
+      if (record.rfind("process/", 0) == 0) {
+        const int threads = std::atoi(r.run_name.args.c_str());
+        const auto peak = r.counters.find("peak_MB");
+        processes_[record][threads] = {r.GetAdjustedRealTime() / 1000.0,
+                                       peak == r.counters.end() ? 0.0 : double(peak->second)};
+        if (std::find(processOrder_.begin(), processOrder_.end(), record) == processOrder_.end())
+          processOrder_.push_back(record);
+        continue;
+      }
       if (record.rfind("engine/", 0) != 0) continue;
       const int threads = std::atoi(r.run_name.args.c_str());
       seconds_[record][threads] = r.GetAdjustedRealTime() / 1000.0;  // the unit is ms
@@ -156,6 +165,20 @@ class SpeedUpReporter : public benchmark::ConsoleReporter {
       if (!t.count(1) || !t.count(all_)) continue;
       std::printf("%-32s %12.4f %12.4f %8.1fx\n", record.c_str(), t.at(1), t.at(all_),
                   t.at(1) / t.at(all_));
+    }
+    if (!processOrder_.empty()) {
+      // The target of a range on N processors: at least 0.65 N times the speed of one thread.
+      std::printf("\n%-32s %10s %10s %9s %9s %14s\n", "the program, a range", "-j 1 (s)",
+                  ("-j " + std::to_string(all_) + " (s)").c_str(), "speed-up", "target",
+                  "peak MB 1 / N");
+      for (const std::string& record : processOrder_) {
+        const auto& t = processes_[record];
+        if (!t.count(1) || !t.count(all_)) continue;
+        const double speedUp = t.at(1).seconds / t.at(all_).seconds, target = 0.65 * all_;
+        std::printf("%-32s %10.3f %10.3f %8.1fx %8.2fx %6.0f / %-6.0f%s\n", record.c_str(),
+                    t.at(1).seconds, t.at(all_).seconds, speedUp, target, t.at(1).peakMB,
+                    t.at(all_).peakMB, speedUp < target ? "   BELOW THE TARGET" : "");
+      }
     }
     if (examples_.empty()) return;
     std::printf("\n%-32s %12s %12s   (bounds: %.1f s processor, %.1f s wall clock)\n", "example",
@@ -175,6 +198,11 @@ class SpeedUpReporter : public benchmark::ConsoleReporter {
   std::vector<Example> examples_;
   std::vector<std::string> order_;
   std::map<std::string, std::map<int, double>> seconds_;
+  struct ProcessRun {
+    double seconds, peakMB;
+  };
+  std::vector<std::string> processOrder_;
+  std::map<std::string, std::map<int, ProcessRun>> processes_;
 };
 
 }  // namespace
