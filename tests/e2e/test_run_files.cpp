@@ -49,7 +49,9 @@ TEST_P(RunFiles, EndAsTheCaseSays) {
   const bool otherLock = contains(c.prepare, ".dravolimetry.lock");
   for (const std::string& f : run.files) {
     EXPECT_EQ(f.find(".tmp-"), std::string::npos) << f;
-    if (!otherLock) EXPECT_NE(f, ".dravolimetry.lock");
+    if (!otherLock) {
+      EXPECT_NE(f, ".dravolimetry.lock");
+    }
   }
 }
 
