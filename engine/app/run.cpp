@@ -297,6 +297,7 @@ int runWithReport(const std::string& dir, std::istream& input, std::ofstream& re
     errors << "dravolimetry: writing OUTPUT.OUT failed (disk full or no permission)\n";
     status = exit_status::FAILURE;
   }
+  console.finish();  // a console that failed fails the run before any result is put in place
   cli::StagedFile cif;
   if (options.twinCif && status == exit_status::DONE) {
     if (!cif.write(*options.twinCif, twinLawCif(twinLaws), why) || !cif.commit(why)) {
@@ -306,7 +307,6 @@ int runWithReport(const std::string& dir, std::istream& input, std::ofstream& re
     }
   }
   writer.results(status);
-  console.finish();  // a console that failed fails the run before its results are put in place
   if (!results.commit(why)) {
     errors << "dravolimetry: " << why << '\n';
     if (options.twinCif && status == exit_status::DONE) std::remove(options.twinCif->c_str());
