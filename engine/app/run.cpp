@@ -4,7 +4,6 @@
 // the exit status.
 #include "app/run.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -323,17 +322,12 @@ constexpr std::size_t MAX_INPUT_BYTES = 64u << 20;
 enum class InputFile { Read, CannotOpen, TooLarge };
 
 InputFile readInputFile(const std::string& path, std::string& text, std::string& why) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  const cli::PathKind kind = cli::pathKind(path, true);  // what a link leads to
+  if (kind == cli::PathKind::Absent) {
     why = "cannot open INPUT.IN in the working directory: " + std::string(std::strerror(errno));
     return InputFile::CannotOpen;
   }
-  if (!S_ISREG(st.st_mode)) {
-    const cli::PathKind kind = S_ISDIR(st.st_mode)    ? cli::PathKind::Directory
-                               : S_ISFIFO(st.st_mode) ? cli::PathKind::Fifo
-                               : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)
-                                   ? cli::PathKind::Device
-                                   : cli::PathKind::Other;
+  if (kind != cli::PathKind::Regular) {
     why = std::string("INPUT.IN is ") + cli::describe(kind) + ", not a file of records";
     return InputFile::CannotOpen;
   }

@@ -33,9 +33,10 @@ std::string temporaryName(const std::string& path) {
 
 }  // namespace
 
-PathKind pathKind(const std::string& path) {
+PathKind pathKind(const std::string& path, bool followLinks) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return PathKind::Absent;
+  if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
+    return PathKind::Absent;
   if (S_ISREG(st.st_mode)) return PathKind::Regular;
   if (S_ISDIR(st.st_mode)) return PathKind::Directory;
   if (S_ISLNK(st.st_mode)) return PathKind::SymbolicLink;

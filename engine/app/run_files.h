@@ -11,9 +11,10 @@
 
 namespace dravo::cli {
 
-// What stands at a path, the path itself (a symbolic link is not followed).
+// What stands at a path: the path itself (a symbolic link is not followed), or with
+// `followLinks` what a link leads to.
 enum class PathKind { Absent, Regular, Directory, SymbolicLink, Fifo, Device, Socket, Other };
-PathKind pathKind(const std::string& path);
+PathKind pathKind(const std::string& path, bool followLinks = false);
 // "a directory", "a symbolic link", ... for a message.
 const char* describe(PathKind kind);
 

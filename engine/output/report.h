@@ -197,6 +197,7 @@ class RunWriter {
 
  private:
   void write(const OutputText& text);
+  void put(const std::string& console, const std::string& report);
   std::ostream& console_;
   LineCountingBuffer lines_;
   std::ostream report_;

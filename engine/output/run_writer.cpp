@@ -90,9 +90,11 @@ RunWriter::RunWriter(std::ostream& console, std::streambuf* report, JsonLayout l
   report_.imbue(std::locale::classic());
 }
 
-void RunWriter::write(const OutputText& text) {
-  console_ << text.console << std::flush;
-  report_ << text.report;
+void RunWriter::write(const OutputText& text) { put(text.console, text.report); }
+
+void RunWriter::put(const std::string& console, const std::string& report) {
+  console_ << console << std::flush;
+  report_ << report;
 }
 
 void RunWriter::start(const std::string& title) {
@@ -108,8 +110,7 @@ void RunWriter::recordHead(const RunParams& run, const CellDerivation& cell) {
 
 void RunWriter::element(const RenderedElement& element) {
   const long firstLine = lines_.line();
-  console_ << element.console << std::flush;
-  report_ << element.report;
+  put(element.console, element.report);
   results_.addElement(element.results, firstLine);
 }
 
