@@ -75,10 +75,10 @@ void dravolimetry_GUI::setUpToolTips() {
                          "the unique axis (121 = b, 112 = c, 211 = a); mm2, m2m and 2mm name the "
                          "two-fold axis; trigonal groups are given in hexagonal or rhombohedral "
                          "axes (321, 312, 3m1, 31m: hexagonal axes).\nLattice types each family "
-                         "accepts: triclinic P; monoclinic P, A, B, C, I (the centrings the "
-                         "unique axis allows); orthorhombic P, A, B, C, I, F; tetragonal P, I; "
-                         "trigonal in hexagonal axes P, R(obv), R(rev); in rhombohedral axes "
-                         "R(obv) only; hexagonal P; cubic P, I, F."));
+                         "accepts: triclinic every type; monoclinic and orthorhombic every type "
+                         "but R; tetragonal P, I, F, C; trigonal in hexagonal axes: 3 and -3 P "
+                         "or R, 32, 3m and -3m (H) R, the others P; in rhombohedral axes R "
+                         "(obverse or reverse); hexagonal P; cubic P, I, F."));
   setHelp(ui->laticeTypeCBox,
           QStringLiteral("Bravais lattice type of the cell: P, I, F, A, B, C, or R in "
                          "hexagonal axes (obverse or reverse setting). It must suit the point "

@@ -46,7 +46,11 @@ ElementTask taskFor(const RunParams& run, const Triple& visited, const Triple& e
   REDUCTION(el.pelem);
   // Step 13: intrinsic twinning by lattice symmetry (left to the element's own thread when
   // only the list is made).
-  if (withNormal) SYMNORM(run.holo, elem, el.itlsNormal, !axes);
+  if (!withNormal) return task;
+  SYMNORM(run.holo, elem, el.itlsNormal, !axes);
+  if (el.itlsNormal != Triple{0, 0, 0})
+    el.itlsTwinIndex = (axes ? primitiveTwinIndex(el.itlsNormal, elem, run.latt)
+                             : primitiveTwinIndex(elem, el.itlsNormal, run.latt)).idx;
   return task;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/stages.h"
 #include "lattice/lattice.h"
@@ -10,12 +11,6 @@
 namespace dravo {
 
 namespace {
-
-bool isOneOf(int v, std::initializer_list<int> list) {
-  for (int x : list)
-    if (v == x) return true;
-  return false;
-}
 
 // A fault of value `position` of the record (0: of no single value).
 Error fault(int error, const Record& rec, int position, std::string what) {
@@ -54,31 +49,23 @@ const char* latticeName(int l) {
   return l >= 1 && l <= 8 ? names[l - 1] : "?";
 }
 
-// Checks 2 to 9: point group against lattice code. The lattices the group allows, or nullptr.
-const char* latticeRuleBroken(const RunParams& r) {
-  const int l = r.inputLatt;
-  const LatticeRule rule = pointGroup(r.igroup).lattice;
-  // The trigonal settings admit P or R at most; the message names that first.
-  const bool trigonal =
-      rule == LatticeRule::PorR || rule == LatticeRule::R || rule == LatticeRule::TrigonalP;
-  if (trigonal && l != LATT_P && !isRhombohedral(l)) return "lattice P or R";
-  switch (rule) {
-    case LatticeRule::Any:
-    case LatticeRule::PorR:
-      return nullptr;
-    case LatticeRule::NotR:
-      return r.rhomb ? "a lattice other than R" : nullptr;
-    case LatticeRule::NotRAB:
-      return r.rhomb || l == LATT_A || l == LATT_B ? "lattice P, I, F or C" : nullptr;
-    case LatticeRule::R:
-      return l == LATT_P ? "lattice R" : nullptr;
-    case LatticeRule::TrigonalP:
-    case LatticeRule::HexagonalP:
-      return l != LATT_P ? "lattice P" : nullptr;
-    case LatticeRule::PIF:
-      return !isOneOf(l, {LATT_P, LATT_I, LATT_F}) ? "lattice P, I or F" : nullptr;
+// Checks 2 to 9 and the monoclinic groups on an R lattice: point group against lattice code.
+// The lattices the group admits, named for the message, or "" when it admits this one.
+std::string latticeRuleBroken(const RunParams& r) {
+  if (admitsLattice(r.igroup, r.inputLatt)) return "";
+  std::vector<std::string> letters;
+  for (int l = 1; l <= 8; ++l) {
+    const std::string letter(1, latticeType(l).letter);
+    if (admitsLattice(r.igroup, l) &&
+        std::find(letters.begin(), letters.end(), letter) == letters.end())
+      letters.push_back(letter);
   }
-  return nullptr;
+  if (letters == std::vector<std::string>{"P", "I", "F", "A", "B", "C"})
+    return "a lattice other than R";
+  std::string list = "lattice " + letters.front();
+  for (std::size_t k = 1; k < letters.size(); ++k)
+    list += (k + 1 == letters.size() ? " or " : ", ") + letters[k];
+  return list;
 }
 
 // One equality a cell rule asks for: the value at `position` must equal `want`.
@@ -251,7 +238,7 @@ RunParams setUpRecord(const Record& rec) {
   const bool knownGroup = run.igroup >= 1 && run.igroup <= 53;
   run.rhomb = isRhombohedral(run.inputLatt) ||
               (knownGroup && pointGroup(run.igroup).rhombohedralLattice);
-  run.holo = knownGroup ? pointGroup(run.igroup).holo : 0;
+  run.holo = knownGroup ? latticeHolohedry(run.igroup, run.rhomb) : 0;
   // A cell in rhombohedral axes is already primitive: the analysis takes it as P.
   if (run.rhomb && knownGroup && pointGroup(run.igroup).setting == CellSetting::RhombohedralAxes)
     run.latt = LATT_P;
@@ -265,7 +252,7 @@ std::optional<Error> checkRecord(const Record& rec, const RunParams& run) {
   if (run.inputLatt < 1 || run.inputLatt > 8)
     return fault(3, rec, P_LATT,
                  "lattice code " + recordValueText(rec, P_LATT) + " is not a code 1 to 8");
-  if (const char* allowed = latticeRuleBroken(run))
+  if (const std::string allowed = latticeRuleBroken(run); !allowed.empty())
     return fault(4, rec, P_LATT,
                  groupName(run.igroup) + " needs " + allowed + ", got " + latticeName(run.inputLatt));
   if (const CellRule broken = cellRuleBroken(run); broken.requirement != nullptr)

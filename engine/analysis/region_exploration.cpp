@@ -162,8 +162,7 @@ RegionLimits regionLimits(const RunParams& run, const ElementToExplore& el) {
   RegionLimits lim{std::min(run.nmax, 4), run.nmax, false, run.nmax};
   // Step 2: an exactly normal rational element fixes the one region to its twin index.
   if (!isZero(el.itlsNormal)) {
-    long long fixed = TWINDEX(el.elem, el.itlsNormal).idx;
-    if (isRhombohedral(run.latt)) fixed = 3 * fixed;
+    const int fixed = el.itlsTwinIndex;
     // The region's twin index heads its block of LAMBDA.OUT (I4), as NMAX does.
     if (fixed > MAXREGION)
       throw Error{8, "the element (" + std::to_string(el.elem[0]) + " " +
@@ -171,8 +170,7 @@ RegionLimits regionLimits(const RunParams& run, const ElementToExplore& el) {
                                ") has an exactly normal rational element of twin index " +
                                std::to_string(fixed) + ", above the " +
                                std::to_string(MAXREGION) + " that LAMBDA.OUT can record"};
-    const int idx = static_cast<int>(fixed);
-    if (idx != run.nmax) lim = {idx, idx, true, idx};  // for this element only
+    if (fixed != run.nmax) lim = {fixed, fixed, true, fixed};  // for this element only
   }
   return lim;
 }

@@ -81,6 +81,7 @@ struct ElementToExplore {
   Triple pelem{};       // PELEM, primitive-cell indices
   int pmax = 0;         // PMAX
   Triple itlsNormal{};  // rational normal from SYMNORM, (0,0,0) when none
+  int itlsTwinIndex = 0;  // the twin index of the element and that normal
 };
 
 // ---- Run set-up (record_setup.cpp, cell_derivation.cpp) -------------------------------------

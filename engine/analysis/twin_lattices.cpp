@@ -26,7 +26,7 @@ int idealisedHolot(float p1, float c, float p2, float ang, const RunParams& run)
 int indexOneTwinType(const RunParams& run, const TwinPair& pair) {
   if (!(pair.obliquity < 0.01f)) return 3;  // pseudo-merohedry
   const Triple& element = run.kind == ElementKind::Plane ? pair.plane : pair.direction;
-  if (SYMELEM(latticeHolohedry(run.igroup, run.rhomb), element, run.kind))
+  if (SYMELEM(run.holo, element, run.kind))
     return 1;  // syngonic merohedry
   return 2;    // metric merohedry
 }
@@ -74,7 +74,7 @@ TwinLatticeBlock analyseTwinLattice(const RunParams& run, const CellMetrics& cel
   }
 
   // 6.9 centring of the twin lattice; its flag asks of the plane in the conventional cell.
-  const int holohedry = latticeHolohedry(run.igroup, run.rhomb);
+  const int holohedry = run.holo;
   Triple uvw = pair.directionP;
   const TwinLatticeCentring centring =
       TWINLAT(pair.obliquity, pair.twinIndex, pair.plane, uvw, holohedry, 'P', inplane);

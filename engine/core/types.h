@@ -96,7 +96,7 @@ struct RunParams {
   float tollin = 0;   // tolerance on the cell lengths, Angstrom
   bool oneelem = false;  // the record names one single element
   bool rhomb = false;    // rhombohedral lattice
-  int holo = 0;          // HOLO(IGROUP)
+  int holo = 0;          // the holohedry of the lattice: HOLO(IGROUP), -3m for 3 and -3 on R
 };
 
 // Metric of the input cell and of its primitive cell (the cell derivation).

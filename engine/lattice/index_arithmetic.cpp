@@ -1,5 +1,5 @@
 // Lattice index arithmetic: multiples (MULTCHK), the twin index of a plane and a direction
-// (TWINDEX), triple sums with a parity test (VECADD) and the rational normal that a holohedry
+// (TWINDEX, also of a pair given in the conventional cell), triple sums with a parity test (VECADD) and the rational normal that a holohedry
 // gives a symmetry element (SYMNORM).
 #include "lattice/lattice.h"
 
@@ -59,6 +59,15 @@ TwinIndex TWINDEX(const Triple& hkl, const Triple& uvw) {
   const int n = m > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
                                                     : static_cast<int>(m);
   return {n, n % 2 != 0 ? n : n / 2};
+}
+
+TwinIndex primitiveTwinIndex(const Triple& plane, const Triple& direction, int latt) {
+  Triple p, d;
+  TRANSIDX(plane, p, latt, PLANE_CONV_TO_PRIM);
+  TRANSIDX(direction, d, latt, DIRECTION_CONV_TO_PRIM);
+  REDUCTION(p);
+  REDUCTION(d);
+  return TWINDEX(p, d);
 }
 
 Triple VECADD(const Triple& a, const Triple& b, bool& odd) {

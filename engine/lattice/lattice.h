@@ -95,16 +95,13 @@ enum class CellSetting {
   Cubic,             // a = b = c, all angles 90
 };
 
-// The lattice codes a point-group setting admits.
+// The lattice a point-group setting names: most settings admit every lattice whose centring
+// their operations keep; the trigonal settings tell the lattice they are given on.
 enum class LatticeRule {
-  Any,     // triclinic and monoclinic groups
-  NotR,    // orthorhombic: no rhombohedral lattice
-  NotRAB,  // tetragonal: no rhombohedral lattice, no A or B centring
-  PorR,    // trigonal in hexagonal axes: P or R (obverse, reverse)
-  R,           // a rhombohedral lattice: R only
-  TrigonalP,   // trigonal groups of a hexagonal lattice (hexagonal axes): P only
-  HexagonalP,  // hexagonal groups: P only
-  PIF,         // cubic: P, I or F
+  Operations,  // the lattices whose centring every operation of the group keeps
+  PorR,        // 3 and -3 in hexagonal axes: P or R (obverse, reverse)
+  R,           // the settings of a rhombohedral lattice (hexagonal or rhombohedral axes)
+  P,           // the trigonal settings of a hexagonal lattice (321, 312, 3m1, ...)
 };
 
 // Integer matrix written row by row, as crystallography texts print it, stored column by column.
@@ -134,7 +131,7 @@ struct PointGroup {
   std::array<Triple, 9> axisOrder;    // rotation axes [uvw] in listing order, (0 0 0) after
   std::array<Triple, 9> mirrorOrder;  // directions normal to the mirrors, in listing order
   CellSetting setting;           // the cell the group is given in
-  LatticeRule lattice;           // the lattice codes it admits
+  LatticeRule lattice;           // the lattice it names (admitsLattice says which it admits)
   bool rhombohedralLattice;      // the group itself describes a rhombohedral lattice (RHOMB)
 };
 
@@ -142,9 +139,15 @@ const LatticeType& latticeType(int latt);  // latt 1..8
 const PointGroup& pointGroup(int group);    // group 1..53
 const char* TWTYPE(int k);                  // 1..7, 42 characters
 const char* FAMNAME(int k);                 // 1..6, 12 characters
-// The holohedry whose operations tell syngonic from metric merohedry: HOLO(group), except -3m
-// in hexagonal axes (37) for a group in hexagonal axes on a rhombohedral lattice (3 and -3 name
-// 6/mmm, the holohedry of their hexagonal lattice).
+
+// ---- A point group and a lattice (lattice_compatibility.cpp) --------------------------------
+
+// The group admits the lattice code: the code its setting names, with a centring that every
+// operation of the group keeps (an R lattice has no monoclinic two-fold axis or mirror).
+bool admitsLattice(int group, int latt);
+// The holohedry of the crystal's lattice, as a point-group number: the holohedry of the metric
+// of the group's cell setting, on a rhombohedral lattice in hexagonal axes -3m (37) also for 3
+// and -3, whose HOLO (6/mmm) is that of a hexagonal lattice. 0 for a group outside 1..53.
 int latticeHolohedry(int group, bool rhomb);
 
 // ---- Point-group operations and symmetry elements (group_operations.cpp,
@@ -234,6 +237,10 @@ struct TwinIndex {
   int idx;  // twin index: N when odd, N/2 when even
 };
 TwinIndex TWINDEX(const Triple& hkl, const Triple& uvw);
+// The twin index of a plane and a direction given in the conventional cell of lattice `latt`:
+// TWINDEX of their reduced primitive-cell indices (the product of the conventional indices
+// counts the planes of a centred lattice wrongly).
+TwinIndex primitiveTwinIndex(const Triple& plane, const Triple& direction, int latt);
 Triple VECADD(const Triple& a, const Triple& b, bool& odd);  // never clears odd
 // Rational normal of a symmetry element of holohedry `hc`: `o` is written only where a rule
 // applies. `isPlane` tells whether (i1 i2 i3) is a plane or a direction.

@@ -114,6 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "record 1: point group 31 (321) needs lattice P, got R (obverse)"},
         ErrorCase{"26 1 0 5 5 5 80 80 80 0 0 3 3 1 1 20 0 6 0.5", 4,
                   "record 1: point group 26 (3 (R)) needs lattice R, got P"},
+        // no two-fold axis or mirror of a monoclinic group keeps the R centring
+        ErrorCase{"3 3 0 5 6 7 90 100 90 0 0 3 3 1 1 20 0 6 0.5", 4,
+                  "record 1: point group 3 (121) needs a lattice other than R, got R (obverse)"},
+        ErrorCase{"10 8 0 5 6 7 90 90 100 0 0 3 3 1 1 20 0 6 0.5", 4,
+                  "record 1: point group 10 (112/m) needs a lattice other than R, got R (reverse)"},
         // error 5: group against cell
         ErrorCase{"24 1 0 5 5.0001 4 90 90 90 0 0 3 3 1 1 20 0 6 0.5", 5,
                   "record 1: point group 24 (4/mmm) needs ALPHA = BETA = GAMMA = 90 and A = B, "

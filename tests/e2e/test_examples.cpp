@@ -73,6 +73,8 @@ const std::map<std::string, ExampleCase>& exampleCases() {
        {"trigonal R obverse, hexagonal axes: six pairs", 1, 6, 6, 0, 0, 0, 3, {}, true}},
       {"calcite-obverse-reverse",
        {"trigonal R obverse, axis [001]: obverse/reverse twin, index 3", 1, 1, 1, 0, 1, 0, 0, {}, true}},
+      {"calcite-obverse-410",
+       {"trigonal R obverse, plane (410): i-TLS, twin index 7 on the primitive lattice", 1, 1, 1, 0, 1, 0, 0, {}, true}},
       {"calcite-rh-110",
        {"trigonal, rhombohedral axes: two pairs", 1, 2, 2, 0, 0, 0, 0, {}, true}},
       {"dolomite-rh-10-1",

@@ -406,7 +406,8 @@ bool latticeFits(int g, int l) {
   }
   if (g >= 41 && g <= 48) return l == 1;                               // hexagonal
   if (g >= 49) return oneOf(l, {1, 2, 4});                             // cubic
-  return true;                                                         // triclinic, monoclinic
+  if (g >= 3) return !rhomb;  // monoclinic: no two-fold axis or mirror keeps the R centring
+  return true;                                                         // triclinic
 }
 
 // Hexagonal axes for the trigonal groups in hexagonal axes and the hexagonal groups; a cube

@@ -152,6 +152,39 @@ inline const char* holohedryOfSetting(int group, bool rhombohedral) {
   return "P m -3 m";
 }
 
+// An exact metric of each setting, in integers (a scale of A^2): no symmetry beyond what the
+// setting asks for (hexagonal axes: a.b = -a^2 / 2; rhombohedral axes: three equal lengths and
+// angles).
+using IntMetric = std::array<std::array<long long, 3>, 3>;
+inline IntMetric exactMetricOfSetting(CellSetting s) {
+  switch (s) {
+    case CellSetting::Triclinic: return {{{6, 1, 2}, {1, 7, -3}, {2, -3, 11}}};
+    case CellSetting::MonoclinicB: return {{{4, 0, 1}, {0, 9, 0}, {1, 0, 6}}};
+    case CellSetting::MonoclinicC: return {{{4, 1, 0}, {1, 6, 0}, {0, 0, 9}}};
+    case CellSetting::MonoclinicA: return {{{9, 0, 0}, {0, 4, 1}, {0, 1, 6}}};
+    case CellSetting::Orthorhombic: return {{{4, 0, 0}, {0, 6, 0}, {0, 0, 9}}};
+    case CellSetting::Tetragonal: return {{{4, 0, 0}, {0, 4, 0}, {0, 0, 9}}};
+    case CellSetting::HexagonalAxes: return {{{2, -1, 0}, {-1, 2, 0}, {0, 0, 7}}};
+    case CellSetting::RhombohedralAxes: return {{{5, 2, 2}, {2, 5, 2}, {2, 2, 5}}};
+    case CellSetting::Cubic: return {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  }
+  return {};
+}
+
+// The centring translations of a lattice code (1..8: P I R F A B C R) in sixths of the cell's
+// edges, from gemmi's table; the reverse setting of R is the obverse one turned about c.
+inline std::vector<Ints> centringInSixths(int latt) {
+  static const char letters[8] = {'P', 'I', 'R', 'F', 'A', 'B', 'C', 'R'};
+  std::vector<Ints> out;
+  for (const gemmi::Op::Tran& t : gemmi::centring_vectors(letters[latt - 1])) {
+    Ints x{};
+    for (int k = 0; k < 3; ++k) x[k] = t[k] * 6 / gemmi::Op::DEN;
+    if (latt == 8) x = {(6 - x[0]) % 6, (6 - x[1]) % 6, x[2]};
+    out.push_back(x);
+  }
+  return out;
+}
+
 // The twin operation of the pair (hkl), [uvw] over X = hu + kv + lw: the reflection
 // M = I - 2 [uvw](hkl) / X (reflection twins) or the two-fold rotation -M (rotation twins).
 struct RationalMatrix {

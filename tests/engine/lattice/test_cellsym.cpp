@@ -49,13 +49,67 @@ TEST(Cellsym, RulesInOrder) {
       {"ATOL 0 inside", 3, 4, 5, 90.0005f, 90, 90, 0, 0.1f, false, 16, UNSET},
       {"ATOL 0 outside", 3, 4, 5, 90.002f, 90, 90, 0, 0.1f, false, 11, UNSET},
       {"ATOL 0, LTOL 0 cubic", 4, 4, 4, 90, 90, 90, 0, 0, false, 51, UNSET},
-      // The 120-degree rules come before the 90-degree ones and are taken in their order.
-      {"a=b 120 before a=c 120", 4, 4, 4.5f, 90, 120, 120, 1, 0.1f, false, 46, 0},
+      // A hexagonal cell has its two other angles at 90 degrees.
+      {"a=b, gamma 120, alpha = beta = 80", 4, 4, 7, 80, 80, 120, 1, 0.1f, false, 2, UNSET},
+      {"a=b, gamma 120, beta 100", 4, 4, 7, 90, 100, 120, 1, 0.1f, false, 2, UNSET},
+      {"a=c, beta 120, alpha 95", 4, 7, 4, 95, 120, 90, 1, 0.1f, false, 2, UNSET},
+      {"b=c, alpha 120, gamma 100", 7, 4, 4, 120, 90, 100, 1, 0.1f, false, 2, UNSET},
+      {"a=b, gamma 120, alpha 90 within T", 4, 4, 7, 91, 90, 120, 1, 0.1f, false, 46, 0},
+      // Three equal angles of 60 or 109.47 degrees: the primitive cells of cF and cI.
+      {"cF primitive", 5, 5, 5, 60, 60, 60, 1, 0.1f, false, 51, UNSET},
+      {"cI primitive", 5, 5, 5, 109.47f, 109.47f, 109.47f, 1, 0.1f, false, 51, UNSET},
+      {"cI primitive, ATOL 0", 5, 5, 5, 109.4712f, 109.4712f, 109.4712f, 0, 0, false, 51, UNSET},
+      {"near cF, within T", 5, 5, 5, 61, 61, 61, 1, 0.1f, false, 51, UNSET},
+      {"near cF, outside T", 5, 5, 5, 61.1f, 61.1f, 61.1f, 1, 0.1f, false, 36, UNSET},
+      {"near cI, outside T", 5, 5, 5, 108.4f, 108.4f, 108.4f, 1, 0.1f, false, 36, UNSET},
   };
   for (const Case& c : cases) {
     const CellSymmetry s = CELLSYM(c.a, c.b, c.c, c.alpha, c.beta, c.gamma, c.atol, c.ltol, c.hexr);
     EXPECT_EQ(s.code, c.code) << c.what;
     EXPECT_EQ(s.deviation.value_or(UNSET), c.dev) << c.what;
+  }
+}
+
+// The cell of three lattice vectors given in Cartesian components (Angstrom): lengths and the
+// angles in degrees, computed in double precision.
+struct Lattice3 {
+  const char* what;
+  double v[3][3];
+  bool hexr;
+  int code;
+};
+
+TEST(Cellsym, CellsOfEveryFamilyFromTheirVectors) {
+  const double h = std::sqrt(3.0) / 2;
+  const Lattice3 lattices[] = {
+      {"cP", {{4, 0, 0}, {0, 4, 0}, {0, 0, 4}}, false, 51},
+      // The primitive cells of the cubic F and I lattices (cube edge 4).
+      {"cF primitive", {{0, 2, 2}, {2, 0, 2}, {2, 2, 0}}, false, 51},
+      {"cI primitive", {{-2, 2, 2}, {2, -2, 2}, {2, 2, -2}}, false, 51},
+      {"tP", {{4, 0, 0}, {0, 4, 0}, {0, 0, 6}}, false, 24},
+      {"oP", {{4, 0, 0}, {0, 5, 0}, {0, 0, 6}}, false, 16},
+      {"hP", {{4, 0, 0}, {-2, 4 * h, 0}, {0, 0, 6}}, false, 46},
+      {"hR in hexagonal axes", {{4, 0, 0}, {-2, 4 * h, 0}, {0, 0, 11}}, true, 35},
+      // The primitive cell of that hR lattice: (2a + b + c) / 3, (-a + b + c) / 3, (-a - 2b + c) / 3.
+      {"hR primitive",
+       {{2, 4 * h / 3, 11.0 / 3}, {-2, 4 * h / 3, 11.0 / 3}, {0, -8 * h / 3, 11.0 / 3}}, false, 36},
+      {"mP b unique", {{4, 0, 0}, {0, 5, 0}, {-1.5, 0, 6}}, false, 9},
+      {"mP c unique", {{4, 0, 0}, {-1.5, 5, 0}, {0, 0, 6}}, false, 10},
+      {"mP a unique", {{4, 0, 0}, {0, 5, 0}, {0, -1.5, 6}}, false, 11},
+      {"aP", {{4, 0, 0}, {0.7, 5, 0}, {-1.1, 0.9, 6}}, false, 2},
+  };
+  for (const Lattice3& l : lattices) {
+    double len[3], ang[3];
+    for (int i = 0; i < 3; ++i)
+      len[i] = std::sqrt(l.v[i][0] * l.v[i][0] + l.v[i][1] * l.v[i][1] + l.v[i][2] * l.v[i][2]);
+    for (int i = 0; i < 3; ++i) {
+      const int j = (i + 1) % 3, k = (i + 2) % 3;  // alpha between b and c, and so on
+      const double dot = l.v[j][0] * l.v[k][0] + l.v[j][1] * l.v[k][1] + l.v[j][2] * l.v[k][2];
+      ang[i] = std::acos(dot / (len[j] * len[k])) * 180.0 / 3.14159265358979323846;
+    }
+    const CellSymmetry s = CELLSYM(float(len[0]), float(len[1]), float(len[2]), float(ang[0]),
+                                   float(ang[1]), float(ang[2]), 0.5f, 0.01f, l.hexr);
+    EXPECT_EQ(s.code, l.code) << l.what;
   }
 }
 

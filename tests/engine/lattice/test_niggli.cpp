@@ -161,17 +161,22 @@ TEST(Niggli, AgreesWithSpglibOnRandomAndShearedCells) {
 // reduced cell may come out as its supplement (80 for 100 degrees, 60 for 120), which spglib,
 // working in double precision with its own tolerance, does not do. So the lengths and the
 // cosines up to their sign are compared with spglib, and the code where it does not depend on
-// that sign (hexagonal: 46 for gamma 120, 10 for its supplement 60).
+// that sign (hexagonal: 46 for gamma 120, 10 for its supplement 60; an angle that differs from
+// spglib's by more than a degree is a supplement).
 TEST(Niggli, ShearedLatticesOfHigherSymmetry) {
   struct Case {
     const char* what;
     double a, b, c, alpha, beta, gamma;
-    int centring;  // 1 P, 4 F: the primitive basis of the centred cell is sheared
+    int centring;  // 1 P, 2 I, 4 F: the primitive basis of the centred cell is sheared
     int code, otherCode;
   };
   const Case cases[] = {
       {"cubic P", 4, 4, 4, 90, 90, 90, 1, 51, 51},
-      {"cubic F", 4, 4, 4, 90, 90, 90, 4, 36, 36},
+      // The reduced cells of cF and cI: three equal angles of 60 and 109.47 degrees.
+      {"cubic F", 4, 4, 4, 90, 90, 90, 4, 51, 51},
+      // cI comes out with two of its angles as their supplements (70.53, 70.53, 109.47): a
+      // cell of the same lattice that no family rule names.
+      {"cubic I", 4, 4, 4, 90, 90, 90, 2, 51, 2},
       {"tetragonal P", 4, 4, 7, 90, 90, 90, 1, 24, 24},
       {"orthorhombic P", 4, 5, 6, 90, 90, 90, 1, 16, 16},
       {"hexagonal P", 4, 4, 7, 90, 90, 120, 1, 46, 10},
@@ -201,7 +206,8 @@ TEST(Niggli, ShearedLatticesOfHigherSymmetry) {
         EXPECT_NEAR(std::abs(std::cos(x * k)), std::abs(std::cos(y * k)), 2e-4) << c.what;
       EXPECT_NEAR(std::sqrt(test::ddet(test::toDouble(ours.g))), std::sqrt(test::ddet(gin)),
                   1e-4 * std::sqrt(test::ddet(gin))) << c.what;
-      const bool supplement = std::abs(p.gamma - q.gamma) > 1;
+      const bool supplement = std::abs(p.alpha - q.alpha) > 1 || std::abs(p.beta - q.beta) > 1 ||
+                              std::abs(p.gamma - q.gamma) > 1;
       EXPECT_EQ(ours.code, supplement ? c.otherCode : c.code) << c.what;
     }
   }

@@ -82,7 +82,7 @@ TEST(PointGroups, HolohedriesAndSymbols) {
     EXPECT_EQ(pointGroup(p.holo).holo, p.holo) << g;  // a holohedry is its own holohedry
     // A group is a subgroup of its holohedry, and of the holohedry of its lattice: on a
     // rhombohedral lattice -3m in the same axes.
-    const bool rhombohedral = p.lattice == LatticeRule::PorR || p.lattice == LatticeRule::R;
+    const bool rhombohedral = admitsLattice(g, LATT_R_OBVERSE);
     for (int h : {p.holo, latticeHolohedry(g, rhombohedral)}) {
       EXPECT_TRUE(isGroupOperation(h, byRows(-1, 0, 0, 0, -1, 0, 0, 0, -1))) << g;
       const GroupOperations& ops = groupOperations(g);
@@ -95,13 +95,14 @@ TEST(PointGroups, HolohedriesAndSymbols) {
   EXPECT_EQ(std::string(pointGroup(53).sym), "m-3m ");
 }
 
-// The holohedry of the lattice: HOLO, except -3m (hexagonal axes) for the groups 3 and -3 in
-// hexagonal axes on a rhombohedral lattice.
+// The holohedry of the lattice: HOLO for the lattice the group is given on, -3m (hexagonal
+// axes) for the groups 3 and -3 in hexagonal axes on a rhombohedral lattice.
 TEST(PointGroups, LatticeHolohedry) {
   for (int g = 1; g <= 53; ++g) {
     const PointGroup& p = pointGroup(g);
-    EXPECT_EQ(latticeHolohedry(g, false), p.holo) << g;
-    if (p.lattice == LatticeRule::PorR || p.lattice == LatticeRule::R) {  // admits R
+    const bool onlyR = !admitsLattice(g, LATT_P);
+    EXPECT_EQ(latticeHolohedry(g, onlyR), p.holo) << g;
+    if (admitsLattice(g, LATT_R_OBVERSE) && !onlyR) {
       EXPECT_EQ(latticeHolohedry(g, true), g == 25 || g == 27 ? 37 : p.holo) << g;
     }
   }

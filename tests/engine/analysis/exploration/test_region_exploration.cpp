@@ -39,27 +39,49 @@ TEST(RegionExploration, RegionLimitsWithoutITls) {
   }
 }
 
+// The element a record names, as the element loop hands it over.
+ElementToExplore elementOf(const RunParams& run) {
+  const ElementTask task = elementTask(run, ListedElement{run.idxmin, SkipReason::None});
+  EXPECT_EQ(task.skipped, SkipReason::None);
+  return task.element;
+}
+
 TEST(RegionExploration, ITlsFixesTheRegionToTheTwinIndexOfTheExactNormal) {
-  // [1 1 1] with the exact normal (2 1 1): N = 4, twin index 2; three times that for R lattices.
+  // The twin index of the element and its exact normal, counted on the primitive lattice: the
+  // plane (4 1 0) and the direction [3 2 0] normal to it have N = 14, twin index 7, on a P and
+  // on an R lattice alike; (2 -1 0) and [1 0 0] twin index 1 (a mirror of -3m, the holohedry
+  // of -3 on an R lattice); (1 1 1) and [1 1 1] of an F lattice 3 (the spinel law).
   const struct {
-    int latt, nmax, first, last;
+    int igroup, latt, ikind;
+    Triple elem;
+    int nmax, first, last;
     const char* report;
   } cases[] = {
-      {1, 20, 2, 2, "  EXPLORATION REGION FIXED TO LAMBDA (  2,  5.0)\n\n\n"},
-      {3, 20, 6, 6, "  EXPLORATION REGION FIXED TO LAMBDA (  6,  5.0)\n\n\n"},
-      {8, 20, 6, 6, "  EXPLORATION REGION FIXED TO LAMBDA (  6,  5.0)\n\n\n"},
-      {1, 2, 2, 2, ""},  // NMAX equal to the index: the limits stay
+      {37, 3, 0, {4, 1, 0}, 30, 7, 7, "  EXPLORATION REGION FIXED TO LAMBDA (  7,  6.0)\n\n\n"},
+      {37, 8, 0, {4, 1, 0}, 30, 7, 7, "  EXPLORATION REGION FIXED TO LAMBDA (  7,  6.0)\n\n\n"},
+      {39, 1, 0, {4, 1, 0}, 30, 7, 7, "  EXPLORATION REGION FIXED TO LAMBDA (  7,  6.0)\n\n\n"},
+      {37, 3, 1, {3, 2, 0}, 30, 7, 7, "  EXPLORATION REGION FIXED TO LAMBDA (  7,  6.0)\n\n\n"},
+      {27, 3, 0, {2, -1, 0}, 20, 1, 1, "  EXPLORATION REGION FIXED TO LAMBDA (  1,  6.0)\n\n\n"},
+      {53, 4, 0, {1, 1, 1}, 20, 3, 3, "  EXPLORATION REGION FIXED TO LAMBDA (  3,  6.0)\n\n\n"},
+      {37, 3, 0, {4, 1, 0}, 7, 4, 7, ""},  // NMAX equal to the index: the limits stay
   };
   for (const auto& c : cases) {
+    Record rec;
+    rec.pointGroup.code = c.igroup;
+    rec.lattice = static_cast<Lattice>(c.latt);
+    rec.kind = c.ikind == 0 ? RecordKind::Planes : RecordKind::Axes;
+    const bool hexagonal = c.igroup != 53;
+    rec.cell = {4.99f, 4.99f, hexagonal ? 17.06f : 4.99f, 90.f, 90.f, hexagonal ? 120.f : 90.f};
+    for (int k = 0; k < 3; ++k) rec.indices[k] = {c.elem[k], c.elem[k]};
+    rec.maxTwinIndex = c.nmax;
+    rec.maxObliquity = 6.0f;
     ExplorationState st;
-    st.run.latt = c.latt;
-    st.run.nmax = c.nmax;
-    st.run.omega2 = 5.0f;
+    st.run = setUpRecord(rec);
+    ASSERT_FALSE(checkRecord(rec, st.run).has_value()) << c.igroup << " " << c.latt;
     CapturedOutput cap;
-    const RegionLimits lim =
-        regionLimitsReported(st, ElementToExplore{{1, 1, 1}, {1, 1, 1}, 1, {2, 1, 1}}, cap.out);
-    EXPECT_EQ(lim.first, c.first);
-    EXPECT_EQ(lim.last, c.last);
+    const RegionLimits lim = regionLimitsReported(st, elementOf(st.run), cap.out);
+    EXPECT_EQ(lim.first, c.first) << c.igroup << " " << c.latt << " " << c.elem[0];
+    EXPECT_EQ(lim.last, c.last) << c.igroup << " " << c.latt << " " << c.elem[0];
     EXPECT_EQ(st.nmax, c.last);
     EXPECT_EQ(st.run.nmax, c.nmax);  // the run parameters stay as read
     EXPECT_EQ(cap.report.str(), c.report);
@@ -172,8 +194,9 @@ TEST_P(ReferenceExploration, ConsolePairsAndLambdaFileAsTheReferenceRun) {
 }
 
 ElementCase one(const Triple& elem, const Triple& pelem, int pmax, std::vector<ExpectedPair> pairs,
-                float eti = 0.0f, const Triple& itls = {}) {
-  return ElementCase{ElementToExplore{elem, pelem, pmax, itls}, std::move(pairs), eti};
+                float eti = 0.0f, const Triple& itls = {}, int itlsTwinIndex = 0) {
+  return ElementCase{ElementToExplore{elem, pelem, pmax, itls, itlsTwinIndex}, std::move(pairs),
+                     eti};
 }
 
 const ReferenceRun RUNS[] = {
@@ -209,7 +232,7 @@ const ReferenceRun RUNS[] = {
           {{{1, 1, -1}, {16, 17, -1}, 17, 3.12f}, {{1, 1, -1}, {13, 14, -1}, 14, 3.75f}}, 8.5f)}},
     // Spinel, plane (1 -1 1) of m-3m on an F lattice: i-TLS, the region fixed to n = 3.
     {"spinel-0", 53, 4, 0, 8.08f, 8.08f, 8.08f, 90.f, 90.f, 90.f, 10, 0.f, 4.f, false, 53,
-     {one({1, -1, 1}, {0, 1, 0}, 1, {{{1, -1, 1}, {1, -1, 1}, 3, 0.00f}}, 0.f, {1, -1, 1})}},
+     {one({1, -1, 1}, {0, 1, 0}, 1, {{{1, -1, 1}, {1, -1, 1}, 3, 0.00f}}, 0.f, {1, -1, 1}, 3)}},
     // Staurolite, plane (2 3 1) of 2/m on a C lattice.
     {"staurolite-231", 9, 7, 0, 7.86f, 16.6f, 5.65f, 90.f, 90.45f, 90.f, 20, 0.f, 6.f, false, 9,
      {one({2, 3, 1}, {-1, 5, 2}, 5, {{{2, 3, 1}, {3, 1, 3}, 12, 0.71f}})}},
@@ -234,7 +257,7 @@ TEST(RegionExploration, ITlsElementReportsTheFixAndExploresOneRegion) {
   st.cell = metricsOf(8.08f, 8.08f, 8.08f, 90.f, 90.f, 90.f, 4);
   CapturedOutput cap;
   const ExplorationOutcome o =
-      exploreRegionsReported(st, ElementToExplore{{1, -1, 1}, {0, 1, 0}, 1, {1, -1, 1}}, cap.out);
+      exploreRegionsReported(st, ElementToExplore{{1, -1, 1}, {0, 1, 0}, 1, {1, -1, 1}, 3}, cap.out);
   EXPECT_EQ(o.nsteps, 1);
   EXPECT_EQ(st.nmax, 3);       // replaced for this element
   EXPECT_EQ(st.run.nmax, 10);  // the run parameters stay as read
