@@ -13,28 +13,13 @@
 
 #include "analysis/exploration.h"
 #include "analysis/stages.h"
-#include "point_group_reference.h"
+#include "sweep_record.h"
 
 namespace dravo {
 namespace {
 
 using test::Ints;
 using test::IntMetric;
-
-InputRecord sweepRecord(int group, int latt, int ikind) {
-  InputRecord r;
-  r.igroup = group;
-  r.latt = latt;
-  r.ikind = ikind;
-  const test::SettingCell x = test::cellOfSetting(pointGroup(group).setting);
-  r.a = float(x.a), r.b = float(x.b), r.c = float(x.c);
-  r.alpha = float(x.alpha), r.beta = float(x.beta), r.gamma = float(x.gamma);
-  for (int k = 0; k < 3; ++k) r.idx[2 * k] = -4, r.idx[2 * k + 1] = 4;
-  r.nmax = 20;
-  r.omega2 = 6.f;
-  r.tollin = 0.5f;
-  return r;
-}
 
 Ints ints(const Triple& t) { return {t[0], t[1], t[2]}; }
 
@@ -92,7 +77,7 @@ TEST(ITlsSweep, EveryExactNormalAndItsTwinIndexAsTheRestoredNodesCountIt) {
   for (int g = 1; g <= 53; ++g)
     for (int latt = 1; latt <= 8; ++latt)
       for (int ikind : {0, 1}) {
-        const InputRecord rec = sweepRecord(g, latt, ikind);
+        const InputRecord rec = test::sweepRecord(g, latt, ikind, 4, 20);
         RunParams run;
         setUpRecord(rec, run);
         if (checkRecord(rec, run)) continue;  // a lattice the group refuses

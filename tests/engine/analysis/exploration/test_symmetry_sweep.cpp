@@ -15,7 +15,7 @@
 #include "analysis/stages.h"
 #include "analysis/exploration.h"
 #include "analysis/result_model.h"
-#include "point_group_reference.h"
+#include "sweep_record.h"
 
 namespace dravo {
 namespace {
@@ -27,24 +27,6 @@ class Silent : public ExplorationObserver {
  public:
   bool regionStarted(const ElementToExplore&, int) override { return true; }
 };
-
-// A record of the sweep: the cell of the group's setting, every element with indices -2..2,
-// regions up to twin index 3 (enough for pairs of index 1 and their neighbours, and quick).
-InputRecord sweepRecord(int group, int latt, int ikind) {
-  InputRecord r;
-  r.igroup = group;
-  r.latt = latt;
-  r.ikind = ikind;
-  const test::SettingCell x = test::cellOfSetting(pointGroup(group).setting);
-  r.a = float(x.a), r.b = float(x.b), r.c = float(x.c);
-  r.alpha = float(x.alpha), r.beta = float(x.beta), r.gamma = float(x.gamma);
-  for (int k = 0; k < 3; ++k) r.idx[2 * k] = -2, r.idx[2 * k + 1] = 2;
-  r.nmax = 3;
-  r.omega1 = 0.f;
-  r.omega2 = 6.f;
-  r.tollin = 0.5f;
-  return r;
-}
 
 Ints ints(const Triple& t) { return {t[0], t[1], t[2]}; }
 
@@ -114,7 +96,9 @@ TEST(SymmetrySweep, ACrystalsOwnSymmetryIsNeverATwinLaw) {
     ASSERT_FALSE(group.empty()) << g;
     for (int latt = 1; latt <= 8; ++latt)
       for (int ikind : {0, 1}) {
-        const InputRecord rec = sweepRecord(g, latt, ikind);
+        // Every element with indices -2..2, regions up to twin index 3 (enough for pairs of index
+        // 1 and their neighbours, and quick).
+        const InputRecord rec = test::sweepRecord(g, latt, ikind, 2, 3);
         RunParams run;
         setUpRecord(rec, run);
         if (checkRecord(rec, run)) continue;  // a lattice the group refuses
