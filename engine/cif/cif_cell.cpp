@@ -94,7 +94,12 @@ std::variant<CifCell, CifFailure> readCell(gemmi::cif::Block& block) {
       text = block.find_value(ddl2);
       tag = ddl2;
     }
-    if (!text || gemmi::cif::is_null(*text)) return CifFailure{"no cell: " + cif11 + " is missing"};
+    if (!text || gemmi::cif::is_null(*text)) {
+      // The CIF dictionary gives the angles a default of 90 degrees; the lengths have none.
+      if (i < 3) return CifFailure{"no cell: " + cif11 + " is missing"};
+      cell[i] = CellValue{90.0, 0.0, cif11, false, "90 degrees"};
+      continue;
+    }
     const double v = gemmi::cif::as_number(*text);
     if (!std::isfinite(v) || !(v > 0) || (i >= 3 && !(v < 180)))
       return CifFailure{tag + " '" + *text + "' is not a " +

@@ -64,8 +64,9 @@ std::variant<Command, Usage> parseArguments(const std::vector<std::string>& args
       inlineValue = true;
     }
     static const std::set<std::string> kFlags = {"--planes", "--axes"};
-    static const std::set<std::string> kValued = {"--cif",   "--block",     "--range", "--nmax",
-                                                  "--omega", "--tolerance", "--title"};
+    static const std::set<std::string> kValued = {"--cif",   "--block",     "--range",
+                                                  "--nmax",  "--omega",     "--tolerance",
+                                                  "--title", "--symmetry-from"};
     if (kFlags.count(name)) {
       if (inlineValue) return Usage{name + " takes no value"};
     } else if (kValued.count(name)) {
@@ -91,6 +92,10 @@ std::variant<Command, Usage> parseArguments(const std::vector<std::string>& args
       ch.ikind = 1;
     } else if (name == "--title") {
       cmd.request.title = value;
+    } else if (name == "--symmetry-from") {
+      cmd.request.symmetryFrom = symmetrySourceNamed(value);
+      if (!cmd.request.symmetryFrom)
+        return Usage{"--symmetry-from '" + value + "' is not one of " + SYMMETRY_SOURCE_WORDS};
     } else if (name == "--range") {
       // H1:H2,K1:K2,L1:L2
       std::size_t start = 0;
@@ -133,7 +138,11 @@ std::string cifOptionsHelp() {
          "  --omega W1:W2      obliquity range in degrees (default 0:6)\n"
          "  --tolerance T      tolerance on the cell lengths in Angstrom (default 0.5)\n"
          "  --title TEXT       title line (default: the mineral name, the common name or the\n"
-         "                     formula in the file, else the block name; cut to 80 characters)\n";
+         "                     formula in the file, else the block name; cut to 80 characters)\n"
+         "  --symmetry-from operations|hall|hm|number\n"
+         "                     the source of the symmetry to trust when the block's sources\n"
+         "                     (symmetry operations, Hall symbol, Hermann-Mauguin symbol,\n"
+         "                     space-group number) disagree on the point group or the lattice\n";
 }
 
 int runCifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -131,19 +131,33 @@ std::variant<gemmi::cif::Document, CifFailure> parseCif(const std::string& text,
     return gemmi::cif::read_memory(text.data(), text.size(), sourceName.c_str());
   } catch (const std::exception& e) {
     // PEGTL and gemmi name the place: "file:line:column: message" or "file:line in block".
-    return CifFailure{std::string("cannot parse the CIF: ") + e.what()};
+    // The callers name the file: the message keeps the place within it.
+    std::string what = e.what();
+    if (!sourceName.empty() && what.rfind(sourceName + ":", 0) == 0) {
+      what.erase(0, sourceName.size() + 1);
+      // "9:1: parse error" -> "line 9, column 1: parse error"
+      const std::size_t line = what.find_first_not_of("0123456789");
+      if (line > 0 && line != std::string::npos && what[line] == ':') {
+        const std::size_t column = what.find_first_not_of("0123456789", line + 1);
+        if (column > line + 1 && column != std::string::npos && what[column] == ':')
+          what = what.substr(0, line) + ", column " + what.substr(line + 1);
+      }
+      what = "line " + what;
+    }
+    return CifFailure{"cannot parse the CIF: " + what};
   }
 }
 
+// The messages leave the file's name to the callers, which name it once.
 std::variant<std::string, CifFailure> readCifText(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec))
-    return CifFailure{"cannot read " + path + ": it is a directory"};
+    return CifFailure{"cannot be read: it is a directory"};
   std::ifstream in(path, std::ios::binary);
-  if (!in) return CifFailure{"cannot open " + path + ": " + std::strerror(errno)};
+  if (!in) return CifFailure{std::string("cannot be opened: ") + std::strerror(errno)};
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) return CifFailure{"cannot read " + path + ": " + std::strerror(errno)};
+  if (in.bad()) return CifFailure{std::string("cannot be read: ") + std::strerror(errno)};
   return text.str();
 }
 
@@ -155,7 +169,7 @@ ImportResult importBlock(gemmi::cif::Block& block, const ImportRequest& request)
   if (auto* f = std::get_if<CifFailure>(&cell)) return CifFailure{where + f->message};
   const CifCell& c = std::get<CifCell>(cell);
 
-  auto symmetry = readSymmetry(block, c[3].value, c[5].value);
+  auto symmetry = readSymmetry(block, c[3].value, c[5].value, request.symmetryFrom);
   if (auto* f = std::get_if<CifFailure>(&symmetry)) return CifFailure{where + f->message};
   SymmetryRead& sym = std::get<SymmetryRead>(symmetry);
 
@@ -170,7 +184,11 @@ ImportResult importBlock(gemmi::cif::Block& block, const ImportRequest& request)
   CifImport imp;
   imp.title = request.title ? titleLine(*request.title) : titleOf(block);
   imp.spaceGroup = s.description;
-  imp.notes = std::move(sym.notes);
+  for (const CellValue& v : c)
+    if (!v.given)
+      imp.notes.push_back("note: " + v.tag + " is not given: " + v.tagDefault +
+                          ", the CIF dictionary's default");
+  imp.notes.insert(imp.notes.end(), sym.notes.begin(), sym.notes.end());
   imp.notes.insert(imp.notes.end(), cc.notes.begin(), cc.notes.end());
 
   InputRecord& r = imp.record;
@@ -213,8 +231,9 @@ ImportResult importCifFile(const std::string& path, const ImportRequest& request
   return importCif(std::get<std::string>(text), path, request);
 }
 
-std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(const std::string& path,
-                                                                   const RecordChoices& choices) {
+std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(
+    const std::string& path, const RecordChoices& choices,
+    std::optional<SymmetrySource> symmetryFrom) {
   auto text = readCifText(path);
   if (auto* f = std::get_if<CifFailure>(&text)) return *f;
   auto parsed = parseCif(std::get<std::string>(text), path);
@@ -223,6 +242,7 @@ std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(const std::s
   if (doc.blocks.empty()) return CifFailure{"no data block"};
   ImportRequest request;
   request.choices = choices;
+  request.symmetryFrom = symmetryFrom;
   std::vector<CifBlock> blocks;
   for (gemmi::cif::Block& b : doc.blocks)
     if (holdsCell(b)) blocks.push_back({b.name, importBlock(b, request)});

@@ -20,10 +20,19 @@ struct RecordChoices {
   float tollin = 0.5f;               // Angstrom
 };
 
+// The sources a block may give its symmetry by, in the order they are trusted.
+enum class SymmetrySource { Operations, Hall, HermannMauguin, Number };
+// "operations", "hall", "hm", "number": the option's words; nullopt for another word.
+std::optional<SymmetrySource> symmetrySourceNamed(const std::string& word);
+inline constexpr const char* SYMMETRY_SOURCE_WORDS = "operations|hall|hm|number";
+
 struct ImportRequest {
   std::string block;                 // the data block to read; empty: the file's only one
   std::optional<std::string> title;  // replaces the title taken from the file
   RecordChoices choices;
+  // The source to take the symmetry from. Without it the most trusted source given is used,
+  // and sources that disagree with it on the point group or the lattice type refuse the block.
+  std::optional<SymmetrySource> symmetryFrom;
 };
 
 // A crystal read from a CIF.
@@ -62,8 +71,9 @@ struct CifBlock {
 // Every data block of the CIF at `path` that holds a cell (or the first block, when none does),
 // in file order, each imported with `choices` (a survey of many files). A file that cannot be
 // read or parsed, or holds no block, is one failure.
-std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(const std::string& path,
-                                                                   const RecordChoices& choices);
+std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(
+    const std::string& path, const RecordChoices& choices,
+    std::optional<SymmetrySource> symmetryFrom = std::nullopt);
 
 // The INPUT.IN text of an import: the title line and the 19 values on one line, written so
 // that the engine's reader reads back exactly the record's values.

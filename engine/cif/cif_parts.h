@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,8 +27,10 @@ struct SymmetryRead {
 // symbol, the Hermann-Mauguin symbol, the space-group number (standard setting). The cell
 // angles choose between the hexagonal and the rhombohedral axes of an R group named without
 // them.
+// With `trust`, that source alone gives the symmetry and the others are notes.
 std::variant<SymmetryRead, CifFailure> readSymmetry(gemmi::cif::Block& block, double alpha,
-                                                    double gamma);
+                                                    double gamma,
+                                                    std::optional<SymmetrySource> trust);
 
 // ---- Setting in the engine's codes (cif_setting.cpp) -----------------------------------------
 
@@ -39,6 +42,17 @@ struct Setting {
 
 // The point-group row and the lattice code of a space group given by its operations.
 std::variant<Setting, CifFailure> settingOf(const gemmi::GroupOps& ops);
+
+// What a space group is, whatever its setting: its point group ("m-3m") and the type of its
+// lattice ("cF", "mS", "hR"); nullopt for operations whose rotations are in no table entry.
+struct Classification {
+  std::string pointGroup;
+  std::string lattice;
+  bool operator==(const Classification& o) const {
+    return pointGroup == o.pointGroup && lattice == o.lattice;
+  }
+};
+std::optional<Classification> classify(const gemmi::GroupOps& ops);
 
 // The table entry of a space group given by its operations, also in the reverse setting of an
 // R group (by the turn about c that makes it obverse); null for a setting not in the tables
@@ -55,7 +69,9 @@ std::string pointGroupSymbol(const std::string& hm);
 struct CellValue {
   double value = 0;
   double su = 0;    // standard uncertainty, 0 when the file gives none
-  std::string tag;  // the tag it was read from
+  std::string tag;  // the tag it was read from (or, when not given, the CIF 1.1 tag)
+  bool given = true;  // false: an angle the file leaves out, the dictionary's 90 degrees
+  const char* tagDefault = "";  // the default taken, when not given
 };
 
 // a, b, c (Angstrom), alpha, beta, gamma (degrees).

@@ -96,6 +96,30 @@ const gemmi::SpaceGroup* tableEntryOf(const gemmi::GroupOps& ops) {
   return gemmi::find_spacegroup_by_ops(obverse);
 }
 
+// The lattice type from the crystal system and the centring: a centring that another cell of
+// the same lattice avoids (triclinic C, tetragonal C or F) names the type of that cell.
+std::optional<Classification> classify(const gemmi::GroupOps& ops) {
+  const gemmi::SpaceGroup* rotations = entryWithRotations(ops);
+  if (!rotations) return std::nullopt;
+  const char c = ops.find_centering();
+  const bool centred = c != 'P';
+  std::string type;
+  switch (rotations->crystal_system()) {
+    case gemmi::CrystalSystem::Triclinic: type = "aP"; break;
+    case gemmi::CrystalSystem::Monoclinic: type = centred ? "mS" : "mP"; break;
+    case gemmi::CrystalSystem::Orthorhombic:
+      type = c == 'I' ? "oI" : c == 'F' ? "oF" : centred ? "oS" : "oP";
+      break;
+    case gemmi::CrystalSystem::Tetragonal: type = c == 'I' || c == 'F' ? "tI" : "tP"; break;
+    case gemmi::CrystalSystem::Trigonal:
+    case gemmi::CrystalSystem::Hexagonal:
+      type = c == 'R' || c == 'T' || rotations->ext == 'R' ? "hR" : "hP";
+      break;
+    case gemmi::CrystalSystem::Cubic: type = std::string("c") + c; break;
+  }
+  return Classification{rotations->point_group_hm(), type};
+}
+
 std::string pointGroupSymbol(const std::string& hm) {
   const std::string symbol = hm.substr(0, hm.find(':'));  // origin choice or axes
   std::string out;

@@ -45,8 +45,7 @@ std::optional<Found> findValues(gemmi::cif::Block& block, const std::vector<std:
   return std::nullopt;
 }
 
-// The sources of the symmetry, in the order of trust.
-enum class Source { Operations, Hall, HermannMauguin, Number };
+using Source = SymmetrySource;
 
 // One source of the symmetry turned into operations, or why it cannot be used.
 struct Candidate {
@@ -245,12 +244,39 @@ Candidate fromHall(const Found& found) {
   return c;
 }
 
+// The symbol of a centrosymmetric cubic group as older files write it, without the bar of the
+// threefold rotoinversion ("P m 3 m", "F d 3 m", "Ia3d" for P m -3 m, F d -3 m, I a -3 d): the
+// symbol with the bar, or "" for any other symbol.
+std::string withCubicBar(const std::string& symbol) {
+  auto skipBlanks = [&](std::size_t i) {
+    while (i < symbol.size() && (symbol[i] == ' ' || symbol[i] == '_')) ++i;
+    return i;
+  };
+  std::size_t i = skipBlanks(0);
+  if (i >= symbol.size() || std::string("PIFpif").find(symbol[i]) == std::string::npos) return "";
+  i = skipBlanks(i + 1);
+  if (i >= symbol.size() || std::string("mndaMNDA").find(symbol[i]) == std::string::npos)
+    return "";
+  i = skipBlanks(i + 1);
+  if (i >= symbol.size() || symbol[i] != '3') return "";
+  return symbol.substr(0, i) + "-" + symbol.substr(i);
+}
+
 Candidate fromHermannMauguin(const Found& found, double alpha, double gamma) {
   Candidate c = candidate(Source::HermannMauguin, found.tag, found.values.front());
-  if (const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_name(c.text, alpha, gamma))
+  if (const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_name(c.text, alpha, gamma)) {
     c.ops = sg->operations();
-  else
+    return c;
+  }
+  const std::string barred = withCubicBar(c.text);
+  if (const gemmi::SpaceGroup* sg =
+          barred.empty() ? nullptr : gemmi::find_spacegroup_by_name(barred, alpha, gamma)) {
+    c.ops = sg->operations();
+    c.completion = "note: the Hermann-Mauguin symbol '" + c.text + "' is read as '" + barred +
+                   "' (the older symbol of the group)";
+  } else {
     c.problem = "the Hermann-Mauguin symbol '" + c.text + "' is not known";
+  }
   return c;
 }
 
@@ -280,8 +306,44 @@ std::string describe(const Candidate& c) {
 
 }  // namespace
 
+std::optional<SymmetrySource> symmetrySourceNamed(const std::string& word) {
+  if (word == "operations") return Source::Operations;
+  if (word == "hall") return Source::Hall;
+  if (word == "hm") return Source::HermannMauguin;
+  if (word == "number") return Source::Number;
+  return std::nullopt;
+}
+
+namespace {
+
+const char* sourceWord(Source s) {
+  switch (s) {
+    case Source::Operations: return "operations";
+    case Source::Hall: return "hall";
+    case Source::HermannMauguin: return "hm";
+    case Source::Number: return "number";
+  }
+  return "";
+}
+
+const std::vector<std::string>& tagsOf(Source s) {
+  switch (s) {
+    case Source::Operations: return kOperationTags;
+    case Source::Hall: return kHallTags;
+    case Source::HermannMauguin: return kHermannMauguinTags;
+    case Source::Number: return kNumberTags;
+  }
+  return kOperationTags;
+}
+
+std::string classText(const std::optional<Classification>& k) {
+  return k ? "point group " + k->pointGroup + ", lattice " + k->lattice : "no known point group";
+}
+
+}  // namespace
+
 std::variant<SymmetryRead, CifFailure> readSymmetry(gemmi::cif::Block& block, double alpha,
-                                                    double gamma) {
+                                                    double gamma, std::optional<Source> trust) {
   std::vector<Candidate> candidates;  // in the order of trust
   if (auto f = findValues(block, kOperationTags)) candidates.push_back(fromOperations(*f));
   if (auto f = findValues(block, kHallTags)) candidates.push_back(fromHall(*f));
@@ -294,31 +356,61 @@ std::variant<SymmetryRead, CifFailure> readSymmetry(gemmi::cif::Block& block, do
         "(_space_group_symop_operation_xyz, _symmetry_equiv_pos_as_xyz), nor a Hall "
         "or Hermann-Mauguin symbol, nor a space-group number"};
 
-  // The operations, when given, are the most trusted source: a list that cannot be used is an
-  // error rather than a reason to fall back on a symbol that may describe another setting.
-  if (candidates.front().source == Source::Operations && !candidates.front().ops)
-    return CifFailure{candidates.front().problem};
-
-  const auto used = std::find_if(candidates.begin(), candidates.end(),
-                                 [](const Candidate& c) { return c.ops.has_value(); });
-  if (used == candidates.end()) {
-    std::string problems;
-    for (const Candidate& c : candidates) problems += (problems.empty() ? "" : "; ") + c.problem;
-    return CifFailure{"no usable symmetry: " + problems};
+  std::vector<Candidate>::const_iterator used;
+  if (trust) {
+    used = std::find_if(candidates.begin(), candidates.end(),
+                        [&](const Candidate& c) { return c.source == *trust; });
+    if (used == candidates.end()) {
+      std::string tags;
+      for (const std::string& t : tagsOf(*trust)) tags += (tags.empty() ? "" : ", ") + t;
+      return CifFailure{std::string("--symmetry-from ") + sourceWord(*trust) +
+                        ": the block gives none of " + tags};
+    }
+    if (!used->ops) return CifFailure{"--symmetry-from " + std::string(sourceWord(*trust)) + ": " +
+                                      used->problem};
+  } else {
+    // The operations, when given, are the most trusted source: a list that cannot be used is
+    // an error rather than a reason to fall back on a symbol that may describe another setting.
+    if (candidates.front().source == Source::Operations && !candidates.front().ops)
+      return CifFailure{candidates.front().problem};
+    used = std::find_if(candidates.begin(), candidates.end(),
+                        [](const Candidate& c) { return c.ops.has_value(); });
+    if (used == candidates.end()) {
+      std::string problems;
+      for (const Candidate& c : candidates) problems += (problems.empty() ? "" : "; ") + c.problem;
+      return CifFailure{"no usable symmetry: " + problems};
+    }
   }
 
   // A number names the space-group type only; a symbol names the operations too, but the
-  // record depends on the rotations and the centring alone.
+  // record depends on the rotations and the centring alone. Sources that give another point
+  // group or another type of lattice (a loop of operations cut short, a symbol of another
+  // group) describe another crystal: without the user's word the block is refused.
   SymmetryRead read{*used->ops, used->tag, {}};
   if (!used->completion.empty()) read.notes.push_back(used->completion);
   const gemmi::SpaceGroup* usedEntry = tableEntryOf(read.ops);
+  const std::optional<Classification> usedClass = classify(read.ops);
   for (const Candidate& c : candidates) {
     if (&c == &*used) continue;
     const std::string note = "note: " + describe(c) + " disagrees with " + describe(*used);
     const std::string verdict = "; the latter is used";
-    if (!c.ops)
+    if (!c.ops) {
       read.notes.push_back("note: " + c.problem + "; the symmetry comes from " + describe(*used));
-    else if (c.source == Source::Number) {
+      continue;
+    }
+    if (const std::optional<Classification> k = classify(*c.ops); !(k == usedClass)) {
+      if (!trust)
+        return CifFailure{"the symmetry sources disagree: " + describe(*used) + ": " +
+                          classText(usedClass) + "; " + describe(c) + ": " + classText(k) +
+                          "; --symmetry-from " + SYMMETRY_SOURCE_WORDS +
+                          " says which to trust"};
+      read.notes.push_back(note + " (" + classText(k) + " against " + classText(usedClass) + ")" +
+                           "; the latter is used, as --symmetry-from " + sourceWord(*trust) +
+                           " says");
+      continue;
+    }
+    if (!c.completion.empty()) read.notes.push_back(c.completion);
+    if (c.source == Source::Number) {
       if (usedEntry && usedEntry->number != c.number)
         read.notes.push_back(note + ", which gives No. " + std::to_string(usedEntry->number) +
                              verdict);

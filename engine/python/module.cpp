@@ -43,9 +43,16 @@ py::tuple analyseValues(const python::RecordValues& values, std::optional<int> t
 
 // The record --cif writes for the file at `path` (its data block `block`, "" for its only
 // one) as a dict, or the message saying why there is none.
-py::tuple importCif(const std::string& path, const std::string& block) {
+py::tuple importCif(const std::string& path, const std::string& block,
+                    const std::string& symmetryFrom) {
   cif::ImportRequest request;
   request.block = block;
+  if (!symmetryFrom.empty()) {
+    request.symmetryFrom = cif::symmetrySourceNamed(symmetryFrom);
+    if (!request.symmetryFrom)
+      throw py::value_error("symmetry_from '" + symmetryFrom + "' is not one of " +
+                            cif::SYMMETRY_SOURCE_WORDS);
+  }
   cif::ImportResult imported;
   {
     const py::gil_scoped_release released;
@@ -110,7 +117,8 @@ PYBIND11_MODULE(_core, m) {
                              threads, progress);
       },
       "(results JSON, report bytes, error or None, the error is a check's) of one record.");
-  m.def("import_cif", &importCif, "(record dict or None, failure message) of a CIF.");
+  m.def("import_cif", &importCif, "(record dict or None, failure message) of a CIF.",
+        py::arg("path"), py::arg("block"), py::arg("symmetry_from") = "");
   m.def(
       "point_group_code",
       [](const std::string& symbol) -> std::optional<int> {

@@ -86,13 +86,13 @@ private slots:
   // The engine's CIF conversion, on the test CIF files of the engine's own tests.
   void cifConversion() {
     const CifImport read = importCif(QStringLiteral(DRAVO_ENGINE_PATH),
-                                     cifFile("gypsum_disagreeing_symbols.cif"), QString(), 10000);
+                                     cifFile("gypsum_disagreeing_translations.cif"), QString(), 10000);
     QVERIFY2(read.ok, qPrintable(read.failure));
     QCOMPARE(read.inputText,
              QStringLiteral("Gypsum\n9 7 0 6.284 15.2 6.523 90. 127.41 90. 0 1 0 1 0 1 20 0. 6. 0.5\n"));
     QCOMPARE(read.spaceGroup,
              QStringLiteral("C 1 2/c 1 (No. 15), unique axis b -> point group 9 (12/m1), lattice 7 (C)"));
-    QCOMPARE(read.notes.size(), 3);  // the symbols that disagree with the operations
+    QCOMPARE(read.notes.size(), 2);  // the Hall symbol and the number disagree in translations
     const CifImport broken = importCif(QStringLiteral(DRAVO_ENGINE_PATH),
                                        cifFile("broken/no_cell.cif"), QString(), 10000);
     QVERIFY(!broken.ok);

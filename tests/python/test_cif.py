@@ -72,3 +72,16 @@ def test_file_without_record_fails_as_the_program_says(monkeypatch, name):
 def test_a_file_that_cannot_be_read(tmp_path):
     with pytest.raises(FileNotFoundError):
         dravolimetry.from_cif(tmp_path / "missing.cif")
+
+
+@pytest.mark.parametrize("source,lattice", [("operations", "C"), ("hm", "P")])
+def test_symmetry_from_says_which_source_to_trust(source, lattice):
+    name = "broken/gypsum_disagreeing_symbols.cif"
+    program = program_cif(name, "--symmetry-from", source)
+    assert program.returncode == 0, program.stderr
+    record = dravolimetry.from_cif(CIF_DATA / name, symmetry_from=source)
+    assert record.lattice == lattice
+    assert record.title == program.stdout.splitlines()[0]
+    assert any("as --symmetry-from " + source + " says" in n for n in record.notes)
+    with pytest.raises(ValueError):
+        dravolimetry.from_cif(CIF_DATA / name, symmetry_from="symbol")

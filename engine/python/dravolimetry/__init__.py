@@ -73,19 +73,24 @@ def analyse(record=None, /, *, cell=None, lattice=None, point_group=None, kind=N
     return result
 
 
-def from_cif(path, block=None):
+def from_cif(path, block=None, symmetry_from=None):
     """The record `dravolimetry --cif` reads from the CIF at `path` (its data block `block`;
     None for a file of one block): the title, cell, point group and lattice of the structure,
     planes with the ranges 0..1, nmax 20, omega (0, 6) and tolerance 0.5 (replace them in
     analyse()), and in space_group and notes what was read and adjusted.
 
+    symmetry_from: "operations", "hall", "hm" or "number", the source of the symmetry to trust
+    when the file's sources disagree on the point group or the lattice (None: such a file gives
+    no record), as --symmetry-from.
+
     Raises OSError for a file that cannot be read, CifError (a ValueError) for one that gives
-    no record.
+    no record, ValueError for another symmetry_from.
     """
     path = os.fsdecode(path)
     with open(path, "rb"):
         pass  # a file that cannot be read fails as Python says it
-    values, failure = _core.import_cif(path, "" if block is None else str(block))
+    values, failure = _core.import_cif(path, "" if block is None else str(block),
+                                       "" if symmetry_from is None else str(symmetry_from))
     if values is None:
         raise CifError(path, failure)
     values["lattice"] = LATTICES[values["lattice"] - 1]

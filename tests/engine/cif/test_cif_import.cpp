@@ -20,6 +20,7 @@ struct ValidCase {
   float a, b, c, alpha, beta, gamma;
   const char* title;
   const char* note;  // a fragment of the notes, "" for none
+  const char* trust = "";  // --symmetry-from, "" for none
 };
 
 // The cells as the files give them, constrained values set exactly.
@@ -39,8 +40,18 @@ const ValidCase kValid[] = {
      "Orthoclase, unique axis c", ""},
     {"monazite_p21n11.cif", "", 11, 1, 7.02f, 6.47f, 6.79f, 103.6f, 90, 90,
      "Monazite, unique axis a", ""},
-    {"gypsum_disagreeing_symbols.cif", "", 9, 7, 6.284f, 15.2f, 6.523f, 90, 127.41f, 90, "Gypsum",
-     "_space_group_IT_number '12' disagrees with the 8 operations"},
+    // sources that disagree: in the translations only, a note; on the lattice, the source the
+    // user trusts
+    {"gypsum_disagreeing_translations.cif", "", 9, 7, 6.284f, 15.2f, 6.523f, 90, 127.41f, 90,
+     "Gypsum", "_space_group_IT_number '12' disagrees with the 8 operations"},
+    {"broken/gypsum_disagreeing_symbols.cif", "", 9, 7, 6.284f, 15.2f, 6.523f, 90, 127.41f, 90,
+     "Gypsum",
+     "_space_group_name_H-M_alt 'P 1 2/m 1' disagrees with the 8 operations of "
+     "_space_group_symop_operation_xyz (point group 2/m, lattice mP against point group 2/m, "
+     "lattice mS); the latter is used, as --symmetry-from operations says",
+     "operations"},
+    {"broken/gypsum_disagreeing_symbols.cif", "", 9, 1, 6.284f, 15.2f, 6.523f, 90, 127.41f, 90,
+     "Gypsum", "the latter is used, as --symmetry-from hm says", "hm"},
     // orthorhombic: 222, the three orientations of mm2, mmm with P and F
     {"epsomite_p212121.cif", "", 12, 1, 11.86f, 11.99f, 6.858f, 90, 90, 90, "Epsomite", ""},
     {"hemimorphite_imm2.cif", "", 13, 2, 8.37f, 10.719f, 5.12f, 90, 90, 90, "Hemimorphite", ""},
@@ -100,6 +111,15 @@ const ValidCase kValid[] = {
     {"sphalerite_f-43m.cif", "", 52, 4, 5.4093f, 5.4093f, 5.4093f, 90, 90, 90, "Sphalerite", ""},
     {"grossular_ia-3d.cif", "", 53, 2, 11.851f, 11.851f, 11.851f, 90, 90, 90, "Grossular", ""},
     {"halite_number_only.cif", "", 53, 4, 5.6402f, 5.6402f, 5.6402f, 90, 90, 90, "Halite", ""},
+    {"broken/halite_cut_loop.cif", "", 53, 4, 5.6402f, 5.6402f, 5.6402f, 90, 90, 90, "Halite",
+     "as --symmetry-from number says", "number"},
+    // older symbols without the bar of -3, a cell without its angles (90 degrees)
+    {"perovskite_old_symbol_pm3m.cif", "", 53, 1, 3.905f, 3.905f, 3.905f, 90, 90, 90,
+     "Perovskite, cubic", "the Hermann-Mauguin symbol 'P m 3 m' is read as 'P m -3 m'"},
+    {"spinel_old_symbol_fd3m.cif", "", 53, 4, 8.0832f, 8.0832f, 8.0832f, 90, 90, 90, "Spinel",
+     "the Hermann-Mauguin symbol 'Fd3m' is read as 'Fd-3m'"},
+    {"halite_no_angles.cif", "", 53, 4, 5.6402f, 5.6402f, 5.6402f, 90, 90, 90, "Halite",
+     "_cell_angle_beta is not given: 90 degrees, the CIF dictionary's default"},
     // blocks: the one structure beside a publication block; a block chosen by name
     {"publication_and_structure.cif", "", 50, 1, 5.417f, 5.417f, 5.417f, 90, 90, 90, "Pyrite", ""},
     {"two_structures.cif", "sylvite", 53, 4, 6.2931f, 6.2931f, 6.2931f, 90, 90, 90, "Sylvite", ""},
@@ -119,6 +139,7 @@ TEST_P(ValidCif, GivesTheExpectedRecordThatPassesTheChecks) {
   const ValidCase& k = GetParam();
   ImportRequest request;
   request.block = k.block;
+  if (*k.trust) request.symmetryFrom = symmetrySourceNamed(k.trust);
   const ImportResult result = importCifFile(dataPath(k.file), request);
   ASSERT_TRUE(std::holds_alternative<CifImport>(result)) << std::get<CifFailure>(result).message;
   const CifImport& imp = std::get<CifImport>(result);
@@ -199,7 +220,17 @@ struct BrokenCase {
 const BrokenCase kBroken[] = {
     {"broken/no_cell.cif", "", "no cell: _cell_length_c is missing"},
     {"broken/no_symmetry.cif", "", "no symmetry"},
-    {"broken/parse_error.cif", "", "parse_error.cif:5:"},  // the line where the parser stopped
+    // the place where the parser stopped, the file named by the caller
+    {"broken/parse_error.cif", "", "cannot parse the CIF: line 5, column"},
+    // sources that disagree on the point group or the lattice
+    {"broken/halite_cut_loop.cif", "",
+     "the symmetry sources disagree: the 15 operations of _space_group_symop_operation_xyz: "
+     "point group 23, lattice cF; _space_group_name_H-M_alt 'F m -3 m': point group m-3m, "
+     "lattice cF; --symmetry-from operations|hall|hm|number says which to trust"},
+    {"broken/gypsum_disagreeing_symbols.cif", "",
+     "point group 2/m, lattice mS; _space_group_name_H-M_alt 'P 1 2/m 1': point group 2/m, "
+     "lattice mP"},
+    {"broken/no_angle_no_length.cif", "", "no cell: _cell_length_b is missing"},
     {"broken/unknown_setting.cif", "", "has no point-group row"},
     {"broken/hexagonal_h_centring.cif", "", "(H-centring) are none of P, I, F, A, B, C or R"},
     {"broken/tetragonal_b_beyond_uncertainty.cif", "",
@@ -209,7 +240,7 @@ const BrokenCase kBroken[] = {
     {"broken/unknown_symbol.cif", "", "the Hermann-Mauguin symbol 'P 7 2 2' is not known"},
     {"broken/empty.cif", "", "no data block"},
     {"broken/cell_without_volume.cif", "", "the cell cannot be used"},
-    {"broken/missing_file.cif", "", "cannot open"},
+    {"broken/missing_file.cif", "", "cannot be opened: No such file or directory"},
     {"two_structures.cif", "", "several data blocks hold a cell (halite, sylvite)"},
     {"two_structures.cif", "gypsum", "no data block 'gypsum'; the blocks are: halite, sylvite"},
 };
@@ -222,8 +253,9 @@ TEST_P(BrokenCif, FailsWithAMessageNamingTheFault) {
   request.block = k.block;
   const ImportResult result = importCifFile(dataPath(k.file), request);
   ASSERT_TRUE(std::holds_alternative<CifFailure>(result)) << inputText(std::get<CifImport>(result));
-  EXPECT_TRUE(test::contains(std::get<CifFailure>(result).message, k.message))
-      << std::get<CifFailure>(result).message;
+  const std::string& message = std::get<CifFailure>(result).message;
+  EXPECT_TRUE(test::contains(message, k.message)) << message;
+  EXPECT_FALSE(test::contains(message, dataPath(k.file))) << "the callers name the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFiles, BrokenCif, ::testing::ValuesIn(kBroken),
