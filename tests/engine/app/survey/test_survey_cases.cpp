@@ -27,8 +27,7 @@ const fs::path kData = DRAVO_SOURCE_DIR "/tests/engine/cif/data";
 class Scratch {
  public:
   Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "dravo-survey-case-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    path_ = test::freshDirectory("dravo-survey-case");
   }
   ~Scratch() {
     std::error_code ec;  // a locked directory opened again, a link that leads nowhere passed over

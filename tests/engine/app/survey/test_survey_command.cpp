@@ -23,23 +23,13 @@ using test::parsedLines;
 using test::readText;
 using test::writeText;
 
-struct CommandRun {
-  int status;
-  std::string lines, messages;
-};
-
-CommandRun run(const std::vector<std::string>& args,
-               const SurveyServices& services = test::standInServices()) {
-  std::ostringstream lines, messages;
-  const int status = runSurveyCommand(args, services, lines, messages);
-  return {status, lines.str(), messages.str()};
-}
+using test::CommandRun;
+using test::run;
 
 class SurveyCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "dravo-survey-cmd-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    dir_ = test::freshDirectory("dravo-survey-cmd");
     data_ = (dir_ / "data").string();
     // Twelve files: crystals with one or two blocks, a broken file, a failing block, a record
     // that fails its checks, an exploration that throws.

@@ -26,8 +26,7 @@ std::vector<std::string> pathsOf(const std::vector<SurveyPath>& files) {
 class SurveyFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "dravo-survey-files-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    dir_ = test::freshDirectory("dravo-survey-files");
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;

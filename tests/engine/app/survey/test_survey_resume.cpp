@@ -21,18 +21,8 @@ using test::parsedLines;
 using test::readText;
 using test::writeText;
 
-struct CommandRun {
-  int status;
-  std::string lines, messages;
-};
-
-CommandRun run(const std::vector<std::string>& args,
-               const SurveyServices& services = test::standInServices(),
-               const StopRequest* stop = nullptr) {
-  std::ostringstream lines, messages;
-  const int status = runSurveyCommand(args, services, lines, messages, stop);
-  return {status, lines.str(), messages.str()};
-}
+using test::CommandRun;
+using test::run;
 
 bool holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -41,8 +31,7 @@ bool holds(const std::string& text, const std::string& part) {
 class SurveyResume : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "dravo-survey-resume-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    dir_ = test::freshDirectory("dravo-survey-resume");
     data_ = (dir_ / "data").string();
     out_ = (dir_ / "out.jsonl").string();
     for (int i = 0; i < 3; ++i)
