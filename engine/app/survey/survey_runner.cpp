@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <ostream>
 #include <utility>
 
@@ -209,6 +210,9 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
     std::vector<BlockImport> blocks;
     try {
       blocks = services_.importFile(path);
+    } catch (const std::bad_alloc&) {  // not the file's fault: tried again by a resume
+      file.lines = {failedLine(path, std::nullopt, "import failed: out of memory", true)};
+      return;
     } catch (const std::exception& e) {
       file.lines = {failedLine(path, std::nullopt, failureText("import failed", e))};
       return;
