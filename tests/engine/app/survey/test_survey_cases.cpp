@@ -160,6 +160,9 @@ TEST(SurveyCases, OneDirectoryUnderTwoSpellingsIsSurveyedOnce) {
 // borrows the fourth before it); every structure file then fails to open (EMFILE). Given by
 // name, so that no directory needs one.
 TEST(SurveyCases, FilesThatCouldNotBeOpenedForWantOfDescriptorsAreTriedAgain) {
+#ifdef DRAVO_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own (a pipe to check memory)";
+#endif
   const Scratch scratch;
   scratch.copy("quartz_p3221.cif", "quartz.cif");
   scratch.copy("epsomite_p212121.cif", "epsomite.cif");
