@@ -133,6 +133,14 @@ TEST_F(SurveyResume, LinesOfOtherFilesAndPairsMetTwiceAreDroppedWithANote) {
   EXPECT_EQ(parsedLines(readText(out_)), (std::vector<Json>{whole[0], whole[2]}));
 }
 
+TEST_F(SurveyResume, AFileWithTwoBlocksOfOneNameIsOneErrorLine) {
+  writeText(dir_ / "twice.cif", "same 16 1 5 6 7 90 90 90\nsame 16 1 6 6 7 90 90 90\n");
+  const std::vector<Json> lines = parsedLines(run({(dir_ / "twice.cif").string()}).lines);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0]["block"].is_null());
+  EXPECT_EQ(lines[0]["error"], "two data blocks are named same");
+}
+
 TEST_F(SurveyResume, OneFileUnderTwoSpellingsIsSurveyedOnce) {
   fs::create_directory_symlink(dir_ / "data", dir_ / "alias");
   const std::string alias = (dir_ / "alias").string() + "/";
