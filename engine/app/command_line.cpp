@@ -13,6 +13,7 @@
 #include "app/run_files.h"
 #include "analysis/stages.h"
 #include "app/run.h"
+#include "app/stop_signals.h"
 #include "app/survey/survey_command.h"
 #include "app/survey/survey_services.h"
 #include "analysis/parallel/thread_count.h"
@@ -119,7 +120,9 @@ int runMode(const Streams& io, const Invocation& inv) {
 // `dravolimetry survey ...`: a command with options of its own; its records are analysed in
 // this process.
 int surveyMode(const std::vector<std::string>& args, const Streams& io) {
-  return survey::runSurveyCommand(args, survey::engineServices(), io.out, io.err);
+  const StopOnSignals signals;  // SIGINT, SIGTERM, SIGHUP: stopped after whole lines
+  return survey::runSurveyCommand(args, survey::engineServices(&signals.request()), io.out,
+                                  io.err, &signals.request());
 }
 
 int helpMode(const Streams& io) {
@@ -168,7 +171,8 @@ std::string usageText() {
       "JSON line per data block; dravolimetry survey --help lists its options. Its exit status:\n"
       "   0  every line a result\n"
       "   4  the survey completed, but some lines are errors\n"
-      "   1  the survey failed (its output cannot be written)\n"
+      "   5  the survey was stopped by SIGINT, SIGTERM or SIGHUP (its lines are whole)\n"
+      "   1  the survey failed (its output cannot be written, or cannot be resumed)\n"
       "  64  a bad command line\n";
   return text;
 }

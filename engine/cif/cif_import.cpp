@@ -236,7 +236,13 @@ std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(
     std::optional<SymmetrySource> symmetryFrom) {
   auto text = readCifText(path);
   if (auto* f = std::get_if<CifFailure>(&text)) return *f;
-  auto parsed = parseCif(std::get<std::string>(text), path);
+  return importCifBlocks(std::get<std::string>(text), path, choices);
+}
+
+std::variant<std::vector<CifBlock>, CifFailure> importCifBlocks(const std::string& text,
+                                                               const std::string& sourceName,
+                                                               const RecordChoices& choices) {
+  auto parsed = parseCif(text, sourceName);
   if (auto* f = std::get_if<CifFailure>(&parsed)) return *f;
   gemmi::cif::Document& doc = std::get<gemmi::cif::Document>(parsed);
   if (doc.blocks.empty()) return CifFailure{"no data block"};

@@ -75,6 +75,11 @@ std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(
     const std::string& path, const RecordChoices& choices,
     std::optional<SymmetrySource> symmetryFrom = std::nullopt);
 
+// The same of the text of a CIF already read (`sourceName` names it in a parse error).
+std::variant<std::vector<CifBlock>, CifFailure> importCifBlocks(const std::string& text,
+                                                               const std::string& sourceName,
+                                                               const RecordChoices& choices);
+
 // The INPUT.IN text of an import: the title line and the 19 values on one line, written so
 // that the engine's reader reads back exactly the record's values.
 std::string inputText(const CifImport& imported);

@@ -443,8 +443,12 @@ void ResultsDocument::tableListing() {
 
 json resultsSummary(const RecordResult& record, int number) {
   json elements = json::array();
-  for (const ElementResult& e : record.elements)
-    elements.push_back({{"element", shownElement(e.task)}, {"pairs", pairsJson(e)}});
+  for (const ElementResult& e : record.elements) {
+    const char* skip = skipName(e.task.skipped);
+    elements.push_back({{"element", shownElement(e.task)},
+                        {"skipped", skip ? json(skip) : json(nullptr)},
+                        {"pairs", pairsJson(e)}});
+  }
   const json error = record.error ? json{{"number", record.error->number},
                                          {"message", recordMessage(number, *record.error)}}
                                   : json(nullptr);

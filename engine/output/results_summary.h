@@ -8,7 +8,7 @@
 
 namespace dravo {
 
-// {"input": {"kind"}, "error", "elements": [{"element", "pairs"}]}, each value as OUTPUT.json
+// {"input": {"kind"}, "error", "elements": [{"element", "skipped", "pairs"}]}, each value as OUTPUT.json
 // holds it, of a record that passed its checks (it has a cell) and is record `number` of its run.
 nlohmann::ordered_json resultsSummary(const RecordResult& record, int number);
 

@@ -99,7 +99,8 @@ SurveyStream::SurveyStream(std::vector<std::string> arguments) {
       const ClassicNumbers classic;
       LineBuffer buffer(*this);
       std::ostream lines(&buffer);
-      status = survey::runSurveyCommand(arguments, survey::engineServices(), lines, messages);
+      status = survey::runSurveyCommand(arguments, survey::engineServices(&cancel_), lines,
+                                        messages, &cancel_);
     } catch (...) {
       const std::lock_guard<std::mutex> lock(mutex_);
       failure_ = std::current_exception();
@@ -127,6 +128,7 @@ void SurveyStream::close() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
+    cancel_ = -1;  // the records under way end at their next region
     changed_.notify_all();
   }
   if (worker_.joinable()) worker_.join();

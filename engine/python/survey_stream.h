@@ -38,6 +38,7 @@ class SurveyStream {
   std::condition_variable changed_;
   std::deque<std::string> lines_;  // written and not yet taken
   std::atomic<bool> stop_{false};
+  std::atomic<int> cancel_{0};     // the survey's stop request (survey::StopRequest)
   bool finished_ = false;          // the survey command returned
   int status_ = 0;                 // its exit status
   std::string messages_;           // what it wrote on standard error

@@ -37,6 +37,20 @@ def test_lines_with_the_default_values_are_the_programs():
     assert list(dravolimetry.survey(A_FEW, threads=1)) == expected
 
 
+def test_lines_are_compact_unless_the_full_records_are_asked_for():
+    compact = list(dravolimetry.survey(A_FEW[:2], **SMALL, threads=1))
+    full = list(dravolimetry.survey(A_FEW[:2], **SMALL, threads=1, records=True))
+    assert full == program_survey("--records", "--range", "0:1,0:1,0:1", "--nmax", "8", *A_FEW[:2])
+    for short, whole in zip(compact, full):
+        assert short["survey"]["format"] == "compact" and whole["survey"]["format"] == "records"
+        assert short["best"] == whole["best"]
+        for summary, record in zip(short["records"], whole["records"]):
+            assert summary == {
+                "kind": record["input"]["kind"], "error": record["error"],
+                "elements_explored": sum(e["skipped"] is None for e in record["elements"]),
+                "pairs_located": sum(len(e["pairs"]) for e in record["elements"])}
+
+
 @pytest.mark.parametrize("values", [
     dict(nmax=0), dict(omega=(5, 1)), dict(tolerance=-1), dict(ranges=((0, 1000), (0, 1), (0, 1))),
     dict(threads=0)])

@@ -23,10 +23,17 @@ namespace dravo::survey {
 
 namespace {
 
-// The survey follows no element as it goes, and cancels none.
-class Unobserved : public ExplorationObserver {
+// The survey follows no element as it goes; it cancels them all once it is asked to stop
+// (a region started is ended first: a stop waits for one region at most).
+class UntilStopped : public ExplorationObserver {
  public:
-  bool regionStarted(const ElementToExplore&, int) override { return true; }
+  explicit UntilStopped(const StopRequest* stop) : stop_(stop) {}
+  bool regionStarted(const ElementToExplore&, int) override {
+    return stop_ == nullptr || stop_->load(std::memory_order_relaxed) == 0;
+  }
+
+ private:
+  const StopRequest* stop_;
 };
 
 // Where the value that starts at `from` in compact JSON text ends.
@@ -88,7 +95,7 @@ std::size_t walkArray(std::string_view text, std::size_t at, Item item) {
 Json parsed(std::string_view text) { return Json::parse(text.begin(), text.end()); }
 
 // What a line's summary reads of a record (RecordJson::digest): its "input" and "error", and
-// each element's "element" and "pairs"; the rest (the twin lattices, most of a record) is
+// each element's "element", "skipped" and "pairs"; the rest (the twin lattices, most of a record) is
 // only passed over.
 Json digestOf(std::string_view record) {
   Json digest = Json::object();
@@ -100,7 +107,7 @@ Json digestOf(std::string_view record) {
         Json& element = elements.emplace_back(Json::object());
         return walkObject(record, item, [&](std::string_view k, std::size_t at) {
           const std::size_t end = skipped(at);
-          if (k == "element" || k == "pairs")
+          if (k == "element" || k == "skipped" || k == "pairs")
             element[std::string(k)] = parsed(record.substr(at, end - at));
           return end;
         });
@@ -143,7 +150,8 @@ std::optional<std::string_view> onlyRecord(std::string_view document) {
 
 class EngineRecord : public RecordTasks {
  public:
-  EngineRecord(const std::string& title, const InputRecord& imported) {
+  EngineRecord(const std::string& title, const InputRecord& imported, const StopRequest* stop)
+      : stop_(stop) {
     std::istringstream text(inputText(title, imported));
     InputReader reader(text);
     run_.untitled = !reader.readTitle(run_.title);
@@ -196,10 +204,11 @@ class EngineRecord : public RecordTasks {
  private:
   ElementResult explore(std::size_t k) const {
     const RecordResult& r = run_.records.back();
-    Unobserved observer;
+    UntilStopped observer(stop_);
     return exploreElement(r.run, r.cell->m, elementTask(r.run, tasks_[k]), observer);
   }
 
+  const StopRequest* stop_;
   RunResults run_;                       // the run of this record alone
   std::vector<ListedElement> tasks_;     // the elements of its ranges, in visiting order
   std::vector<ElementResult> elements_;  // their results; each task fills its own
@@ -215,8 +224,9 @@ std::string inputText(const std::string& title, const InputRecord& record) {
   return cif::inputText(crystal);
 }
 
-std::unique_ptr<RecordTasks> engineRecord(const std::string& title, const InputRecord& record) {
-  return std::make_unique<EngineRecord>(title, record);
+std::unique_ptr<RecordTasks> engineRecord(const std::string& title, const InputRecord& record,
+                                          const StopRequest* stop) {
+  return std::make_unique<EngineRecord>(title, record, stop);
 }
 
 }  // namespace dravo::survey

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ struct BlockImport {
   std::optional<std::string> block;    // the data block's name; empty when the file failed
   std::optional<ImportedBlock> crystal;  // empty when this block (or file) failed
   std::string error;                   // why it failed
+  bool transient = false;  // the file could not be read for want of resources: retried later
 };
 
 // Imports every data block of the file at `path` (a file that cannot be read gives one
@@ -45,8 +47,8 @@ using ExploreRecord =
 
 // A record of the results file as a line of the survey holds it: its text (JSON without
 // blanks, as Json::dump writes it), and what the line's summary reads of it: a Json with at
-// least its "input" kind, its "error" and each element's "element" and "pairs" (the whole
-// record will do).
+// least its "input" kind, its "error" and each element's "element", "skipped" and "pairs" (the
+// whole record will do).
 struct RecordJson {
   std::string text;
   Json digest;
@@ -86,6 +88,7 @@ struct SurveyOptions {
   std::optional<std::string> out;        // output file; standard output when empty
   bool resume = false;
   int shardIndex = 1, shardCount = 1;    // --shard K/N, K counted from 1
+  bool records = false;                  // --records: the full records in each line
   std::vector<std::string> paths;        // files and directories as given
 };
 
@@ -94,7 +97,11 @@ enum class SurveyStatus : int {
   AllResults = 0,     // every line holds a result
   SomeErrors = 4,     // the survey completed, but some lines (or records) are errors
   Failed = 1,         // the survey itself failed (output not writable, not resumable)
+  Stopped = 5,        // stopped by a signal (or its caller) before it completed
   BadCommandLine = 64,
 };
+
+// Set (not zero) to stop a survey: the signal number that asked for it, or -1 for a caller.
+using StopRequest = std::atomic<int>;
 
 }  // namespace dravo::survey

@@ -3,6 +3,8 @@
 #include "app/survey/survey_command.h"
 
 #include <algorithm>
+#include <csignal>
+#include <set>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "analysis/parallel/thread_count.h"
 #include "app/survey/survey_files.h"
+#include "app/survey/survey_lines.h"
 #include "app/survey/survey_options.h"
 #include "app/survey/survey_resume.h"
 #include "app/survey/survey_runner.h"
@@ -22,10 +25,19 @@ namespace {
 
 int status(SurveyStatus s) { return static_cast<int>(s); }
 
+std::string signalName(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(signal);
+  }
+}
+
 }  // namespace
 
 int runSurveyCommand(const std::vector<std::string>& args, const SurveyServices& services,
-                     std::ostream& lines, std::ostream& messages) {
+                     std::ostream& lines, std::ostream& messages, const StopRequest* stop) {
   for (const std::string& arg : args) {
     if (arg == "--") break;
     if (arg == "--help" || arg == "-h") {
@@ -47,7 +59,7 @@ int runSurveyCommand(const std::vector<std::string>& args, const SurveyServices&
     messages << "survey: " << threads.error << '\n';
     return status(SurveyStatus::BadCommandLine);
   }
-  const std::vector<std::string> files =
+  const std::vector<SurveyPath> files =
       shardOf(collectSurveyFiles(options.paths), options.shardIndex, options.shardCount);
 
   // The output: standard output, a fresh file, or an earlier file cut after its last
@@ -57,16 +69,12 @@ int runSurveyCommand(const std::vector<std::string>& args, const SurveyServices&
   if (options.out) {
     const std::string& path = *options.out;
     if (options.resume) {
-      earlier = readEarlierOutput(path);
+      std::set<std::string> identities;
+      for (const SurveyPath& f : files) identities.insert(f.identity);
+      earlier = readEarlierOutput(path, lineIdentity(options), identities);
+      if (earlier.failure.empty()) earlier.failure = keepEarlierLines(path, earlier);
       if (!earlier.failure.empty()) {
         messages << "survey: " << earlier.failure << '\n';
-        return status(SurveyStatus::Failed);
-      }
-      std::error_code ec;
-      if (std::filesystem::exists(path, ec)) std::filesystem::resize_file(path, earlier.keptBytes, ec);
-      if (ec) {
-        messages << "survey: cannot shorten " << path << " to its complete lines: " << ec.message()
-                 << '\n';
         return status(SurveyStatus::Failed);
       }
     }
@@ -76,8 +84,10 @@ int runSurveyCommand(const std::vector<std::string>& args, const SurveyServices&
       messages << "survey: cannot write " << path << ": " << std::strerror(errno) << '\n';
       return status(SurveyStatus::Failed);
     }
-    if (options.resume)
+    if (options.resume) {
       messages << "survey: resuming " << path << ": " << earlier.lines << " complete lines kept\n";
+      for (const std::string& note : resumeNotes(earlier)) messages << "survey: note: " << note << '\n';
+    }
   }
   std::ostream& out = options.out ? static_cast<std::ostream&>(file) : lines;
   const WriteLine write = [&out](const std::string& line) {
@@ -92,7 +102,7 @@ int runSurveyCommand(const std::vector<std::string>& args, const SurveyServices&
   messages << ", " << workers << (workers == 1 ? " thread\n" : " threads\n") << std::flush;
 
   const SurveyTally tally =
-      exploreFiles(files, options, services, earlier.done, workers, write, messages);
+      exploreFiles(files, options, services, earlier.done, workers, write, messages, stop);
   if (file.is_open()) file.close();
   if (tally.outputFailed || (options.out && file.fail())) {
     messages << "survey: writing " << (options.out ? *options.out : std::string("the output"))
@@ -102,6 +112,12 @@ int runSurveyCommand(const std::vector<std::string>& args, const SurveyServices&
   const std::size_t errors = tally.errorLines + earlier.errorLines;
   messages << "survey: " << tally.lines + earlier.lines << " lines, " << errors
            << (errors == 1 ? " error\n" : " errors\n");
+  if (tally.stopped) {
+    messages << "survey: stopped before it completed";
+    if (stop != nullptr && *stop > 0) messages << " (" << signalName(*stop) << ")";
+    messages << (options.out ? "; --resume continues it\n" : "\n");
+    return status(SurveyStatus::Stopped);
+  }
   return status(errors == 0 ? SurveyStatus::AllResults : SurveyStatus::SomeErrors);
 }
 

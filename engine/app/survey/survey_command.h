@@ -10,9 +10,11 @@
 namespace dravo::survey {
 
 // Runs a survey with the given services; `args` follow the word `survey`. Lines go to
-// `lines` unless --out names a file; messages and progress to `messages`. Returns the exit
-// status (SurveyStatus).
+// `lines` unless --out names a file; messages and progress to `messages`. Once `stop` is set
+// (by the signal it names, or -1), the survey ends without writing another line. Returns the
+// exit status (SurveyStatus).
 int runSurveyCommand(const std::vector<std::string>& args, const SurveyServices& services,
-                     std::ostream& lines, std::ostream& messages);
+                     std::ostream& lines, std::ostream& messages,
+                     const StopRequest* stop = nullptr);
 
 }  // namespace dravo::survey

@@ -6,14 +6,29 @@
 
 namespace dravo::survey {
 
-// Every path given that is not a directory (whatever its name: a missing or unreadable file
-// becomes an error line), and every regular file named *.cif (any case) under a directory
-// given, as "directory/relative/path"; sorted bytewise, each once. A subdirectory that cannot
-// be read is listed itself, so that its error line says so.
-std::vector<std::string> collectSurveyFiles(const std::vector<std::string>& paths);
+// A path of a survey: a file to import, or a path that could not be walked (its line is an
+// error line).
+struct SurveyPath {
+  std::string path;      // as given, or "directory as given/relative path"
+  std::string identity;  // the path resolved (absolute, links followed): one file, one identity
+  std::string failure;   // not empty: why the path could not be walked
+  bool transient = false;  // it failed for want of resources (a resume tries it again)
+};
 
-// Every shardCount-th file starting at the shardIndex-th (1-based).
-std::vector<std::string> shardOf(const std::vector<std::string>& files, int shardIndex,
-                                 int shardCount);
+// The path resolved: absolute, `.`, `..` and symbolic links followed as far as they lead.
+std::string resolvedPath(const std::string& path);
+
+// Every path given that is not a directory (whatever its name and kind: the import says why a
+// missing file, a FIFO or a broken link cannot be read), and under a directory given every
+// entry named *.cif (any case) that is not a directory and every broken symbolic link (it may
+// have named a directory of them), as "directory/relative/path". Links to directories are
+// followed, except back into a directory being walked. A directory that cannot be read is a
+// path with its failure; the walk goes on with the rest. Sorted bytewise; a file met under two
+// spellings (a link, `dir/` and its absolute path) is kept once, under the first.
+std::vector<SurveyPath> collectSurveyFiles(const std::vector<std::string>& paths);
+
+// Every shardCount-th path starting at the shardIndex-th (1-based).
+std::vector<SurveyPath> shardOf(const std::vector<SurveyPath>& files, int shardIndex,
+                                int shardCount);
 
 }  // namespace dravo::survey

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "app/survey/survey_options.h"  // for recordedOptions
 #include "lattice/lattice.h"  // for pointGroup, latticeType
 
 namespace dravo::survey {
@@ -20,12 +21,52 @@ double jsonReal(float v) {
 }
 
 Json errorLine(const std::string& file, const std::optional<std::string>& block,
-               const std::string& message) {
+               const std::string& message, bool transient) {
   Json line = Json::object();
   line["file"] = file;
   line["block"] = block ? Json(*block) : Json(nullptr);
   line["error"] = message;
+  if (transient) line["transient"] = true;
   return line;
+}
+
+const char* engineVersion() { return "dravolimetry " DRAVO_VERSION; }
+
+Json lineIdentity(const SurveyOptions& options) {
+  Json recorded = Json::object();
+  for (const auto& [name, value] : recordedOptions(options)) recorded[name] = value;
+  return {{"format", options.records ? "records" : "compact"},
+          {"version", engineVersion()},
+          {"options", std::move(recorded)}};
+}
+
+namespace {
+
+// The kind of record r of a line: as its input says, else the survey's order (planes, axes).
+Json recordKind(const Json& record, std::size_t r) {
+  if (record.is_object())
+    if (const auto in = record.find("input"); in != record.end() && in->is_object())
+      if (const auto k = in->find("kind"); k != in->end() && k->is_string()) return *k;
+  return r == 0 ? "plane" : "axis";
+}
+
+}  // namespace
+
+Json compactRecord(const Json& record, std::size_t r) {
+  std::size_t explored = 0, located = 0;
+  if (const auto elements = record.find("elements");
+      elements != record.end() && elements->is_array()) {
+    for (const Json& element : *elements) {
+      const auto skipped = element.find("skipped");
+      if (skipped == element.end() || skipped->is_null()) ++explored;
+      if (const auto pairs = element.find("pairs"); pairs != element.end() && pairs->is_array())
+        located += pairs->size();
+    }
+  }
+  return {{"kind", recordKind(record, r)},
+          {"error", record.value("error", Json(nullptr))},
+          {"elements_explored", explored},
+          {"pairs_located", located}};
 }
 
 InputRecord surveyRecord(const InputRecord& imported, const SurveyOptions& options, bool axes) {
@@ -77,9 +118,7 @@ Json bestPairs(const Json& records, std::size_t limit) {
   for (std::size_t r = 0; r < records.size(); ++r) {
     const Json& record = records[r];
     if (!record.is_object()) continue;
-    Json kind = r == 0 ? "plane" : "axis";  // the survey's order when the input says nothing
-    if (const auto in = record.find("input"); in != record.end() && in->is_object())
-      if (const auto k = in->find("kind"); k != in->end() && k->is_string()) kind = *k;
+    const Json kind = recordKind(record, r);
     const auto elements = record.find("elements");
     if (elements == record.end() || !elements->is_array()) continue;
     for (const Json& element : *elements) {

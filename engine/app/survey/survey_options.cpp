@@ -2,6 +2,7 @@
 // `--nmax=12`, `-j 4` or `-j4`), then the paths; `--` ends the options.
 #include "app/survey/survey_options.h"
 
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -67,29 +68,53 @@ std::optional<std::array<int, 6>> indexRange(const std::string& text) {
   return range;
 }
 
+// The shortest text that reads back to the same float ("0.5", not "0.500000").
+std::string realText(float v) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
 UsageError badValue(const std::string& option, const std::string& value, const char* expected) {
   return {"survey: bad value '" + value + "' of " + option + " (expected " + expected + ")"};
 }
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> recordedOptions(const SurveyOptions& o) {
+  const auto& q = o.range;
+  const auto pair = [](const std::string& x, const std::string& y) { return x + ":" + y; };
+  const auto whole = [](int v) { return std::to_string(v); };
+  return {
+      {"--range", pair(whole(q[0]), whole(q[1])) + "," + pair(whole(q[2]), whole(q[3])) + "," +
+                      pair(whole(q[4]), whole(q[5]))},
+      {"--nmax", whole(o.nmax)},
+      {"--omega", pair(realText(o.omegaMin), realText(o.omegaMax))},
+      {"--tolerance", realText(o.tolerance)},
+  };
+}
+
 const char* surveyUsage() {
   return "usage: dravolimetry survey [--range H1:H2,K1:K2,L1:L2] [--nmax N] [--omega W1:W2]\n"
-         "                          [--tolerance T] [-j N] [--out FILE] [--resume] [--shard K/N]\n"
-         "                          PATH...\n"
+         "                          [--tolerance T] [--records] [-j N] [--out FILE] [--resume]\n"
+         "                          [--shard K/N] PATH...\n"
          "Explores every .cif file given or found under a directory given, each data block with\n"
          "planes and with axes, and writes one JSON line per data block (JSON Lines).\n"
          "  --range H1:H2,K1:K2,L1:L2  index ranges of the elements (default -2:2,-2:2,-2:2)\n"
          "  --nmax N          twin-index limit, 1..9999 (default 12)\n"
          "  --omega W1:W2     obliquity bounds in degrees (default 0:6)\n"
          "  --tolerance T     tolerance on the cell lengths in Angstrom (default 0.5)\n"
+         "  --records         put the two full records of the results in each line (default:\n"
+         "                    their counts and errors, with the best pairs)\n"
          "  -j N              threads exploring the files and their elements (default:\n"
          "                    DRAVOLIMETRY_THREADS, else the processors this process may use)\n"
          "  --out FILE        write the lines to FILE instead of standard output\n"
          "  --resume          keep the complete lines of FILE and explore only what it lacks\n"
+         "                    (refused when they were made with other options or another\n"
+         "                    version; lines of transient failures are tried again)\n"
          "  --shard K/N       take every N-th file starting at the K-th (1 <= K <= N)\n"
          "Exit status: 0 every line a result, 4 completed but some lines are errors,\n"
-         "1 the survey failed (output not writable), 64 bad command line.\n";
+         "5 stopped by SIGINT, SIGTERM or SIGHUP (whole lines written; --resume continues),\n"
+         "1 the survey failed (output not writable, not resumable), 64 bad command line.\n";
 }
 
 std::variant<SurveyOptions, UsageError> parseSurveyArguments(const std::vector<std::string>& args) {
@@ -105,8 +130,8 @@ std::variant<SurveyOptions, UsageError> parseSurveyArguments(const std::vector<s
       optionsEnded = true;
       continue;
     }
-    if (arg == "--resume") {
-      opt.resume = true;
+    if (arg == "--resume" || arg == "--records") {
+      (arg == "--resume" ? opt.resume : opt.records) = true;
       continue;
     }
     // An option with a value: attached (--name=value, -jN) or the next argument.

@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <ostream>
 #include <utility>
 
@@ -38,7 +39,13 @@ struct FinishedLine {
   bool error = false;
 };
 
-FinishedLine failedLine(const Json& errorLine) { return {dumped(errorLine), true}; }
+// The text of a line: its members, then what every line ends with (`ending`: the "survey"
+// member and the closing brace).
+std::string lineText(const Json& members, const std::string& ending) {
+  std::string text = dumped(members);
+  text.pop_back();  // its closing brace
+  return text.append(ending);
+}
 
 // A record explored whole, in one task, by an ExploreRecord.
 class WholeRecord : public RecordTasks {
@@ -100,7 +107,7 @@ struct FileWork {
     int record;
     std::size_t t;
   };
-  std::string path;
+  const SurveyPath* path;
   std::vector<FinishedLine> lines;
   std::vector<std::unique_ptr<BlockWork>> blocks;
   std::vector<Task> tasks;
@@ -115,25 +122,31 @@ std::string failureText(const char* what, const std::exception& e) {
 // Thrown by the sink when a line could not be written: the run stops there.
 struct OutputFailed {};
 
+// Thrown by the sink once the survey is asked to stop: no line after it is written (the
+// records under way were cancelled).
+struct SurveyStopped {};
+
 class Survey : public parallel::GroupWork, public parallel::GroupSink {
  public:
-  Survey(const std::vector<std::string>& files, const SurveyOptions& options,
+  Survey(const std::vector<SurveyPath>& files, const SurveyOptions& options,
          const SurveyServices& services, const std::set<LineKey>& done, const WriteLine& write,
-         std::ostream& progress)
+         std::ostream& progress, const StopRequest* stop)
       : files_(files), options_(options), services_(services), done_(done), write_(write),
-        progress_(progress), work_(files.size()), started_(Clock::now()), lastReport_(started_) {}
+        progress_(progress), stop_(stop), ending_(",\"survey\":" + dumped(lineIdentity(options)) + "}"),
+        work_(files.size()), started_(Clock::now()), lastReport_(started_) {}
 
   const SurveyTally& tally() const { return tally_; }
 
   // ---- on the workers
   std::size_t lead(int, std::size_t g, parallel::Journal&) override {
     auto file = std::make_unique<FileWork>();
-    file->path = files_[g];
+    file->path = &files_[g];
     try {
-      plan(*file);
+      if (!stopped()) plan(*file);
     } catch (...) {  // what the file's own error handling did not catch (out of memory, say)
       file = std::make_unique<FileWork>();
-      file->lines = {failedLine(errorLine(files_[g], std::nullopt, "internal failure"))};
+      file->path = &files_[g];
+      file->lines = {failedLine(files_[g].path, std::nullopt, "internal failure")};
     }
     const std::size_t tasks = file->tasks.size();
     work_[g] = std::move(file);
@@ -144,6 +157,7 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
     FileWork& file = *work_[g];
     const FileWork::Task& at = file.tasks[task - 1];
     BlockWork& block = *at.block;
+    if (stopped()) block.fail({at.record, at.t + 1}, "stopped");  // its line is never written
     if (!block.failed(at.record)) {
       try {
         block.records[at.record]->run(at.t);
@@ -163,8 +177,9 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
   void end(std::size_t g, std::size_t task, bool) override {
     if (task < work_[g]->tasks.size()) return;  // not the file's last task
     const std::unique_ptr<FileWork> file = std::move(work_[g]);
+    if (stopped()) throw SurveyStopped{};
     if (file->internalFailure)
-      file->lines = {failedLine(errorLine(files_[g], std::nullopt, "internal failure"))};
+      file->lines = {failedLine(files_[g].path, std::nullopt, "internal failure")};
     for (const FinishedLine& line : file->lines) {
       if (!write_(line.text)) throw OutputFailed{};
       ++tally_.lines;
@@ -176,28 +191,53 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
  private:
   using Clock = std::chrono::steady_clock;
 
+  bool stopped() const { return stop_ != nullptr && stop_->load() != 0; }
+
+  FinishedLine failedLine(const std::string& path, const std::optional<std::string>& block,
+                          const std::string& message, bool transient = false) const {
+    return {lineText(errorLine(path, block, message, transient), ending_), true};
+  }
+
   // The lead's part: the file imported, every block's line or records planned.
   void plan(FileWork& file) {
-    const std::string& path = file.path;
-    if (holds(done_, path, std::nullopt)) return;
+    const std::string& path = file.path->path;
+    const std::string& identity = file.path->identity;
+    if (holds(done_, identity, std::nullopt)) return;
+    if (!file.path->failure.empty()) {  // a directory that could not be read
+      file.lines = {failedLine(path, std::nullopt, file.path->failure, file.path->transient)};
+      return;
+    }
     std::vector<BlockImport> blocks;
     try {
       blocks = services_.importFile(path);
+    } catch (const std::bad_alloc&) {  // not the file's fault: tried again by a resume
+      file.lines = {failedLine(path, std::nullopt, "import failed: out of memory", true)};
+      return;
     } catch (const std::exception& e) {
-      file.lines = {failedLine(errorLine(path, std::nullopt, failureText("import failed", e)))};
+      file.lines = {failedLine(path, std::nullopt, failureText("import failed", e))};
       return;
     } catch (...) {
-      file.lines = {failedLine(errorLine(path, std::nullopt, "import failed"))};
+      file.lines = {failedLine(path, std::nullopt, "import failed")};
       return;
     }
     if (blocks.empty()) {
-      file.lines = {failedLine(errorLine(path, std::nullopt, "no data block in the file"))};
+      file.lines = {failedLine(path, std::nullopt, "no data block in the file")};
       return;
     }
+    // A (file, block) pair names one line: a file with two blocks of one name has none of its
+    // own.
+    std::set<std::optional<std::string>> names;
+    for (const BlockImport& b : blocks) {
+      if (!names.insert(b.block).second) {
+        file.lines = {failedLine(path, std::nullopt,
+                                 "two data blocks are named " + b.block.value_or("(none)"))};
+        return;
+      }
+    }
     for (BlockImport& b : blocks) {
-      if (holds(done_, path, b.block)) continue;
+      if (holds(done_, identity, b.block)) continue;
       if (!b.block || !b.crystal) {
-        file.lines.push_back(failedLine(errorLine(path, b.block, b.error)));
+        file.lines.push_back(failedLine(path, b.block, b.error, b.transient));
         continue;
       }
       auto block = std::make_unique<BlockWork>();
@@ -247,21 +287,22 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
   }
 
   void endBlock(FileWork& file, BlockWork& block) {
-    const std::string& path = file.path;
+    const std::string& path = file.path->path;
     FinishedLine& line = file.lines[block.line];
     try {
       if (const std::optional<std::string> failure = block.failure()) {
-        line = failedLine(errorLine(path, block.block, *failure));
+        line = failedLine(path, block.block, *failure);
       } else {
         line = resultLine(path, block);
       }
     } catch (const std::exception& e) {
-      line = failedLine(errorLine(path, block.block, failureText("exploration failed", e)));
+      line = failedLine(path, block.block, failureText("exploration failed", e));
     }
   }
 
-  // {"file", "block", "title", "input", "records", "best"}: the records put in as they are
-  // written (the text of a record is the larger part of a line; it is not parsed again).
+  // {"file", "block", "title", "input", "records", "best", "survey"}: the records in their
+  // compact form, or with --records put in whole as they are written (the text of a record is
+  // the larger part of such a line; it is not parsed again).
   FinishedLine resultLine(const std::string& path, BlockWork& block) const {
     Json head = Json::object();
     head["file"] = path;
@@ -270,15 +311,23 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
     head["input"] = lineInput(block.crystal, options_);
     const std::array<RecordJson, 2>& records = block.results;
     const Json digests = Json::array({records[0].digest, records[1].digest});
-    const std::string best = dumped(bestPairs(digests));
     FinishedLine line;
+    line.error = recordFailed(records[0].digest) || recordFailed(records[1].digest);
+    if (!options_.records) {
+      head["records"] = {compactRecord(digests[0], 0), compactRecord(digests[1], 1)};
+      head["best"] = bestPairs(digests);
+      line.text = lineText(head, ending_);
+      block.results = {};
+      return line;
+    }
+    const std::string best = dumped(bestPairs(digests));
     std::string& text = line.text;
     text = dumped(head);
     text.pop_back();  // its closing brace
-    text.reserve(text.size() + records[0].text.size() + records[1].text.size() + best.size() + 24);
+    text.reserve(text.size() + records[0].text.size() + records[1].text.size() + best.size() +
+                 ending_.size() + 24);
     text.append(",\"records\":[").append(records[0].text).append(",").append(records[1].text);
-    text.append("],\"best\":").append(best).append("}");
-    line.error = recordFailed(records[0].digest) || recordFailed(records[1].digest);
+    text.append("],\"best\":").append(best).append(ending_);
     block.results = {};
     return line;
   }
@@ -294,12 +343,14 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
     lastReport_ = now;
   }
 
-  const std::vector<std::string>& files_;
+  const std::vector<SurveyPath>& files_;
   const SurveyOptions& options_;
   const SurveyServices& services_;
   const std::set<LineKey>& done_;
   const WriteLine& write_;
   std::ostream& progress_;
+  const StopRequest* stop_;
+  const std::string ending_;  // of every line: its "survey" member and closing brace
   // The files being surveyed: each made by its lead, then met by its tasks and, once they have
   // all ended, taken by the calling thread.
   std::vector<std::unique_ptr<FileWork>> work_;
@@ -310,10 +361,11 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
 
 }  // namespace
 
-SurveyTally exploreFiles(const std::vector<std::string>& files, const SurveyOptions& options,
+SurveyTally exploreFiles(const std::vector<SurveyPath>& files, const SurveyOptions& options,
                          const SurveyServices& services, const std::set<LineKey>& done,
-                         int workers, const WriteLine& write, std::ostream& progress) {
-  Survey survey(files, options, services, done, write, progress);
+                         int workers, const WriteLine& write, std::ostream& progress,
+                         const StopRequest* stop) {
+  Survey survey(files, options, services, done, write, progress, stop);
   workers = std::max(workers, 1);
   // At most four files a worker past the file being written, and thirty-two tasks a worker
   // started in the files after it: finished files waiting for an earlier one stay few. A
@@ -326,6 +378,10 @@ SurveyTally exploreFiles(const std::vector<std::string>& files, const SurveyOpti
   } catch (const OutputFailed&) {
     SurveyTally tally = survey.tally();
     tally.outputFailed = true;
+    return tally;
+  } catch (const SurveyStopped&) {
+    SurveyTally tally = survey.tally();
+    tally.stopped = true;
     return tally;
   }
   return survey.tally();

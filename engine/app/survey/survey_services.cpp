@@ -8,6 +8,7 @@
 #include "analysis/parallel/thread_count.h"
 #include "app/survey/engine_record.h"
 #include "app/survey/survey_files.h"
+#include "app/survey/survey_reading.h"
 
 namespace dravo::survey {
 
@@ -16,7 +17,10 @@ namespace {
 std::vector<BlockImport> importCifBlocks(const std::string& path) {
   // The import checks the record with its default choices; the survey's ranges and limits,
   // checked on its command line, replace them afterwards.
-  const auto file = cif::importCifFileBlocks(path, cif::RecordChoices{});
+  const auto text = readStructureFile(path);
+  if (const auto* failure = std::get_if<ReadFailure>(&text))
+    return {BlockImport{std::nullopt, std::nullopt, failure->message, failure->transient}};
+  const auto file = cif::importCifBlocks(std::get<std::string>(text), path, cif::RecordChoices{});
   if (const auto* failure = std::get_if<cif::CifFailure>(&file))
     return {BlockImport{std::nullopt, std::nullopt, failure->message}};
   std::vector<BlockImport> blocks;
@@ -38,16 +42,20 @@ std::vector<BlockImport> importCifBlocks(const std::string& path) {
 
 }  // namespace
 
-SurveyServices engineServices() { return {importCifBlocks, nullptr, engineRecord}; }
+SurveyServices engineServices(const StopRequest* stop) {
+  return {importCifBlocks, nullptr, [stop](const std::string& title, const InputRecord& record) {
+            return engineRecord(title, record, stop);
+          }};
+}
 
 SurveyTally surveyLines(const SurveyOptions& options, const WriteLine& line,
-                        std::ostream* progress) {
-  const std::vector<std::string> files =
+                        std::ostream* progress, const StopRequest* stop) {
+  const std::vector<SurveyPath> files =
       shardOf(collectSurveyFiles(options.paths), options.shardIndex, options.shardCount);
   const int threads = options.jobs > 0 ? options.jobs : parallel::allowedProcessors();
   std::ostream unwanted(nullptr);  // writes to it do nothing
-  return exploreFiles(files, options, engineServices(), {}, threads, line,
-                      progress ? *progress : unwanted);
+  return exploreFiles(files, options, engineServices(stop), {}, threads, line,
+                      progress ? *progress : unwanted, stop);
 }
 
 }  // namespace dravo::survey

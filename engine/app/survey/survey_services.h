@@ -10,7 +10,8 @@
 
 namespace dravo::survey {
 
-SurveyServices engineServices();
+// Once `stop` is set, the records under way are cancelled at their next region.
+SurveyServices engineServices(const StopRequest* stop = nullptr);
 
 // Surveys the files of options.paths (the shard options.shardIndex of options.shardCount) with
 // options.jobs threads, every processor this process may use when it is 0, and hands each line
@@ -18,8 +19,9 @@ SurveyServices engineServices();
 // thread. `line` returns false to stop the survey there; an exception from it ends the survey
 // too and comes out of this call. The options are used as given (parseSurveyArguments checks
 // them as the command line does); out and resume, which name files, are not read. Progress
-// lines go to `progress` when given.
+// lines go to `progress` when given. Once `stop` is set, the survey ends without another line
+// (SurveyTally::stopped).
 SurveyTally surveyLines(const SurveyOptions& options, const WriteLine& line,
-                        std::ostream* progress = nullptr);
+                        std::ostream* progress = nullptr, const StopRequest* stop = nullptr);
 
 }  // namespace dravo::survey

@@ -101,12 +101,14 @@ def from_cif(path, block=None, symmetry_from=None):
 
 
 def survey(paths, *, ranges=((-2, 2), (-2, 2), (-2, 2)), nmax=12, omega=(0, 6),
-           tolerance=0.5, threads=None):
+           tolerance=0.5, threads=None, records=False):
     """Yields the lines of `dravolimetry survey` as dicts: one per data block of the files given
     and the .cif files under the directories given, in file order, each explored with planes
-    and with axes ({"file", "block", "title", "input", "records", "best"}), or an error line
-    ({"file", "block", "error"}). threads: files explored at once (None: DRAVOLIMETRY_THREADS,
-    else every processor this process may use).
+    and with axes ({"file", "block", "title", "input", "records", "best", "survey"}), or an
+    error line ({"file", "block", "error", "survey"}). "records" holds of each record its kind,
+    error and counts ("elements_explored", "pairs_located"); records=True puts the full records
+    of OUTPUT.json there instead (`--records`). threads: files explored at once (None:
+    DRAVOLIMETRY_THREADS, else every processor this process may use).
 
     Raises ValueError for a bad value (before anything runs). Closing the generator, or Ctrl+C,
     stops the survey.
@@ -121,6 +123,8 @@ def survey(paths, *, ranges=((-2, 2), (-2, 2), (-2, 2)), nmax=12, omega=(0, 6),
                  "--tolerance", repr(float(tolerance))]
     if threads is not None:
         arguments += ["-j", str(_threads(threads))]
+    if records:
+        arguments.append("--records")
     arguments += ["--"] + [os.fsdecode(p) for p in paths]
     return _lines(_core.SurveyStream(arguments))
 

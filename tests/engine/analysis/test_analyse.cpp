@@ -78,7 +78,7 @@ TEST_P(AnalyseInMemory, CompactDocumentAndSummaryHoldWhatTheDocumentHolds) {
     const json& held = document["records"][i];
     json elements = json::array();
     for (const json& e : held["elements"])
-      elements.push_back({{"element", e["element"]}, {"pairs", e["pairs"]}});
+      elements.push_back({{"element", e["element"]}, {"skipped", e["skipped"]}, {"pairs", e["pairs"]}});
     const json expected = {{"input", {{"kind", held["input"]["kind"]}}},
                            {"error", held["error"]},
                            {"elements", elements}};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/survey/survey.h"
+#include "app/survey/survey_command.h"
 
 namespace dravo::survey::test {
 
@@ -31,6 +32,12 @@ inline std::vector<Json> parsedLines(const std::string& text) {
   std::string line;
   while (std::getline(in, line)) lines.push_back(Json::parse(line));
   return lines;
+}
+
+// A fresh directory under the temporary directory, named after `stem`.
+inline std::filesystem::path freshDirectory(const std::string& stem) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+  return mkdtemp(pattern.data());
 }
 
 inline void writeText(const std::filesystem::path& path, const std::string& text) {
@@ -90,5 +97,21 @@ inline Json standInExplore(const std::string& title, const InputRecord& r) {
 }
 
 inline SurveyServices standInServices() { return {standInImport, standInExplore}; }
+
+// What the survey command did in this process.
+struct CommandRun {
+  int status;
+  std::string lines, messages;
+};
+
+// The survey command with `args` (those after `survey`), the stand-in services unless others
+// are given.
+inline CommandRun run(const std::vector<std::string>& args,
+                      const SurveyServices& services = standInServices(),
+                      const StopRequest* stop = nullptr) {
+  std::ostringstream lines, messages;
+  const int status = runSurveyCommand(args, services, lines, messages, stop);
+  return {status, lines.str(), messages.str()};
+}
 
 }  // namespace dravo::survey::test

@@ -23,23 +23,13 @@ using test::parsedLines;
 using test::readText;
 using test::writeText;
 
-struct CommandRun {
-  int status;
-  std::string lines, messages;
-};
-
-CommandRun run(const std::vector<std::string>& args,
-               const SurveyServices& services = test::standInServices()) {
-  std::ostringstream lines, messages;
-  const int status = runSurveyCommand(args, services, lines, messages);
-  return {status, lines.str(), messages.str()};
-}
+using test::CommandRun;
+using test::run;
 
 class SurveyCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "dravo-survey-cmd-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    dir_ = test::freshDirectory("dravo-survey-cmd");
     data_ = (dir_ / "data").string();
     // Twelve files: crystals with one or two blocks, a broken file, a failing block, a record
     // that fails its checks, an exploration that throws.
@@ -74,20 +64,22 @@ TEST_F(SurveyCommand, OneLinePerBlockInFileOrderWithErrorLines) {
   const Json& first = lines[0];
   std::vector<std::string> names;
   for (const auto& item : first.items()) names.push_back(item.key());
-  EXPECT_EQ(names, (std::vector<std::string>{"file", "block", "title", "input", "records", "best"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"file", "block", "title", "input", "records", "best",
+                                             "survey"}));
   EXPECT_EQ(first["file"], data_ + "/c0.cif");
   EXPECT_EQ(first["title"], "title of blk0");
-  EXPECT_EQ(first["records"].size(), 2u);
-  EXPECT_EQ(first["records"][0]["input"]["kind"], "plane");
-  EXPECT_EQ(first["records"][1]["input"]["kind"], "axis");
-  EXPECT_EQ(first["records"][0]["input"]["nmax"], 12);
+  // Compact records: one element explored with two pairs each.
+  EXPECT_EQ(first["records"], Json::parse(R"([
+      {"kind": "plane", "error": null, "elements_explored": 1, "pairs_located": 2},
+      {"kind": "axis", "error": null, "elements_explored": 1, "pairs_located": 2}])"));
   EXPECT_EQ(first["input"]["space_group"], "stand-in");
   // Pairs (4, 0.5), (5, 0.6) of the planes and (5, 0.5), (6, 0.6) of the axes.
   ASSERT_EQ(first["best"].size(), 4u);
   EXPECT_EQ(first["best"][1]["record"], "axis");
   EXPECT_EQ(first["best"][1]["twin_index"], 5);
   // Error lines.
-  EXPECT_EQ(lines[11], Json::parse(R"({"file":")" + data_ + R"(/e1_broken.cif","block":null,"error":"broken file"})"));
+  EXPECT_EQ(lines[11], Json::parse(R"({"file":")" + data_ + R"(/e1_broken.cif","block":null,"error":"broken file",)" +
+                                   R"("survey":)" + first["survey"].dump() + "}"));
   EXPECT_EQ(lines[13]["error"], "no cell");
   EXPECT_EQ(lines[14]["records"][0]["error"]["number"], 5);  // a record that fails: a result line
   EXPECT_EQ(lines[15]["error"], "exploration failed: stand-in failure");
@@ -173,8 +165,8 @@ TEST(SurveyPool, FinishedFilesWaitingForAnEarlierOneStayFew) {
   // File 0 takes long: it ends only once the other workers have taken what the window lets them
   // take beside it. The others are instant. Only a window of files may be taken while file 0
   // runs, so the finished lines held in memory stay bounded.
-  std::vector<std::string> files;
-  for (int i = 0; i < 200; ++i) files.push_back(std::to_string(1000 + i));
+  std::vector<SurveyPath> files;
+  for (int i = 0; i < 200; ++i) files.push_back({std::to_string(1000 + i), std::to_string(i), "", false});
   const std::size_t workers = 3, window = 4 * workers;  // a window of four files per worker
   std::mutex m;
   std::condition_variable taken;
@@ -207,7 +199,7 @@ TEST(SurveyPool, FinishedFilesWaitingForAnEarlierOneStayFew) {
   EXPECT_EQ(tally.errorLines, 200u);
   EXPECT_EQ(takenWhileFirstRuns, window - 1);
   for (std::size_t i = 0; i < written.size(); ++i)
-    EXPECT_EQ(Json::parse(written[i])["file"], files[i]);
+    EXPECT_EQ(Json::parse(written[i])["file"], files[i].path);
 }
 
 }  // namespace

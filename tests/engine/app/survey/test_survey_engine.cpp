@@ -53,7 +53,7 @@ TEST(SurveyEngine, EveryFileInOrderAndNothingLeftBehind) {
 TEST(SurveyEngine, EveryRecordEqualsASingleRunOfTheSameFile) {
   const std::vector<std::string> limits = {"--range", "0:1,0:1,0:1", "--nmax", "12",
                                            "--omega", "0:6", "--tolerance", "0.5"};
-  std::vector<std::string> args = {"-j", "4"};
+  std::vector<std::string> args = {"-j", "4", "--records"};
   args.insert(args.end(), limits.begin(), limits.end());
   args.push_back(kData);
   const test::SurveyRun run = runSurvey(args);
