@@ -236,12 +236,12 @@ std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(
     std::optional<SymmetrySource> symmetryFrom) {
   auto text = readCifText(path);
   if (auto* f = std::get_if<CifFailure>(&text)) return *f;
-  return importCifBlocks(std::get<std::string>(text), path, choices);
+  return importCifBlocks(std::get<std::string>(text), path, choices, symmetryFrom);
 }
 
-std::variant<std::vector<CifBlock>, CifFailure> importCifBlocks(const std::string& text,
-                                                               const std::string& sourceName,
-                                                               const RecordChoices& choices) {
+std::variant<std::vector<CifBlock>, CifFailure> importCifBlocks(
+    const std::string& text, const std::string& sourceName, const RecordChoices& choices,
+    std::optional<SymmetrySource> symmetryFrom) {
   auto parsed = parseCif(text, sourceName);
   if (auto* f = std::get_if<CifFailure>(&parsed)) return *f;
   gemmi::cif::Document& doc = std::get<gemmi::cif::Document>(parsed);
@@ -253,7 +253,8 @@ std::variant<std::vector<CifBlock>, CifFailure> importCifBlocks(const std::strin
   for (gemmi::cif::Block& b : doc.blocks)
     if (holdsCell(b)) blocks.push_back({b.name, importBlock(b, request)});
   // No block with a cell: the first block says what it lacks.
-  if (blocks.empty()) blocks.push_back({doc.blocks.front().name, importBlock(doc.blocks.front(), request)});
+  if (blocks.empty())
+    blocks.push_back({doc.blocks.front().name, importBlock(doc.blocks.front(), request)});
   return blocks;
 }
 

@@ -76,9 +76,9 @@ std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(
     std::optional<SymmetrySource> symmetryFrom = std::nullopt);
 
 // The same of the text of a CIF already read (`sourceName` names it in a parse error).
-std::variant<std::vector<CifBlock>, CifFailure> importCifBlocks(const std::string& text,
-                                                               const std::string& sourceName,
-                                                               const RecordChoices& choices);
+std::variant<std::vector<CifBlock>, CifFailure> importCifBlocks(
+    const std::string& text, const std::string& sourceName, const RecordChoices& choices,
+    std::optional<SymmetrySource> symmetryFrom = std::nullopt);
 
 // The INPUT.IN text of an import: the title line and the 19 values on one line, written so
 // that the engine's reader reads back exactly the record's values.

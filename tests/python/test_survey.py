@@ -51,9 +51,19 @@ def test_lines_are_compact_unless_the_full_records_are_asked_for():
                 "pairs_located": sum(len(e["pairs"]) for e in record["elements"])}
 
 
+def test_symmetry_from_is_the_programs_option():
+    disagreeing = CIF_DATA / "broken" / "gypsum_disagreeing_symbols.cif"
+    for source in ("operations", "hm"):
+        lines = list(dravolimetry.survey(disagreeing, **SMALL, threads=1, symmetry_from=source))
+        assert lines == program_survey("--symmetry-from", source, "--range", "0:1,0:1,0:1",
+                                       "--nmax", "8", disagreeing)
+        assert lines[0]["input"]["lattice"] == (7 if source == "operations" else 1)
+    assert "error" in next(dravolimetry.survey(disagreeing, **SMALL, threads=1))
+
+
 @pytest.mark.parametrize("values", [
     dict(nmax=0), dict(omega=(5, 1)), dict(tolerance=-1), dict(ranges=((0, 1000), (0, 1), (0, 1))),
-    dict(threads=0)])
+    dict(threads=0), dict(symmetry_from="symbol")])
 def test_bad_value_is_refused_at_once(values):
     with pytest.raises(ValueError):
         dravolimetry.survey(A_FEW, **values)

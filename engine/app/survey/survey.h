@@ -36,9 +36,12 @@ struct BlockImport {
   bool transient = false;  // the file could not be read for want of resources: retried later
 };
 
+struct SurveyOptions;
+
 // Imports every data block of the file at `path` (a file that cannot be read gives one
-// BlockImport without a block name).
-using ImportFile = std::function<std::vector<BlockImport>(const std::string& path)>;
+// BlockImport without a block name), with the options of the survey that bear on the import.
+using ImportFile =
+    std::function<std::vector<BlockImport>(const std::string& path, const SurveyOptions& options)>;
 
 // Explores one record (the run title and the record's 19 values) and returns its record of the
 // results file: {"input": ..., "error": ..., "elements": [...]}.
@@ -89,6 +92,7 @@ struct SurveyOptions {
   bool resume = false;
   int shardIndex = 1, shardCount = 1;    // --shard K/N, K counted from 1
   bool records = false;                  // --records: the full records in each line
+  std::string symmetryFrom;              // --symmetry-from: the word, "" when not given
   std::vector<std::string> paths;        // files and directories as given
 };
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "analysis/parallel/thread_count.h"  // for parseThreadCount
+#include "cif/cif_import.h"                   // for symmetrySourceNamed
 
 namespace dravo::survey {
 
@@ -84,19 +85,21 @@ std::vector<std::pair<std::string, std::string>> recordedOptions(const SurveyOpt
   const auto& q = o.range;
   const auto pair = [](const std::string& x, const std::string& y) { return x + ":" + y; };
   const auto whole = [](int v) { return std::to_string(v); };
-  return {
+  std::vector<std::pair<std::string, std::string>> recorded = {
       {"--range", pair(whole(q[0]), whole(q[1])) + "," + pair(whole(q[2]), whole(q[3])) + "," +
                       pair(whole(q[4]), whole(q[5]))},
       {"--nmax", whole(o.nmax)},
       {"--omega", pair(realText(o.omegaMin), realText(o.omegaMax))},
       {"--tolerance", realText(o.tolerance)},
   };
+  if (!o.symmetryFrom.empty()) recorded.push_back({"--symmetry-from", o.symmetryFrom});
+  return recorded;
 }
 
 const char* surveyUsage() {
   return "usage: dravolimetry survey [--range H1:H2,K1:K2,L1:L2] [--nmax N] [--omega W1:W2]\n"
-         "                          [--tolerance T] [--records] [-j N] [--out FILE] [--resume]\n"
-         "                          [--shard K/N] PATH...\n"
+         "                          [--tolerance T] [--records] [--symmetry-from SOURCE]\n"
+         "                          [-j N] [--out FILE] [--resume] [--shard K/N] PATH...\n"
          "Explores every .cif file given or found under a directory given, each data block with\n"
          "planes and with axes, and writes one JSON line per data block (JSON Lines).\n"
          "  --range H1:H2,K1:K2,L1:L2  index ranges of the elements (default -2:2,-2:2,-2:2)\n"
@@ -105,6 +108,9 @@ const char* surveyUsage() {
          "  --tolerance T     tolerance on the cell lengths in Angstrom (default 0.5)\n"
          "  --records         put the two full records of the results in each line (default:\n"
          "                    their counts and errors, with the best pairs)\n"
+         "  --symmetry-from operations|hall|hm|number\n"
+         "                    the symmetry source to trust in files whose sources disagree on\n"
+         "                    the point group or the lattice (default: such a file is an error)\n"
          "  -j N              threads exploring the files and their elements (default:\n"
          "                    DRAVOLIMETRY_THREADS, else the processors this process may use)\n"
          "  --out FILE        write the lines to FILE instead of standard output\n"
@@ -146,8 +152,9 @@ std::variant<SurveyOptions, UsageError> parseSurveyArguments(const std::vector<s
       value = arg.substr(2);
       attached = true;
     }
-    static const char* const withValue[] = {"--range", "--nmax", "--omega", "--tolerance",
-                                            "-j",      "--out",  "--shard"};
+    static const char* const withValue[] = {"--range", "--nmax",  "--omega",
+                                            "--tolerance", "-j", "--out",
+                                            "--shard", "--symmetry-from"};
     bool known = false;
     for (const char* w : withValue) known = known || name == w;
     if (!known) return UsageError{"survey: unknown option '" + arg + "'"};
@@ -177,6 +184,9 @@ std::variant<SurveyOptions, UsageError> parseSurveyArguments(const std::vector<s
       const auto t = realNumber(value);
       if (!t || *t < 0.f) return badValue(name, value, "a length in Angstrom, 0 or more");
       opt.tolerance = *t;
+    } else if (name == "--symmetry-from") {
+      if (!cif::symmetrySourceNamed(value)) return badValue(name, value, cif::SYMMETRY_SOURCE_WORDS);
+      opt.symmetryFrom = value;
     } else if (name == "-j") {
       const auto n = parallel::parseThreadCount(value);
       if (!n) return badValue(name, value, "a positive integer");

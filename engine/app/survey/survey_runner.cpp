@@ -209,7 +209,7 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
     }
     std::vector<BlockImport> blocks;
     try {
-      blocks = services_.importFile(path);
+      blocks = services_.importFile(path, options_);
     } catch (const std::bad_alloc&) {  // not the file's fault: tried again by a resume
       file.lines = {failedLine(path, std::nullopt, "import failed: out of memory", true)};
       return;

@@ -14,13 +14,14 @@ namespace dravo::survey {
 
 namespace {
 
-std::vector<BlockImport> importCifBlocks(const std::string& path) {
+std::vector<BlockImport> importCifBlocks(const std::string& path, const SurveyOptions& options) {
   // The import checks the record with its default choices; the survey's ranges and limits,
   // checked on its command line, replace them afterwards.
   const auto text = readStructureFile(path);
   if (const auto* failure = std::get_if<ReadFailure>(&text))
     return {BlockImport{std::nullopt, std::nullopt, failure->message, failure->transient}};
-  const auto file = cif::importCifBlocks(std::get<std::string>(text), path, cif::RecordChoices{});
+  const auto file = cif::importCifBlocks(std::get<std::string>(text), path, cif::RecordChoices{},
+                                         cif::symmetrySourceNamed(options.symmetryFrom));
   if (const auto* failure = std::get_if<cif::CifFailure>(&file))
     return {BlockImport{std::nullopt, std::nullopt, failure->message}};
   std::vector<BlockImport> blocks;

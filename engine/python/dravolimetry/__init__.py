@@ -73,6 +73,10 @@ def analyse(record=None, /, *, cell=None, lattice=None, point_group=None, kind=N
     return result
 
 
+# The symmetry sources a CIF may be read by (--symmetry-from).
+SYMMETRY_SOURCES = ("operations", "hall", "hm", "number")
+
+
 def from_cif(path, block=None, symmetry_from=None):
     """The record `dravolimetry --cif` reads from the CIF at `path` (its data block `block`;
     None for a file of one block): the title, cell, point group and lattice of the structure,
@@ -101,14 +105,15 @@ def from_cif(path, block=None, symmetry_from=None):
 
 
 def survey(paths, *, ranges=((-2, 2), (-2, 2), (-2, 2)), nmax=12, omega=(0, 6),
-           tolerance=0.5, threads=None, records=False):
+           tolerance=0.5, threads=None, records=False, symmetry_from=None):
     """Yields the lines of `dravolimetry survey` as dicts: one per data block of the files given
     and the .cif files under the directories given, in file order, each explored with planes
     and with axes ({"file", "block", "title", "input", "records", "best", "survey"}), or an
     error line ({"file", "block", "error", "survey"}). "records" holds of each record its kind,
     error and counts ("elements_explored", "pairs_located"); records=True puts the full records
     of OUTPUT.json there instead (`--records`). threads: files explored at once (None:
-    DRAVOLIMETRY_THREADS, else every processor this process may use).
+    DRAVOLIMETRY_THREADS, else every processor this process may use). symmetry_from: as in
+    from_cif(), for every file (`--symmetry-from`).
 
     Raises ValueError for a bad value (before anything runs). Closing the generator, or Ctrl+C,
     stops the survey.
@@ -125,6 +130,10 @@ def survey(paths, *, ranges=((-2, 2), (-2, 2), (-2, 2)), nmax=12, omega=(0, 6),
         arguments += ["-j", str(_threads(threads))]
     if records:
         arguments.append("--records")
+    if symmetry_from is not None:
+        if symmetry_from not in SYMMETRY_SOURCES:
+            raise ValueError(f"symmetry_from {symmetry_from!r} is not one of {SYMMETRY_SOURCES}")
+        arguments += ["--symmetry-from", symmetry_from]
     arguments += ["--"] + [os.fsdecode(p) for p in paths]
     return _lines(_core.SurveyStream(arguments))
 

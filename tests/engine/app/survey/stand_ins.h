@@ -45,7 +45,8 @@ inline void writeText(const std::filesystem::path& path, const std::string& text
   std::ofstream(path, std::ios::binary) << text;
 }
 
-inline std::vector<BlockImport> standInImport(const std::string& path) {
+inline std::vector<BlockImport> standInImport(const std::string& path,
+                                              const SurveyOptions& = {}) {
   std::ifstream in(path);
   if (!in) return {BlockImport{std::nullopt, std::nullopt, "cannot read " + path}};
   std::vector<BlockImport> blocks;

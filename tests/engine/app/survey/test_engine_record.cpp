@@ -118,7 +118,7 @@ TEST(SurveyEngineRecord, TheRecordOfABlockIsTheProgramsRecord) {
   for (const char* file : {"quartz_p3221.cif", "calcite_r-3c_rhombohedral.cif",
                            "albite_c-1_operations.cif", "two_structures.cif",
                            "orthoclase_b112m.cif"}) {
-    for (const BlockImport& b : services.importFile(kData + file)) {
+    for (const BlockImport& b : services.importFile(kData + file, options)) {
       ASSERT_TRUE(b.crystal) << file << ": " << b.error;
       ++blocks;
       for (const bool axes : {false, true})

@@ -138,6 +138,33 @@ TEST(SurveyCases, AResumeWithOtherOptionsIsRefusedAndLeavesTheFile) {
   EXPECT_EQ(readText(scratch.path() / "o.jsonl"), earlier);
 }
 
+// A file whose symmetry sources disagree on the lattice is an error line, unless
+// --symmetry-from says which source to trust; the option is one of the line's options, so a
+// resume without it is refused.
+TEST(SurveyCases, SymmetrySourcesThatDisagreeAreAnErrorUnlessTheOptionChooses) {
+  const Scratch scratch;
+  scratch.copy("broken/gypsum_disagreeing_symbols.cif", "cifs/gypsum.cif");
+  std::string lines;
+  EXPECT_EQ(surveyIn(scratch.path(), {"--range", "0:1,0:1,0:1", "cifs"}, &lines), 4);
+  ASSERT_EQ(parsedLines(lines).size(), 1u) << lines;
+  EXPECT_NE(parsedLines(lines)[0]["error"].get<std::string>().find("the symmetry sources disagree"),
+            std::string::npos)
+      << lines;
+  ASSERT_EQ(surveyIn(scratch.path(), {"--range", "0:1,0:1,0:1", "--symmetry-from", "operations",
+                                      "--out", "o.jsonl", "cifs"}),
+            0);
+  const std::vector<Json> chosen = parsedLines(readText(scratch.path() / "o.jsonl"));
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0]["input"]["lattice"], 7) << chosen[0].dump();  // C, as the operations say
+  EXPECT_EQ(chosen[0]["survey"]["options"]["--symmetry-from"], "operations");
+  std::string messages;
+  EXPECT_EQ(surveyIn(scratch.path(), {"--range", "0:1,0:1,0:1", "--resume", "--out", "o.jsonl",
+                                      "cifs"},
+                     nullptr, &messages),
+            1)
+      << messages;
+}
+
 TEST(SurveyCases, OneDirectoryUnderTwoSpellingsIsSurveyedOnce) {
   const Scratch scratch;
   scratch.copy("quartz_p3221.cif", "cifs/quartz.cif");

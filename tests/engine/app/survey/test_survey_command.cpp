@@ -173,7 +173,7 @@ TEST(SurveyPool, FinishedFilesWaitingForAnEarlierOneStayFew) {
   bool firstDone = false;
   std::size_t takenWhileFirstRuns = 0;
   SurveyServices services;
-  services.importFile = [&](const std::string& path) {
+  services.importFile = [&](const std::string& path, const SurveyOptions&) {
     std::unique_lock<std::mutex> lock(m);
     if (path == "1000") {
       // A minute only catches a pool that lets fewer files run beside it.

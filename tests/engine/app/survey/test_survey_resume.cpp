@@ -157,7 +157,7 @@ TEST_F(SurveyResume, OneFileUnderTwoSpellingsIsSurveyedOnce) {
 TEST_F(SurveyResume, ATransientFailureIsMarkedAndTriedAgainByAResume) {
   bool lacking = true;  // the first import of c1.cif finds no file descriptor left
   SurveyServices services = test::standInServices();
-  services.importFile = [&lacking](const std::string& path) {
+  services.importFile = [&lacking](const std::string& path, const SurveyOptions&) {
     if (lacking && fs::path(path).filename() == "c1.cif")
       return std::vector<BlockImport>{
           {std::nullopt, std::nullopt, "cannot open the file: Too many open files", true}};
