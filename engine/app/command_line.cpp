@@ -55,9 +55,9 @@ const OptionEntry OPTIONS[] = {
      "              dictionary",
      askTwinCif},
     {"-j", "N",
-     "explore the elements of a record with N threads (1: one after the other); without\n"
-     "              it, the environment variable DRAVOLIMETRY_THREADS, else every processor\n"
-     "              this process may use; the output is the same for every N",
+     "explore the elements of a record with N threads (-jN too; 1: one after the other);\n"
+     "              without it, the environment variable DRAVOLIMETRY_THREADS, else every\n"
+     "              processor this process may use; the output is the same for every N",
      chooseThreads},
 };
 
@@ -186,10 +186,14 @@ int runCommandLine(const std::vector<std::string>& args, const Streams& io) {
   }
   Invocation inv;
   for (std::size_t k = 0; k < args.size(); ++k) {
-    const OptionEntry* o = findOption(args[k]);
+    // -j4 is -j 4, as make reads it.
+    const bool attachedThreads = args[k].size() > 2 && args[k].rfind("-j", 0) == 0;
+    const OptionEntry* o = findOption(attachedThreads ? "-j" : args[k]);
     if (o == nullptr) return usageError(io, "unknown option '" + args[k] + "'");
     std::string value;
-    if (o->valueName != nullptr) {
+    if (attachedThreads) {
+      value = args[k].substr(2);
+    } else if (o->valueName != nullptr) {
       if (k + 1 == args.size()) return usageError(io, args[k] + " needs a value " + o->valueName);
       value = args[++k];
     }
