@@ -11,6 +11,7 @@
 
 #include "cif/cif_command.h"
 #include "app/run_files.h"
+#include "analysis/capacity.h"
 #include "analysis/stages.h"
 #include "app/run.h"
 #include "app/survey/survey_command.h"
@@ -38,6 +39,7 @@ void chooseThreads(Invocation& inv, const std::string& value) {
   inv.threadsGiven = true;
   inv.threads = value;
 }
+void chooseCapacity(Invocation& inv, const std::string& value) { inv.capacity = value; }
 
 const OptionEntry OPTIONS[] = {
     {"--check", nullptr,
@@ -54,6 +56,11 @@ const OptionEntry OPTIONS[] = {
      "              to FILE (relative to the working directory), a CIF of the IUCr twinning\n"
      "              dictionary",
      askTwinCif},
+    {"--capacity", "N",
+     "the search capacity, 1 to 100 (default 1): the limits of a search (error 2),\n"
+     "              500 candidates and 10000 explored elements a region, times N; a run\n"
+     "              within the limits of 1 gives the same output for every N",
+     chooseCapacity},
     {"-j", "N",
      "explore the elements of a record with N threads (-jN too; 1: one after the other);\n"
      "              without it, the environment variable DRAVOLIMETRY_THREADS, else every\n"
@@ -108,6 +115,11 @@ int runMode(const Streams& io, const Invocation& inv) {
       inv.threadsGiven ? inv.threads.c_str() : nullptr, std::getenv(parallel::THREADS_VARIABLE));
   if (!choice.error.empty()) return usageError(io, choice.error);
   options.threads = choice.threads;
+  if (inv.capacity) {
+    const std::optional<int> capacity = parseCapacity(*inv.capacity);
+    if (!capacity) return usageError(io, capacityRefusal(*inv.capacity));
+    options.capacity = *capacity;
+  }
   if (inv.twinCif) {
     if (const std::optional<std::string> refused = refusedTwinCif(*inv.twinCif))
       return usageError(io, *refused);

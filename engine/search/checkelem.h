@@ -7,7 +7,10 @@
 
 namespace dravo {
 
-inline constexpr int MAXSTORE = 343;  // one per grid point of a NEARINT call
+// The store of a call: the customary room for one candidate per grid point of a NEARINT call,
+// times the capacity. One call examines at most two triples per point, so that a capacity of 2
+// or more never fills the store, and it never needs more than twice this room.
+inline constexpr int MAXSTORE = 343;
 
 struct StoredCandidate {
   Vec3 cand{};     // STCAND: the indices as reals
@@ -17,7 +20,7 @@ struct StoredCandidate {
 };
 
 struct CallStore {
-  std::array<StoredCandidate, MAXSTORE> entry{};
+  std::array<StoredCandidate, 2 * MAXSTORE> entry{};
   int istore = 0;  // ISTORE: entries in use
 };
 
