@@ -143,7 +143,7 @@ std::optional<std::string_view> onlyRecord(std::string_view document) {
 
 class EngineRecord : public RecordTasks {
  public:
-  EngineRecord(const std::string& title, const InputRecord& imported) {
+  EngineRecord(const std::string& title, const InputRecord& imported, int capacity) {
     std::istringstream text(inputText(title, imported));
     InputReader reader(text);
     run_.untitled = !reader.readTitle(run_.title);
@@ -153,6 +153,7 @@ class EngineRecord : public RecordTasks {
     if (got.kind != RecordRead::Kind::Record) return;
     PreparedRecord prepared = prepareRecord(recordOf(read, run_.title));
     run_.records.push_back(std::move(prepared.result));
+    run_.records.back().run.capacity = capacity;
     if (!run_.records.back().cell) return;  // the listing, or a failed check
     tasks_ = std::move(prepared.tasks);
     elements_.resize(tasks_.size());
@@ -215,8 +216,9 @@ std::string inputText(const std::string& title, const InputRecord& record) {
   return cif::inputText(crystal);
 }
 
-std::unique_ptr<RecordTasks> engineRecord(const std::string& title, const InputRecord& record) {
-  return std::make_unique<EngineRecord>(title, record);
+std::unique_ptr<RecordTasks> engineRecord(const std::string& title, const InputRecord& record,
+                                          int capacity) {
+  return std::make_unique<EngineRecord>(title, record, capacity);
 }
 
 }  // namespace dravo::survey

@@ -15,7 +15,9 @@ namespace dravo::survey {
 std::string inputText(const std::string& title, const InputRecord& record);
 
 // The record set up, checked and its elements listed (a PlanRecord): one task for each element
-// to explore; result() the record of OUTPUT.json for inputText(title, record).
-std::unique_ptr<RecordTasks> engineRecord(const std::string& title, const InputRecord& record);
+// to explore with the search capacity `capacity`; result() the record of OUTPUT.json for
+// inputText(title, record).
+std::unique_ptr<RecordTasks> engineRecord(const std::string& title, const InputRecord& record,
+                                          int capacity = 1);
 
 }  // namespace dravo::survey

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "analysis/capacity.h"
 #include "analysis/parallel/thread_count.h"  // for parseThreadCount
 
 namespace dravo::survey {
@@ -75,7 +76,8 @@ UsageError badValue(const std::string& option, const std::string& value, const c
 
 const char* surveyUsage() {
   return "usage: dravolimetry survey [--range H1:H2,K1:K2,L1:L2] [--nmax N] [--omega W1:W2]\n"
-         "                          [--tolerance T] [-j N] [--out FILE] [--resume] [--shard K/N]\n"
+         "                          [--tolerance T] [--capacity N] [-j N] [--out FILE] [--resume]\n"
+         "                          [--shard K/N]\n"
          "                          PATH...\n"
          "Explores every .cif file given or found under a directory given, each data block with\n"
          "planes and with axes, and writes one JSON line per data block (JSON Lines).\n"
@@ -83,6 +85,8 @@ const char* surveyUsage() {
          "  --nmax N          twin-index limit, 1..9999 (default 12)\n"
          "  --omega W1:W2     obliquity bounds in degrees (default 0:6)\n"
          "  --tolerance T     tolerance on the cell lengths in Angstrom (default 0.5)\n"
+         "  --capacity N      search capacity, 1..100: the limits of a search (error 2) times N\n"
+         "                    (default 2; the engine's run has 1)\n"
          "  -j N              threads exploring the files and their elements (default:\n"
          "                    DRAVOLIMETRY_THREADS, else the processors this process may use)\n"
          "  --out FILE        write the lines to FILE instead of standard output\n"
@@ -121,8 +125,8 @@ std::variant<SurveyOptions, UsageError> parseSurveyArguments(const std::vector<s
       value = arg.substr(2);
       attached = true;
     }
-    static const char* const withValue[] = {"--range", "--nmax", "--omega", "--tolerance",
-                                            "-j",      "--out",  "--shard"};
+    static const char* const withValue[] = {"--range", "--nmax",  "--omega", "--tolerance",
+                                            "-j",      "--out",   "--shard", "--capacity"};
     bool known = false;
     for (const char* w : withValue) known = known || name == w;
     if (!known) return UsageError{"survey: unknown option '" + arg + "'"};
@@ -152,6 +156,10 @@ std::variant<SurveyOptions, UsageError> parseSurveyArguments(const std::vector<s
       const auto t = realNumber(value);
       if (!t || *t < 0.f) return badValue(name, value, "a length in Angstrom, 0 or more");
       opt.tolerance = *t;
+    } else if (name == "--capacity") {
+      const auto n = parseCapacity(value);
+      if (!n) return badValue(name, value, "an integer 1..100");
+      opt.capacity = *n;
     } else if (name == "-j") {
       const auto n = parallel::parseThreadCount(value);
       if (!n) return badValue(name, value, "a positive integer");
