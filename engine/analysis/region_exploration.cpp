@@ -69,7 +69,8 @@ void exploreInto(const RunParams& run, const CellMetrics& cell, const ElementToE
   RegionCandidates found;
   if (!observer.started()) throw ExplorationCancelled{};
   const RegionLimits lim = regionLimits(run, el);
-  outcome.regions.reserve(static_cast<std::size_t>(std::max(lim.last - lim.first + 1, 1)));
+  // Room for the regions of an ordinary element in one piece (most end well before NMAX 9999).
+  outcome.regions.reserve(static_cast<std::size_t>(std::clamp(lim.last - lim.first + 1, 1, 64)));
   outcome.nmax = lim.nmax;
   if (lim.fixed) outcome.fixedRegion = lim.first;
   const bool itls = !isZero(el.itlsNormal);

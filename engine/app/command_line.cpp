@@ -192,8 +192,9 @@ int runCommandLine(const std::vector<std::string>& args, const Streams& io) {
   // unless another mode is asked for as well.
   const auto isCif = [](const std::string& a) { return a == "--cif" || a.rfind("--cif=", 0) == 0; };
   if (std::any_of(args.begin(), args.end(), isCif)) {
-    for (const std::string& a : args)
-      if (findOption(a) != nullptr) return usageError(io, a + " and --cif cannot be combined");
+    for (const std::string& a : args)  // --capacity is also one of --cif's (it notes it)
+      if (findOption(a) != nullptr && a != "--capacity")
+        return usageError(io, a + " and --cif cannot be combined");
     return cif::runCifCommand(args, io.out, io.err);
   }
   Invocation inv;

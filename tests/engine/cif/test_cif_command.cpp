@@ -145,12 +145,18 @@ TEST(CifProgram, HelpDescribesEveryOption) {
        {"--cif FILE", "--block NAME", "--planes", "--axes", "--range H1:H2,K1:K2,L1:L2", "--nmax N",
         "--omega W1:W2", "--tolerance T", "--title TEXT", "--help"})
     EXPECT_EQ(countLinesStartingWith(o.out, std::string("  ") + option), 1) << option;
+  // The run's option and the one of --cif that notes it.
+  EXPECT_EQ(countLinesStartingWith(o.out, "  --capacity N"), 2);
+  EXPECT_EQ(countLinesStartingWith(cifOptionsHelp(), "  --capacity N"), 1);
 }
 
 TEST(CifProgram, ExitStatusesOfTheProgram) {
   EXPECT_EQ(runProgram("--cif '" + dataPath("pyrite_pa-3.cif") + "'").status, 0);
   EXPECT_EQ(runProgram("--cif '" + dataPath("broken/no_symmetry.cif") + "'").status, 1);
   EXPECT_EQ(runProgram("--cif '" + dataPath("pyrite_pa-3.cif") + "' --nmax -3").status, 64);
+  const Outcome capacity = runProgram("--capacity 3 --cif '" + dataPath("pyrite_pa-3.cif") + "'");
+  EXPECT_EQ(capacity.status, 0) << capacity.err;
+  EXPECT_TRUE(test::contains(capacity.err, "run this record with dravolimetry --capacity 3"));
   const Outcome both = runProgram("--check --cif '" + dataPath("pyrite_pa-3.cif") + "'");
   EXPECT_EQ(both.status, 64);
   EXPECT_TRUE(test::contains(both.err, "--check and --cif cannot be combined")) << both.err;
