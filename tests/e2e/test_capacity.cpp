@@ -79,6 +79,27 @@ TEST(Capacity, ARunWithinTheLimitsIsTheSameForEveryCapacity) {
   }
 }
 
+// Every example and reference input: the same files with the largest capacity.
+TEST(Capacity, TheExamplesAndReferenceInputsAreTheSameForEveryCapacity) {
+  int inputs = 0;
+  for (const std::string& dir : {std::string(DRAVO_SOURCE_DIR) + "/examples/",
+                                 std::string(DRAVO_GOLDEN_DATA) + "/reference/"})
+    for (const std::string& name : exampleDirectories(dir)) {
+      SCOPED_TRACE(name);
+      const std::string input = readFile(dir + name + "/INPUT.IN");
+      const EngineRun one = runEngineWith({"-j", "2"}, "", input, true);
+      const EngineRun most = runEngineWith({"-j", "2", "--capacity", "100"}, "", input, true);
+      EXPECT_EQ(most.exitStatus, one.exitStatus);
+      EXPECT_TRUE(most.console == one.console);
+      EXPECT_TRUE(most.report == one.report);
+      EXPECT_TRUE(most.results == one.results);
+      EXPECT_TRUE(most.lambda == one.lambda);
+      EXPECT_EQ(most.errors, one.errors);
+      ++inputs;
+    }
+  EXPECT_GT(inputs, 30);
+}
+
 TEST(Capacity, RefusedValuesEndWithStatus64AndNameTheValue) {
   for (const char* value : {"0", "101", "-2", "two", "1.5", ""}) {
     const EngineRun run = runWithCapacity(kStopped[0].record, value[0] ? value : " ");
