@@ -2,6 +2,8 @@
 // one after the other or by a pool of threads, each handed to the sink in element order.
 #include "dravolimetry/analysis.h"
 
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -131,8 +133,12 @@ PreparedRecord prepareRecord(const Record& record) {
 }
 
 RecordResult analyse(const Record& record, const AnalysisOptions& options) {
+  if (options.capacity < 1 || options.capacity > MAXCAPACITY)
+    throw std::invalid_argument("the search capacity " + std::to_string(options.capacity) +
+                                " is not 1 to " + std::to_string(MAXCAPACITY));
   PreparedRecord prepared = prepareRecord(record);
   RecordResult& result = prepared.result;
+  result.run.capacity = options.capacity;
   if (!result.cell) return std::move(result);  // the listing, or a failed check
 
   CollectingSink collecting(result.elements);

@@ -41,13 +41,14 @@ struct RegionCandidates {
   InPlane inplane;  // INPDIR of the element, for the nodes and the lengths of the pairs
 };
 
-// The quasi-normal search of region `nlambda` around `normalP` (the element's primitive normal);
-// none when it finds no candidate. A capacity overflow throws Error{2}. `search` is the
-// search scratch of the element, kept from region to region by the region loop: the next
-// region replays the enumeration the last one recorded there instead of enumerating again.
-std::optional<RegionCandidates> searchRegion(const RunParams& run, const CellMetrics& cell,
-                                             int nlambda, const ElementToExplore& el,
-                                             const Vec3& normalP, SearchState& search);
+// The quasi-normal search of region `nlambda` around `normalP` (the element's primitive normal)
+// into `found`, emptied first; false when it finds no candidate. A capacity overflow throws
+// Error{2}. `search` is the search scratch of the element, kept from region to region by the
+// region loop: the next region replays the enumeration the last one recorded there instead of
+// enumerating again; so is `found`, whose room the next region reuses.
+bool searchRegion(const RunParams& run, const CellMetrics& cell, int nlambda,
+                  const ElementToExplore& el, const Vec3& normalP, SearchState& search,
+                  RegionCandidates& found);
 
 // What the exploration of one element found, for the result report. A failure (an Error, or
 // the observer's cancellation) is returned in `error` or `cancelled`, with what the report had

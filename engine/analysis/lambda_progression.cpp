@@ -52,6 +52,8 @@ StepEnd progressStep(const RunParams& run, const CellMetrics& cell, const Region
   }
 
   // Step 2: the effective twin index of the step; a single pair always records its own.
+  if (pg.etibyn.size() <= static_cast<std::size_t>(pt.npairs))
+    pg.etibyn.resize(static_cast<std::size_t>(pt.npairs) + 1, 0.f);  // more pairs than ever
   pg.eti = effectiveTwinIndex(run, cell, pt, region.inplane);
   if (pt.npairs == 1 || pg.etibyn[pt.npairs] == 0.0f) pg.etibyn[pt.npairs] = pg.eti;
 

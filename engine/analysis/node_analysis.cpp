@@ -229,8 +229,8 @@ FormedPairs formPairs(const RunParams& run, const CellMetrics& cell, int nlambda
 
   if (ext.iobl != ext.imin) {  // step 8: otherwise one pair
     // Steps 9 and 10: pair 1 followed by every candidate of no larger twin index, except the
-    // repeat of the candidate of pair 1 (IOBL again), so at most MAXPAIRS pairs.
-    for (int i = 0; i < c.ncand && static_cast<int>(pairs.size()) < MAXPAIRS; ++i) {
+    // repeat of the candidate of pair 1 (IOBL again), so at most as many pairs as candidates.
+    for (int i = 0; i < c.ncand; ++i) {
       if (c.ind[i][1] > first.twinIndex) continue;
       TwinPair pr = pairFromCandidate(run, cell, c, first, i);
       if (sameCandidatePart(pr, first, axes)) continue;

@@ -48,8 +48,10 @@ void startRegion(PairTable& pt, const TwinPair& element, ElementKind kind) {
   }
 }
 
-// The pairs of a region in the pair table, from entry 1 on (later entries stay as they are).
+// The pairs of a region in the pair table, from entry 1 on (later entries stay as they are);
+// the table grows when a region forms more pairs than it holds.
 void takePairs(PairTable& pt, const std::vector<TwinPair>& pairs) {
+  if (pt.pair.size() < pairs.size()) pt.pair.resize(std::max(pairs.size(), 2 * pt.pair.size()));
   std::copy(pairs.begin(), pairs.end(), pt.pair.begin());
   pt.npairs = static_cast<int>(pairs.size());
 }
@@ -63,8 +65,12 @@ void exploreInto(const RunParams& run, const CellMetrics& cell, const ElementToE
   PairTable pairs = startPairTable(run, el);
   SearchState search;
   search.explored.reserve(MAXEXPLORED);
+  // The candidate table of every region of the element, emptied as each region starts.
+  RegionCandidates found;
   if (!observer.started()) throw ExplorationCancelled{};
   const RegionLimits lim = regionLimits(run, el);
+  // Room for the regions of an ordinary element in one piece (most end well before NMAX 9999).
+  outcome.regions.reserve(static_cast<std::size_t>(std::clamp(lim.last - lim.first + 1, 1, 64)));
   outcome.nmax = lim.nmax;
   if (lim.fixed) outcome.fixedRegion = lim.first;
   const bool itls = !isZero(el.itlsNormal);
@@ -81,10 +87,10 @@ void exploreInto(const RunParams& run, const CellMetrics& cell, const ElementToE
     outcome.regions.push_back(nlambda);
     if (!observer.regionStarted(el, nlambda)) throw ExplorationCancelled{};
     startRegion(pairs, element, run.kind);
-    std::optional<RegionCandidates> found = searchRegion(run, cell, nlambda, el, normalP, search);
-    if (found) {
-      const InPlane inplane = found->inplane;
-      const FormedPairs formed = formPairs(run, cell, nlambda, std::move(*found), element, itls);
+    if (searchRegion(run, cell, nlambda, el, normalP, search, found)) {
+      const InPlane inplane = found.inplane;
+      // formPairs works on the candidates in place: their room stays for the next region.
+      const FormedPairs formed = formPairs(run, cell, nlambda, std::move(found), element, itls);
       takePairs(pairs, formed.pairs);
       const RegionInProgress region{nlambda, lim.nmax, inplane, formed.leadingCandidateTwinIndex};
       end = progressStep(run, cell, region, pairs, pg, observer);
@@ -128,21 +134,17 @@ TwinPair elementEntry(const RunParams& run, const CellMetrics& cell, const Eleme
   return first;
 }
 
-std::optional<RegionCandidates> searchRegion(const RunParams& run, const CellMetrics& cell,
-                                             int nlambda, const ElementToExplore& el,
-                                             const Vec3& normalP, SearchState& search) {
+bool searchRegion(const RunParams& run, const CellMetrics& cell, int nlambda,
+                  const ElementToExplore& el, const Vec3& normalP, SearchState& search,
+                  RegionCandidates& found) {
   const bool axes = run.kind == ElementKind::Axis;
-  // Steps 8 and 9: the quasi-normal search (its capacity stops propagate as Error{2}). The
-  // candidates are built in the returned value itself: the table is large.
-  std::optional<RegionCandidates> result;
-  RegionCandidates& found = result.emplace();
+  // Steps 8 and 9: the quasi-normal search (its capacity stops propagate as Error{2}).
   CandidateTable& cand = found.cand;
-  const SearchLimits limits{run.kind, run.latt, nlambda, run.omega2};
+  cand.clear();
+  found.inplane = InPlane{};
+  const SearchLimits limits{run.kind, run.latt, nlambda, run.omega2, run.capacity};
   ININTR(cell, limits, normalP, el.pelem, cand, search);
-  if (cand.ncand == 0) {
-    result.reset();
-    return result;
-  }
+  if (cand.ncand == 0) return false;
 
   // Steps 10 to 12: order, in-plane directions of the element, dominance removal.
   ORDCAN(cand, cand.ncand);
@@ -151,7 +153,7 @@ std::optional<RegionCandidates> searchRegion(const RunParams& run, const CellMet
   int count = cand.ncand;
   MININOB(cand, run.omega2, nlambda, count, false);
   if (count < cand.ncand) ELIMIN(cand, count);
-  return result;
+  return true;
 }
 
 // The largest twin index of a region, as the I4 field of a LAMBDA.OUT block header holds it.

@@ -11,6 +11,7 @@
 
 #include "cif/cif_command.h"
 #include "app/run_files.h"
+#include "analysis/capacity.h"
 #include "analysis/stages.h"
 #include "app/run.h"
 #include "app/stop_signals.h"
@@ -39,6 +40,7 @@ void chooseThreads(Invocation& inv, const std::string& value) {
   inv.threadsGiven = true;
   inv.threads = value;
 }
+void chooseCapacity(Invocation& inv, const std::string& value) { inv.capacity = value; }
 
 const OptionEntry OPTIONS[] = {
     {"--check", nullptr,
@@ -55,10 +57,15 @@ const OptionEntry OPTIONS[] = {
      "              to FILE (relative to the working directory), a CIF of the IUCr twinning\n"
      "              dictionary",
      askTwinCif},
+    {"--capacity", "N",
+     "the search capacity, 1 to 100 (default 1): the limits of a search (error 2),\n"
+     "              500 candidates and 10000 explored elements a region, times N; a run\n"
+     "              within the limits of 1 gives the same output for every N",
+     chooseCapacity},
     {"-j", "N",
-     "explore the elements of a record with N threads (1: one after the other); without\n"
-     "              it, the environment variable DRAVOLIMETRY_THREADS, else every processor\n"
-     "              this process may use; the output is the same for every N",
+     "explore the elements of a record with N threads (-jN too; 1: one after the other);\n"
+     "              without it, the environment variable DRAVOLIMETRY_THREADS, else every\n"
+     "              processor this process may use; the output is the same for every N",
      chooseThreads},
 };
 
@@ -109,6 +116,11 @@ int runMode(const Streams& io, const Invocation& inv) {
       inv.threadsGiven ? inv.threads.c_str() : nullptr, std::getenv(parallel::THREADS_VARIABLE));
   if (!choice.error.empty()) return usageError(io, choice.error);
   options.threads = choice.threads;
+  if (inv.capacity) {
+    const std::optional<int> capacity = parseCapacity(*inv.capacity);
+    if (!capacity) return usageError(io, capacityRefusal(*inv.capacity));
+    options.capacity = *capacity;
+  }
   if (inv.twinCif) {
     if (const std::optional<std::string> refused = refusedTwinCif(*inv.twinCif))
       return usageError(io, *refused);
@@ -184,16 +196,21 @@ int runCommandLine(const std::vector<std::string>& args, const Streams& io) {
   // unless another mode is asked for as well.
   const auto isCif = [](const std::string& a) { return a == "--cif" || a.rfind("--cif=", 0) == 0; };
   if (std::any_of(args.begin(), args.end(), isCif)) {
-    for (const std::string& a : args)
-      if (findOption(a) != nullptr) return usageError(io, a + " and --cif cannot be combined");
+    for (const std::string& a : args)  // --capacity is also one of --cif's (it notes it)
+      if (findOption(a) != nullptr && a != "--capacity")
+        return usageError(io, a + " and --cif cannot be combined");
     return cif::runCifCommand(args, io.out, io.err);
   }
   Invocation inv;
   for (std::size_t k = 0; k < args.size(); ++k) {
-    const OptionEntry* o = findOption(args[k]);
+    // -j4 is -j 4, as make reads it.
+    const bool attachedThreads = args[k].size() > 2 && args[k].rfind("-j", 0) == 0;
+    const OptionEntry* o = findOption(attachedThreads ? "-j" : args[k]);
     if (o == nullptr) return usageError(io, "unknown option '" + args[k] + "'");
     std::string value;
-    if (o->valueName != nullptr) {
+    if (attachedThreads) {
+      value = args[k].substr(2);
+    } else if (o->valueName != nullptr) {
       if (k + 1 == args.size()) return usageError(io, args[k] + " needs a value " + o->valueName);
       value = args[++k];
     }

@@ -25,6 +25,7 @@ struct Invocation {
   std::optional<std::string> twinCif;  // --twin-cif FILE: the twin laws of the run as a CIF
   bool threadsGiven = false;  // -j N
   std::string threads;        // its N, as written
+  std::optional<std::string> capacity;  // --capacity N, as written
 };
 
 // Parses `args` (without the program name) and runs the mode they choose; returns the exit

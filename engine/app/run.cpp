@@ -47,6 +47,7 @@ struct RunSinks {
   bool progress;                          // progress lines on `errors`
   std::vector<TwinLawElement>* twinLaws;  // the elements of the twin-law CIF, or null
   int threads = 1;                        // threads exploring the elements of a record
+  int capacity = 1;                       // the search capacity
   int record = 0;                         // the record being processed, from 1
   bool completed = false;                 // every record was processed
   cli::LambdaOut lambda;
@@ -210,6 +211,7 @@ RecordEnd processRecord(const std::string& title, const InputRecord& rec, RunSin
   RecordRun elements(run, sinks);
   AnalysisOptions options;
   options.threads = sinks.threads;
+  options.capacity = sinks.capacity;
   options.observer = &elements;
   options.sink = &elements;
   const RecordResult result = analyse(record, options);
@@ -280,7 +282,7 @@ int runWithReport(const std::string& dir, std::istream& input, std::ofstream& re
   RunWriter writer(console.stream(), report.rdbuf(), JsonLayout::Indented, &results.stream());
   std::vector<TwinLawElement> twinLaws;
   RunSinks sinks{writer, console, errors, options.progress, options.twinCif ? &twinLaws : nullptr,
-                 options.threads, 0, false, cli::LambdaOut(dir + "LAMBDA.OUT")};
+                 options.threads, options.capacity, 0, false, cli::LambdaOut(dir + "LAMBDA.OUT")};
 
   int status = exit_status::FAILURE;
   try {

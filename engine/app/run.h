@@ -17,6 +17,7 @@ struct RunOptions {
   // last, only when the run succeeds.
   std::optional<std::string> twinCif;
   int threads = 1;        // threads exploring the elements of a record (1: one after the other)
+  int capacity = 1;       // the search capacity (--capacity, AnalysisOptions::capacity)
   std::string directory;  // where the files are; "": the working directory
 };
 

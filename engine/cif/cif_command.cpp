@@ -9,6 +9,7 @@
 #include <set>
 
 #include "cif/cif_import.h"
+#include "analysis/capacity.h"
 #include "analysis/stages.h"  // for exit_status
 
 namespace dravo::cif {
@@ -48,6 +49,7 @@ bool parsePair(const std::string& s, T& lo, T& hi, Parse parse) {
 struct Command {
   std::string file;
   ImportRequest request;
+  int capacity = 1;  // --capacity: the run's, which the record cannot carry
 };
 
 std::variant<Command, Usage> parseArguments(const std::vector<std::string>& args) {
@@ -66,7 +68,7 @@ std::variant<Command, Usage> parseArguments(const std::vector<std::string>& args
     static const std::set<std::string> kFlags = {"--planes", "--axes"};
     static const std::set<std::string> kValued = {"--cif",   "--block",     "--range",
                                                   "--nmax",  "--omega",     "--tolerance",
-                                                  "--title", "--symmetry-from"};
+                                                  "--title", "--capacity",  "--symmetry-from"};
     if (kFlags.count(name)) {
       if (inlineValue) return Usage{name + " takes no value"};
     } else if (kValued.count(name)) {
@@ -116,6 +118,10 @@ std::variant<Command, Usage> parseArguments(const std::vector<std::string>& args
     } else if (name == "--tolerance") {
       if (!parseReal(value, ch.tollin) || !(ch.tollin >= 0.f))
         return Usage{"--tolerance '" + value + "' is not a number of Angstrom, 0 or more"};
+    } else if (name == "--capacity") {
+      const std::optional<int> capacity = parseCapacity(value);
+      if (!capacity) return Usage{capacityRefusal(value)};
+      cmd.capacity = *capacity;
     }
   }
   if (seen.count("--planes") && seen.count("--axes"))
@@ -142,7 +148,9 @@ std::string cifOptionsHelp() {
          "  --symmetry-from operations|hall|hm|number\n"
          "                     the source of the symmetry to trust when the block's sources\n"
          "                     (symmetry operations, Hall symbol, Hermann-Mauguin symbol,\n"
-         "                     space-group number) disagree on the point group or the lattice\n";
+         "                     space-group number) disagree on the point group or the lattice\n"
+         "  --capacity N       the search capacity the record is to run with: INPUT.IN cannot\n"
+         "                     hold it, so a note says to run it with --capacity N\n";
 }
 
 int runCifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -165,6 +173,10 @@ int runCifCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const CifImport& imp = std::get<CifImport>(imported);
   out << inputText(imp);
   for (const std::string& note : imp.notes) err << note << '\n';
+  if (cmd.capacity != 1)
+    err << "note: INPUT.IN holds no search capacity: run this record with dravolimetry "
+           "--capacity "
+        << cmd.capacity << '\n';
   err << "space group: " << imp.spaceGroup << '\n';
   out.flush();
   return out ? kExitOk : kExitFile;

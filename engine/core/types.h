@@ -12,6 +12,7 @@
 //   counted from 1, as they are printed: entry k lives at index k - 1.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <iosfwd>
@@ -97,6 +98,7 @@ struct RunParams {
   bool oneelem = false;  // the record names one single element
   bool rhomb = false;    // rhombohedral lattice
   int holo = 0;          // the holohedry of the lattice: HOLO(IGROUP), -3m for 3 and -3 on R
+  int capacity = 1;      // the search capacity of the run (1..MAXCAPACITY), not of the record
 };
 
 // Metric of the input cell and of its primitive cell (the cell derivation).
@@ -109,17 +111,45 @@ struct CellMetrics {
   int latt = 1;            // lattice code the metrics were derived for (RunParams::latt)
 };
 
-// Candidate table: the rational elements quasi-normal to the analysed element.
+// The search capacity (--capacity N): the limits of the quasi-normal search (error 2), 500
+// candidates, 10000 explored elements and 343 candidates stored by one enumeration, times N,
+// and the tables they bound (candidates, pairs) grow with them. A run that never meets the
+// limits is the same for every N.
+inline constexpr int MAXCAPACITY = 100;
+
+// Candidate table: the rational elements quasi-normal to the analysed element. Room for
+// MAXCAND entries at first; the search makes room for more (up to its capacity) as it needs.
 inline constexpr int MAXCAND = 500;
 struct CandidateTable {
   int ncand = 0;
-  std::array<Triple, MAXCAND> candp{};                // primitive-cell indices
-  std::array<Triple, MAXCAND> candc{};                // conventional-cell indices
-  std::array<std::array<int, 2>, MAXCAND> ind{};      // [0] N, [1] twin index (0: empty entry)
-  std::array<float, MAXCAND> obl{};                   // obliquity, radians
+  std::vector<Triple> candp = std::vector<Triple>(MAXCAND);  // primitive-cell indices
+  std::vector<Triple> candc = std::vector<Triple>(MAXCAND);  // conventional-cell indices
+  // [0] N, [1] twin index (0: empty entry)
+  std::vector<std::array<int, 2>> ind = std::vector<std::array<int, 2>>(MAXCAND);
+  std::vector<float> obl = std::vector<float>(MAXCAND);  // obliquity, radians
+
+  int size() const { return static_cast<int>(obl.size()); }
+  // Room for n entries (new ones empty), at least doubling when it grows.
+  void reserveEntries(int n) {
+    if (n <= size()) return;
+    const std::size_t m = static_cast<std::size_t>(std::max(n, 2 * size()));
+    candp.resize(m);
+    candc.resize(m);
+    ind.resize(m);
+    obl.resize(m);
+  }
+  // Every entry empty, as a new table.
+  void clear() {
+    std::fill(candp.begin(), candp.end(), Triple{});
+    std::fill(candc.begin(), candc.end(), Triple{});
+    std::fill(ind.begin(), ind.end(), std::array<int, 2>{});
+    std::fill(obl.begin(), obl.end(), 0.f);
+    ncand = 0;
+  }
 };
 
-// Explored list of one quasi-normal search (EXPL; iend = explored.size()), at most 10000.
+// Explored list of one quasi-normal search (EXPL; iend = explored.size()), at most 10000
+// times the capacity.
 inline constexpr int MAXEXPLORED = 10000;
 
 // What the enumeration of the last quasi-normal search met, call by call: each reduced triple
@@ -146,7 +176,8 @@ struct SearchState {
   EnumerationRecord record;
 };
 
-// Pair table. A pair is always written plane first: (hkl), [uvw].
+// Pair table. A pair is always written plane first: (hkl), [uvw]. Room for MAXPAIRS pairs at
+// first (the pairs of a region are candidates); a region that forms more makes room for them.
 inline constexpr int MAXPAIRS = 500;
 struct TwinPair {
   Triple planeP{};          // (hkl) in the primitive cell
@@ -164,7 +195,7 @@ struct TwinPair {
 };
 struct PairTable {
   int npairs = 0;
-  std::array<TwinPair, MAXPAIRS> pair{};
+  std::vector<TwinPair> pair = std::vector<TwinPair>(MAXPAIRS);
 };
 
 // Node table: per row, slot 1 (index 0) is the node, slots 2..26 nodes derived from it;

@@ -8,6 +8,7 @@
 #include <pybind11/stl.h>
 
 #include "cif/cif_import.h"
+#include "core/types.h"  // for MAXCAPACITY
 #include "analysis/parallel/thread_count.h"
 #include "output/report.h"  // for shortestReal
 #include "record_analysis.h"
@@ -29,11 +30,20 @@ int threadCount(std::optional<int> threads) {
   return choice.threads;
 }
 
+// The search capacity of an analysis: 1 to MAXCAPACITY (the program's --capacity).
+int capacityOf(int capacity) {
+  if (capacity < 1 || capacity > MAXCAPACITY)
+    throw py::value_error("capacity = " + std::to_string(capacity) + " must be 1 to " +
+                          std::to_string(MAXCAPACITY));
+  return capacity;
+}
+
 py::tuple analyseValues(const python::RecordValues& values, std::optional<int> threads,
-                        const std::shared_ptr<AnalysisProgress>& progress) {
+                        int capacity, const std::shared_ptr<AnalysisProgress>& progress) {
   const Record record = python::recordFrom(values);
+  const int checked = capacityOf(capacity);
   const python::AnalysisText text =
-      python::analyseInterruptibly(record, threadCount(threads), progress);
+      python::analyseInterruptibly(record, threadCount(threads), checked, progress);
   py::object error = py::none();
   if (text.error)
     error = py::make_tuple(text.error->number, text.error->message, text.error->position,
@@ -111,10 +121,10 @@ PYBIND11_MODULE(_core, m) {
       [](std::string title, int pointGroup, int lattice, int kind, std::array<double, 6> cell,
          std::array<int, 6> indices, int nmax, std::array<double, 2> omega, double tolerance,
          std::array<std::string, RECORD_VALUES> written, std::optional<int> threads,
-         std::shared_ptr<AnalysisProgress> progress) {
+         int capacity, std::shared_ptr<AnalysisProgress> progress) {
         return analyseValues({std::move(title), pointGroup, lattice, kind, cell, indices, nmax,
                               omega, tolerance, std::move(written)},
-                             threads, progress);
+                             threads, capacity, progress);
       },
       "(results JSON, report bytes, error or None, the error is a check's) of one record.");
   m.def("import_cif", &importCif, "(record dict or None, failure message) of a CIF.",

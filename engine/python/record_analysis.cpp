@@ -69,7 +69,7 @@ struct FinishedMark {
 
 }  // namespace
 
-AnalysisText analyseInterruptibly(const Record& record, int threads,
+AnalysisText analyseInterruptibly(const Record& record, int threads, int capacity,
                                   const std::shared_ptr<AnalysisProgress>& progress) {
   if (progress) {
     progress->total = 0;
@@ -81,6 +81,7 @@ AnalysisText analyseInterruptibly(const Record& record, int threads,
     StoppingObserver observer(stop, progress.get());
     AnalysisOptions options;
     options.threads = threads;
+    options.capacity = capacity;
     options.observer = &observer;
     const FinishedMark mark{progress.get()};
     RecordResult result = analyse(record, options);

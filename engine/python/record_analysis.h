@@ -52,8 +52,9 @@ struct AnalysisText {
   bool checkFailed = false;
 };
 
-// The analysis with `threads` exploring threads; Ctrl+C stops it (runInterruptibly).
-AnalysisText analyseInterruptibly(const Record& record, int threads,
+// The analysis with `threads` exploring threads and the search capacity `capacity`; Ctrl+C
+// stops it (runInterruptibly).
+AnalysisText analyseInterruptibly(const Record& record, int threads, int capacity,
                                   const std::shared_ptr<AnalysisProgress>& progress);
 
 // The texts of `result` as a run of this record alone renders them, `title` its line 1.

@@ -30,12 +30,12 @@ void put(CandidateTable& t, int i, const Entry& e) {
 
 void clear(CandidateTable& t, int i) { put(t, i, Entry{{}, {}, {}, 0.f}); }
 
-int entriesInUse(const CandidateTable& t) { return std::clamp(t.ncand, 0, MAXCAND); }
+int entriesInUse(const CandidateTable& t) { return std::clamp(t.ncand, 0, t.size()); }
 
 }  // namespace
 
 void ORDCAN(CandidateTable& cand, int n) {
-  n = std::clamp(n, 0, MAXCAND);
+  n = std::clamp(n, 0, cand.size());
   // Steps 1 to 3: the buckets by decreasing twin index, each in increasing entry number; a
   // stable sort on the decreasing index gives exactly that order for any index values (an
   // empty entry, index 0, comes last).
@@ -130,7 +130,7 @@ void ELIMIN(CandidateTable& cand, int newCount) {
   }
   for (int i = next; i < ncand; ++i) clear(cand, i);
   // The count is the caller's: it must be the number of non-empty entries.
-  cand.ncand = std::clamp(newCount, 0, MAXCAND);
+  cand.ncand = std::clamp(newCount, 0, cand.size());
 }
 
 }  // namespace dravo

@@ -7,17 +7,22 @@
 
 namespace dravo {
 
-inline constexpr int MAXSTORE = 343;  // one per grid point of a NEARINT call
+// The store of a call: the customary room for one candidate per grid point of a NEARINT call,
+// times the capacity. One call examines at most two triples per point, so that a capacity of 2
+// or more never fills the store, and it never needs more than twice this room.
+inline constexpr int MAXSTORE = 343;
 
+// Every member is written when an entry is stored: the store, made for every search, is not
+// cleared first.
 struct StoredCandidate {
-  Vec3 cand{};     // STCAND: the indices as reals
-  float obl = 0;   // STOBL: obliquity, radians
-  int n = 0;       // STIND(.,1): N
-  int idx = 0;     // STIND(.,2): twin index
+  Vec3 cand;  // STCAND: the indices as reals
+  float obl;  // STOBL: obliquity, radians
+  int n;      // STIND(.,1): N
+  int idx;    // STIND(.,2): twin index
 };
 
 struct CallStore {
-  std::array<StoredCandidate, MAXSTORE> entry{};
+  std::array<StoredCandidate, 2 * MAXSTORE> entry;  // entries 0..istore-1 in use
   int istore = 0;  // ISTORE: entries in use
 };
 

@@ -21,11 +21,20 @@ using search_detail::pairTwinIndex;
 using search_detail::truncToInt;
 using search_detail::TripleSet;
 
-// Error 2: the search outgrew one of its fixed tables; the detail names which.
-[[noreturn]] void capacityExceeded(const SearchLimits& run, const char* what) {
-  throw Error{2, std::string("the search of region ") + std::to_string(run.nlambda) + " " +
-                           what + " (lower NMAX or OMEGA2)"};
+// Error 2: the search outgrew one of its tables; the detail names which, and the least
+// capacity at which this limit passes (more may be needed further on), also as the error's
+// value of the field "capacity".
+[[noreturn]] void capacityExceeded(const SearchLimits& run, const std::string& what,
+                                   long long needed) {
+  const std::string n = std::to_string(needed);
+  throw Error{2,
+              "the search of region " + std::to_string(run.nlambda) + " " + what +
+                  "; rerun with --capacity " + n + " or more (or lower NMAX or OMEGA2)",
+              0, "capacity", n};
 }
+
+// The least capacity whose limit, `base` times it, holds `count` entries.
+long long capacityFor(long long count, int base) { return (count + base - 1) / base; }
 
 bool isZero(const Triple& t) { return t[0] == 0 && t[1] == 0 && t[2] == 0; }
 
@@ -86,12 +95,16 @@ bool CHECKELEM(const CellMetrics& cell, const SearchLimits& run, const Triple& c
   // Step 5: an obliquity equal to OMEGA2 passes; one that is not a number does not.
   if (!(RADDEG * phi <= run.omega2)) return false;
   // Step 6: already in the candidate table.
-  const int ncand = std::min(cand.ncand, MAXCAND);
+  const int ncand = std::min(cand.ncand, cand.size());
   for (int j = 0; j < ncand; ++j)
     if (cand.candp[j] == c) return false;
   // Step 7.
-  if (store.istore >= MAXSTORE)
-    capacityExceeded(run, "found more candidates in one grid than it can store");
+  const long long room = static_cast<long long>(MAXSTORE) * run.capacity;
+  if (store.istore >= room || store.istore >= static_cast<int>(store.entry.size()))
+    capacityExceeded(run,
+                     "found more candidates in one grid than it can store (" +
+                         std::to_string(room) + ")",
+                     capacityFor(store.istore + 1, MAXSTORE));
   StoredCandidate& s = store.entry[store.istore++];
   s.cand = toReal(c);
   s.obl = phi;
@@ -108,8 +121,10 @@ namespace {
 void keepIfWithinRegion(const Triple& t, int idx, const SearchLimits& run,
                         std::vector<Triple>& expl) {
   if (idx == 0 || idx > run.nlambda) return;
-  if (static_cast<int>(expl.size()) >= MAXEXPLORED)
-    capacityExceeded(run, "met more than 10000 lattice elements");
+  const long long limit = static_cast<long long>(MAXEXPLORED) * run.capacity;
+  if (static_cast<long long>(expl.size()) >= limit)
+    capacityExceeded(run, "met more than " + std::to_string(limit) + " lattice elements",
+                     capacityFor(limit + 1, MAXEXPLORED));
   expl.push_back(t);
 }
 
@@ -201,9 +216,13 @@ void storeCandidates(const CellMetrics& cell, const SearchLimits& run, const Tri
   const std::size_t start = iend0 == 0 ? 0 : iend0 - 1;
   for (std::size_t k = start; k < expl.size(); ++k)
     CHECKELEM(cell, run, expl[k], e, cand, store);
-  // Step 10: the table never holds more than 500 entries.
-  if (cand.ncand + store.istore >= MAXCAND + 1)
-    capacityExceeded(run, "found more than 500 candidates");
+  // Step 10: the table never holds more than 500 entries times the capacity.
+  const long long limit = static_cast<long long>(MAXCAND) * run.capacity;
+  const long long wanted = static_cast<long long>(cand.ncand) + store.istore;
+  if (wanted >= limit + 1)
+    capacityExceeded(run, "found more than " + std::to_string(limit) + " candidates",
+                     capacityFor(wanted, MAXCAND));
+  cand.reserveEntries(static_cast<int>(wanted));
   // Step 11: the stored reals are whole numbers; rounding them off 0.1 outwards returns them.
   for (int j = 0; j < store.istore; ++j) {
     const StoredCandidate& s = store.entry[j];

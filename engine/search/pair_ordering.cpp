@@ -8,7 +8,7 @@
 namespace dravo {
 
 void ORDER(PairTable& pairs, int n) {
-  n = std::clamp(n, 0, MAXPAIRS);
+  n = std::clamp(n, 0, static_cast<int>(pairs.pair.size()));
   // Step 1: the pairs in increasing order of their twin index (equal indices in increasing pair
   // number), stored from the last place backwards: equal indices come out in reverse order.
   std::vector<int> ascending(static_cast<std::size_t>(n));

@@ -12,11 +12,13 @@ struct SearchLimits {
   int latt = 1;        // lattice code of the analysis (conventional indices of the candidates)
   int nlambda = 0;     // twin-index limit n of the region
   float omega2 = 0;    // upper obliquity bound, degrees
+  int capacity = 1;    // the search capacity (MAXCAPACITY): the factor of its limits
 };
 
 // Rational quasi-normal search for the element E (primitive-cell indices) with real normal X.
 // Reads cell.gprim / cell.grprim; resets and fills `search.explored`; appends to `cand` (the
-// caller sets cand.ncand = 0 before). A capacity overflow throws Error{2}.
+// caller sets cand.ncand = 0 before). A capacity overflow throws Error{2}, whose field
+// "capacity" holds the least capacity that passes that limit.
 void ININTR(const CellMetrics& cell, const SearchLimits& run, const Vec3& x, const Triple& e,
             CandidateTable& cand, SearchState& search);
 

@@ -243,13 +243,18 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"boundary_F_orthorhombic_axes",
                 file("16 4 1 5 6 7 90 90 90 -999 -999 999 999 -998 -998 20 0 6 0.5"),
                 Ending::Complete},
-        // primitive indices of four digits run into each other in the I4 fields of LAMBDA.OUT
-        Hostile{"boundary_R_plane_of_four_digit_primitive_indices",
+        // primitive indices of five digits do not fit the I4 fields of LAMBDA.OUT; those of
+        // four fill them and touch each other ("1997-9981998"), which the columns still hold
+        Hostile{"boundary_R_plane_of_five_digit_primitive_indices",
                 file("25 3 0 5 5 12 90 90 120 999 999 999 999 998 998 100 0 90 0.5"),
                 Ending::Error, 8},
         Hostile{"boundary_R_axis_of_four_digit_primitive_indices",
                 file("25 3 1 5 5 12 90 90 120 -998 -998 999 999 -999 -999 300 0 90 0.5"),
-                Ending::Error, 8},
+                Ending::Complete},
+        // the zeolite RSN: the conventional plane (3 -101 6) at twin index 29 fills its field
+        Hostile{"zeolite_RSN_index_filling_its_field",
+                file("9 7 1 7.155 41.826 7.158 90. 90.003 90. 1 1 -1 -1 2 2 30 0. 6. 0.5"),
+                Ending::Complete},
         Hostile{"boundary_I_cubic",
                 file("53 2 0 5 5 5 90 90 90 -999 -998 999 999 998 999 20 0 6 0.5"),
                 Ending::Error, 8},

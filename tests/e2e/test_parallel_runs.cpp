@@ -165,7 +165,8 @@ TEST(ThreadOption, RefusedValuesEndWithStatus64AndNameTheValue) {
       {"", "DRAVOLIMETRY_THREADS=0", "DRAVOLIMETRY_THREADS: '0'"},
       {"", "DRAVOLIMETRY_THREADS=many", "'many'"},
       {"--threads 2", "", "'--threads'"},
-      {"-j3", "", "'-j3'"},
+      {"-j0", "", "'0'"},
+      {"-jx", "", "'x'"},
   };
   for (const Case& c : cases) {
     const EngineRun run = runWith(kOneElement, c.arguments, c.environment);
@@ -173,6 +174,15 @@ TEST(ThreadOption, RefusedValuesEndWithStatus64AndNameTheValue) {
     EXPECT_TRUE(contains(run.errors, c.named)) << run.errors;
     EXPECT_FALSE(run.reportExists) << c.arguments << " " << c.environment;
   }
+}
+
+// -j3 is -j 3, as make reads it.
+TEST(ThreadOption, AnAttachedValueIsReadAsASeparateOne) {
+  const EngineRun separate = runWith(kOneElement, "-j 3");
+  const EngineRun attached = runWith(kOneElement, "-j3");
+  EXPECT_EQ(attached.exitStatus, 0) << attached.errors;
+  EXPECT_EQ(attached.report, separate.report);
+  EXPECT_EQ(attached.errors, "");
 }
 
 TEST(ThreadOption, TheOptionWinsOverTheVariable) {

@@ -93,6 +93,8 @@ def test_real_beyond_a_float_is_named_as_given(run_engine, a):
      TypeError),
     (lambda: dravolimetry.analyse({"cells": (1, 2, 3, 90, 90, 90)}), TypeError),
     (lambda: dravolimetry.analyse(**BASE, threads=0), ValueError),
+    (lambda: dravolimetry.analyse(**BASE, capacity=0), ValueError),
+    (lambda: dravolimetry.analyse(**BASE, capacity=101), ValueError),
     (lambda: dravolimetry.analyse(**dict(BASE, title="two\nlines")), ValueError),
 ])
 def test_call_fault(call, exception):
@@ -118,3 +120,19 @@ def test_exploration_error_carries_the_programs_record(run_engine, name, record,
     assert ended.value.result.error == program["error"]
     copy = pickle.loads(pickle.dumps(ended.value))
     assert (copy.number, copy.result.to_dict()) == (number, program)
+
+
+ILLITE = "9 7 0 5.2226 9.0183 20.143 90. 95.665 90. -2 2 -2 2 -2 2 12 0. 6. 0.5"
+
+
+def test_capacity_names_the_keyword_and_holds_what_one_stops(run_engine):
+    """Error 2 says which capacity passes its limit; with it, the program's run with
+    --capacity."""
+    with pytest.raises(dravolimetry.ExplorationError) as ended:
+        dravolimetry.analyse(**keywords(ILLITE.split(), "t"))
+    assert ended.value.capacity == 2
+    assert "rerun with capacity=2 or more" in ended.value.message
+    assert pickle.loads(pickle.dumps(ended.value)).capacity == 2
+    program = run_engine("t\n" + ILLITE + "\n", "--capacity", "2")
+    result = dravolimetry.analyse(**keywords(ILLITE.split(), "t"), capacity=2)
+    assert result.to_dict() == program.results()["records"][0]

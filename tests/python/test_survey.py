@@ -7,7 +7,7 @@ import subprocess
 import pytest
 
 import dravolimetry
-from conftest import CIF_DATA, ENGINE, decimal_comma_locale
+from conftest import CIF_DATA, ENGINE, SOURCE, decimal_comma_locale
 
 SMALL = dict(ranges=((0, 1), (0, 1), (0, 1)), nmax=8)
 A_FEW = [CIF_DATA / n for n in ("calcite_r-3c_hexagonal.cif", "gypsum_c2c_old_operations.cif",
@@ -63,7 +63,7 @@ def test_symmetry_from_is_the_programs_option():
 
 @pytest.mark.parametrize("values", [
     dict(nmax=0), dict(omega=(5, 1)), dict(tolerance=-1), dict(ranges=((0, 1000), (0, 1), (0, 1))),
-    dict(threads=0), dict(symmetry_from="symbol")])
+    dict(threads=0), dict(symmetry_from="symbol"), dict(capacity=0)])
 def test_bad_value_is_refused_at_once(values):
     with pytest.raises(ValueError):
         dravolimetry.survey(A_FEW, **values)
@@ -87,3 +87,13 @@ def test_a_decimal_comma_locale_changes_nothing():
     with decimal_comma_locale():
         lines = list(dravolimetry.survey(A_FEW[:1], **SMALL, threads=1))
     assert lines == expected
+
+
+def test_the_capacity_is_the_programs():
+    """The survey's default capacity, 2, holds the planes of illite, which 1 stops."""
+    illite = SOURCE / "tests/engine/app/survey/data/illite_c2m.cif"
+    (default,) = dravolimetry.survey(illite, threads=1)
+    assert [r["error"] for r in default["records"]] == [None, None]
+    (stopped,) = dravolimetry.survey(illite, threads=1, capacity=1)
+    assert stopped == program_survey("-j", "1", "--capacity", "1", illite)[0]
+    assert stopped["records"][0]["error"]["number"] == 2

@@ -150,7 +150,8 @@ std::optional<std::string_view> onlyRecord(std::string_view document) {
 
 class EngineRecord : public RecordTasks {
  public:
-  EngineRecord(const std::string& title, const InputRecord& imported, const StopRequest* stop)
+  EngineRecord(const std::string& title, const InputRecord& imported, int capacity,
+               const StopRequest* stop)
       : stop_(stop) {
     std::istringstream text(inputText(title, imported));
     InputReader reader(text);
@@ -161,6 +162,7 @@ class EngineRecord : public RecordTasks {
     if (got.kind != RecordRead::Kind::Record) return;
     PreparedRecord prepared = prepareRecord(recordOf(read, run_.title));
     run_.records.push_back(std::move(prepared.result));
+    run_.records.back().run.capacity = capacity;
     if (!run_.records.back().cell) return;  // the listing, or a failed check
     tasks_ = std::move(prepared.tasks);
     elements_.resize(tasks_.size());
@@ -225,8 +227,8 @@ std::string inputText(const std::string& title, const InputRecord& record) {
 }
 
 std::unique_ptr<RecordTasks> engineRecord(const std::string& title, const InputRecord& record,
-                                          const StopRequest* stop) {
-  return std::make_unique<EngineRecord>(title, record, stop);
+                                          int capacity, const StopRequest* stop) {
+  return std::make_unique<EngineRecord>(title, record, capacity, stop);
 }
 
 }  // namespace dravo::survey

@@ -15,9 +15,10 @@ namespace dravo::survey {
 std::string inputText(const std::string& title, const InputRecord& record);
 
 // The record set up, checked and its elements listed (a PlanRecord): one task for each element
-// to explore; result() the record of OUTPUT.json for inputText(title, record). Once `stop` is
-// set, the elements under way end at their next region, cancelled.
+// to explore with the search capacity `capacity`; result() the record of OUTPUT.json for
+// inputText(title, record). Once `stop` is set, the elements under way end at their next
+// region, cancelled.
 std::unique_ptr<RecordTasks> engineRecord(const std::string& title, const InputRecord& record,
-                                          const StopRequest* stop = nullptr);
+                                          int capacity = 1, const StopRequest* stop = nullptr);
 
 }  // namespace dravo::survey

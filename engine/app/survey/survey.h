@@ -70,9 +70,10 @@ class RecordTasks {
   virtual RecordJson result() = 0;
 };
 
-// Plans the exploration of one record (the run title and the record's 19 values) as tasks.
-using PlanRecord = std::function<std::unique_ptr<RecordTasks>(const std::string& title,
-                                                              const InputRecord& record)>;
+// Plans the exploration of one record (the run title and the record's 19 values) as tasks,
+// with the search capacity of the survey.
+using PlanRecord = std::function<std::unique_ptr<RecordTasks>(
+    const std::string& title, const InputRecord& record, int capacity)>;
 
 struct SurveyServices {
   ImportFile importFile;
@@ -86,6 +87,9 @@ struct SurveyOptions {
   int nmax = 12;
   float omegaMin = 0.f, omegaMax = 6.f;  // degrees
   float tolerance = 0.5f;                // Angstrom
+  // The search capacity (--capacity): the least that ordinary structures need (illite, the
+  // zeolite RSN and a B-centred monoclinic cell with --cif's ranges, which 1 stops).
+  int capacity = 2;
   int jobs = 0;  // threads exploring the files and their elements; 0: the command line's
                  // DRAVOLIMETRY_THREADS, else the processors this process may use
   std::optional<std::string> out;        // output file; standard output when empty

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "analysis/capacity.h"
 #include "analysis/parallel/thread_count.h"  // for parseThreadCount
 #include "cif/cif_import.h"                   // for symmetrySourceNamed
 
@@ -98,8 +99,9 @@ std::vector<std::pair<std::string, std::string>> recordedOptions(const SurveyOpt
 
 const char* surveyUsage() {
   return "usage: dravolimetry survey [--range H1:H2,K1:K2,L1:L2] [--nmax N] [--omega W1:W2]\n"
-         "                          [--tolerance T] [--records] [--symmetry-from SOURCE]\n"
-         "                          [-j N] [--out FILE] [--resume] [--shard K/N] PATH...\n"
+         "                          [--tolerance T] [--records] [--capacity N]\n"
+         "                          [--symmetry-from SOURCE] [-j N] [--out FILE] [--resume]\n"
+         "                          [--shard K/N] PATH...\n"
          "Explores every .cif file given or found under a directory given, each data block with\n"
          "planes and with axes, and writes one JSON line per data block (JSON Lines).\n"
          "  --range H1:H2,K1:K2,L1:L2  index ranges of the elements (default -2:2,-2:2,-2:2)\n"
@@ -111,6 +113,8 @@ const char* surveyUsage() {
          "  --symmetry-from operations|hall|hm|number\n"
          "                    the symmetry source to trust in files whose sources disagree on\n"
          "                    the point group or the lattice (default: such a file is an error)\n"
+         "  --capacity N      search capacity, 1..100: the limits of a search (error 2) times N\n"
+         "                    (default 2; the engine's run has 1)\n"
          "  -j N              threads exploring the files and their elements (default:\n"
          "                    DRAVOLIMETRY_THREADS, else the processors this process may use)\n"
          "  --out FILE        write the lines to FILE instead of standard output\n"
@@ -152,9 +156,9 @@ std::variant<SurveyOptions, UsageError> parseSurveyArguments(const std::vector<s
       value = arg.substr(2);
       attached = true;
     }
-    static const char* const withValue[] = {"--range", "--nmax",  "--omega",
-                                            "--tolerance", "-j", "--out",
-                                            "--shard", "--symmetry-from"};
+    static const char* const withValue[] = {"--range", "--nmax",     "--omega",
+                                            "--tolerance", "-j",     "--out",
+                                            "--shard", "--capacity", "--symmetry-from"};
     bool known = false;
     for (const char* w : withValue) known = known || name == w;
     if (!known) return UsageError{"survey: unknown option '" + arg + "'"};
@@ -187,6 +191,10 @@ std::variant<SurveyOptions, UsageError> parseSurveyArguments(const std::vector<s
     } else if (name == "--symmetry-from") {
       if (!cif::symmetrySourceNamed(value)) return badValue(name, value, cif::SYMMETRY_SOURCE_WORDS);
       opt.symmetryFrom = value;
+    } else if (name == "--capacity") {
+      const auto n = parseCapacity(value);
+      if (!n) return badValue(name, value, "an integer 1..100");
+      opt.capacity = *n;
     } else if (name == "-j") {
       const auto n = parallel::parseThreadCount(value);
       if (!n) return badValue(name, value, "a positive integer");

@@ -257,7 +257,8 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
       try {
         const InputRecord record = surveyRecord(block.crystal.record, options_, r == 1);
         block.records[r] = services_.planRecord
-                               ? services_.planRecord(block.crystal.title, record)
+                               ? services_.planRecord(block.crystal.title, record,
+                                                      options_.capacity)
                                : std::make_unique<WholeRecord>(services_.exploreRecord,
                                                                block.crystal.title, record);
         counts[r] = block.records[r]->count();

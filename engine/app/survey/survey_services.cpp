@@ -44,8 +44,9 @@ std::vector<BlockImport> importCifBlocks(const std::string& path, const SurveyOp
 }  // namespace
 
 SurveyServices engineServices(const StopRequest* stop) {
-  return {importCifBlocks, nullptr, [stop](const std::string& title, const InputRecord& record) {
-            return engineRecord(title, record, stop);
+  return {importCifBlocks, nullptr,
+          [stop](const std::string& title, const InputRecord& record, int capacity) {
+            return engineRecord(title, record, capacity, stop);
           }};
 }
 

@@ -83,6 +83,11 @@ class ElementSink {
 
 struct AnalysisOptions {
   int threads = 1;                // threads exploring the elements (1: on the calling thread)
+  // The search capacity, 1 to 100: the limits of the quasi-normal search (error 2: 500
+  // candidates and 10000 explored elements a region) times this. An analysis that stays within
+  // the limits of 1 finds the same for every capacity; memory grows only as a search needs it.
+  // A value outside 1..100 throws std::invalid_argument.
+  int capacity = 1;
   Observer* observer = nullptr;   // none: nothing is told, nothing cancels
   ElementSink* sink = nullptr;    // none: the result keeps every element
 };

@@ -40,15 +40,16 @@ def _threads(threads):
 
 def analyse(record=None, /, *, cell=None, lattice=None, point_group=None, kind=None,
             ranges=None, nmax=None, omega=None, tolerance=None, title=None, threads=None,
-            progress=None):
+            capacity=1, progress=None):
     """Analyses one record and returns its Result.
 
     The values (see Record) come from `record` (a Record, such as from_cif() returns, or a
     mapping with the same keys), each replaced by a keyword given here. cell, lattice,
     point_group and ranges are needed; kind="planes", nmax=20, omega=(0, 6), tolerance=0.5 and
     title="" otherwise. threads: the threads exploring the elements (None:
-    DRAVOLIMETRY_THREADS, else every processor this process may use). progress: a Progress to
-    read from another thread while the analysis runs.
+    DRAVOLIMETRY_THREADS, else every processor this process may use). capacity: the search
+    capacity, 1 to 100, as the program's --capacity (the limits of a search, error 2, times
+    it). progress: a Progress to read from another thread while the analysis runs.
 
     Raises InputError (a ValueError) for a record that fails a check, ExplorationError for an
     error that ended the exploration (with what was found up to there), KeyboardInterrupt when
@@ -64,12 +65,12 @@ def analyse(record=None, /, *, cell=None, lattice=None, point_group=None, kind=N
         raise TypeError("analyse() has no value " + ", ".join(map(repr, unknown)))
     arguments = record_values(values)
     results, report, error, check_failed = _core.analyse(*arguments, _threads(threads),
-                                                         progress)
+                                                         operator.index(capacity), progress)
     if error is not None and check_failed:
         raise InputError(*error)
     result = Result(arguments[0], results, report.decode("utf-8", "replace"))
     if error is not None:
-        raise ExplorationError(error[0], error[1], result)
+        raise ExplorationError.of_error(error, result)
     return result
 
 
@@ -105,7 +106,7 @@ def from_cif(path, block=None, symmetry_from=None):
 
 
 def survey(paths, *, ranges=((-2, 2), (-2, 2), (-2, 2)), nmax=12, omega=(0, 6),
-           tolerance=0.5, threads=None, records=False, symmetry_from=None):
+           tolerance=0.5, threads=None, records=False, symmetry_from=None, capacity=None):
     """Yields the lines of `dravolimetry survey` as dicts: one per data block of the files given
     and the .cif files under the directories given, in file order, each explored with planes
     and with axes ({"file", "block", "title", "input", "records", "best", "survey"}), or an
@@ -113,7 +114,8 @@ def survey(paths, *, ranges=((-2, 2), (-2, 2), (-2, 2)), nmax=12, omega=(0, 6),
     error and counts ("elements_explored", "pairs_located"); records=True puts the full records
     of OUTPUT.json there instead (`--records`). threads: files explored at once (None:
     DRAVOLIMETRY_THREADS, else every processor this process may use). symmetry_from: as in
-    from_cif(), for every file (`--symmetry-from`).
+    from_cif(), for every file (`--symmetry-from`). capacity: the search capacity (None: the
+    survey's default, 2).
 
     Raises ValueError for a bad value (before anything runs). Closing the generator, or Ctrl+C,
     stops the survey.
@@ -134,6 +136,8 @@ def survey(paths, *, ranges=((-2, 2), (-2, 2), (-2, 2)), nmax=12, omega=(0, 6),
         if symmetry_from not in SYMMETRY_SOURCES:
             raise ValueError(f"symmetry_from {symmetry_from!r} is not one of {SYMMETRY_SOURCES}")
         arguments += ["--symmetry-from", symmetry_from]
+    if capacity is not None:
+        arguments += ["--capacity", str(operator.index(capacity))]
     arguments += ["--"] + [os.fsdecode(p) for p in paths]
     return _lines(_core.SurveyStream(arguments))
 

@@ -46,17 +46,29 @@ class ExplorationError(RuntimeError):
     (a value of the exploration too large for the fields of LAMBDA.OUT).
 
     number, message: as in the report; result: what was found up to there (a Result, whose
-    to_dict() carries the error as OUTPUT.json does).
+    to_dict() carries the error as OUTPUT.json does); capacity: for error 2, the least search
+    capacity (analyse(..., capacity=)) that passes the limit met, None otherwise.
     """
 
-    def __init__(self, number, message, result):
+    def __init__(self, number, message, result, capacity=None):
         super().__init__(message)
         self.number = number
         self.message = message
         self.result = result
+        self.capacity = capacity
 
     def __reduce__(self):
-        return type(self), (self.number, self.message, self.result)
+        return type(self), (self.number, self.message, self.result, self.capacity)
+
+    @classmethod
+    def of_error(cls, error, result):
+        """The error (number, message, position, field, value) of the engine."""
+        number, message, _, field, value = error
+        if field != "capacity":
+            return cls(number, message, result)
+        # The engine names the program's option; here it is the keyword.
+        message = message.replace(f"--capacity {value}", f"capacity={value}")
+        return cls(number, message, result, int(value))
 
 
 class CifError(ValueError):

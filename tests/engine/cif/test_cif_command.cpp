@@ -61,6 +61,20 @@ TEST(CifCommand, OptionsFillTheRestOfTheRecord) {
                              "group 9 (12/m1), lattice 7 (C)\n"));
 }
 
+// INPUT.IN has no place for the search capacity: the record is the same, and a note says to
+// run it with the capacity given.
+TEST(CifCommand, ACapacityIsNotedNotWritten) {
+  const Outcome plain = run({"--cif", dataPath("rutile_near_constrained.cif")});
+  const Outcome one = run({"--cif", dataPath("rutile_near_constrained.cif"), "--capacity", "1"});
+  const Outcome four = run({"--cif", dataPath("rutile_near_constrained.cif"), "--capacity=4"});
+  EXPECT_EQ(four.status, 0) << four.err;
+  EXPECT_EQ(four.out, plain.out);
+  EXPECT_EQ(one.err, plain.err);
+  EXPECT_TRUE(test::contains(four.err, "note: INPUT.IN holds no search capacity: run this record "
+                                       "with dravolimetry --capacity 4\nspace group: "))
+      << four.err;
+}
+
 TEST(CifCommand, ExitStatusOneForAFileThatGivesNoRecord) {
   for (const char* file : {"broken/no_cell.cif", "broken/parse_error.cif", "broken/empty.cif",
                            "broken/cell_without_volume.cif",
@@ -95,6 +109,8 @@ TEST(CifCommand, ExitStatus64ForABadCommandLine) {
       {"--cif", file, "--range", "0:0,0:0,0:0"},
       {"--cif", file, "--omega", "5:3"},
       {"--cif", file, "--omega", "0:95"},
+      {"--cif", file, "--capacity", "0"},
+      {"--cif", file, "--capacity", "101"},
       {"--check", "--cif", file},
       {"--cif", file, "--help"}};
   for (const auto& args : kBad) {
@@ -129,12 +145,18 @@ TEST(CifProgram, HelpDescribesEveryOption) {
        {"--cif FILE", "--block NAME", "--planes", "--axes", "--range H1:H2,K1:K2,L1:L2", "--nmax N",
         "--omega W1:W2", "--tolerance T", "--title TEXT", "--help"})
     EXPECT_EQ(countLinesStartingWith(o.out, std::string("  ") + option), 1) << option;
+  // The run's option and the one of --cif that notes it.
+  EXPECT_EQ(countLinesStartingWith(o.out, "  --capacity N"), 2);
+  EXPECT_EQ(countLinesStartingWith(cifOptionsHelp(), "  --capacity N"), 1);
 }
 
 TEST(CifProgram, ExitStatusesOfTheProgram) {
   EXPECT_EQ(runProgram("--cif '" + dataPath("pyrite_pa-3.cif") + "'").status, 0);
   EXPECT_EQ(runProgram("--cif '" + dataPath("broken/no_symmetry.cif") + "'").status, 1);
   EXPECT_EQ(runProgram("--cif '" + dataPath("pyrite_pa-3.cif") + "' --nmax -3").status, 64);
+  const Outcome capacity = runProgram("--capacity 3 --cif '" + dataPath("pyrite_pa-3.cif") + "'");
+  EXPECT_EQ(capacity.status, 0) << capacity.err;
+  EXPECT_TRUE(test::contains(capacity.err, "run this record with dravolimetry --capacity 3"));
   const Outcome both = runProgram("--check --cif '" + dataPath("pyrite_pa-3.cif") + "'");
   EXPECT_EQ(both.status, 64);
   EXPECT_TRUE(test::contains(both.err, "--check and --cif cannot be combined")) << both.err;

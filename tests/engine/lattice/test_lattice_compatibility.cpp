@@ -57,8 +57,12 @@ TEST(LatticeCompatibility, TheGroupsOperationsKeepTheCentringOfEveryLatticeAdmit
         continue;
       }
       const bool kept = keepsCentring(ops, test::centringInSixths(l));
-      if (p.lattice == LatticeRule::Operations) EXPECT_EQ(admits, kept);
-      if (admits) EXPECT_TRUE(kept);
+      if (p.lattice == LatticeRule::Operations) {
+        EXPECT_EQ(admits, kept);
+      }
+      if (admits) {
+        EXPECT_TRUE(kept);
+      }
     }
   }
   // Triclinic 2 x 8, monoclinic 9 x 6, orthorhombic 5 x 6, tetragonal 8 x 4 (P I F C), 3 and

@@ -306,33 +306,51 @@ bool wroteNothing(const test::CapturedOutput& o) {
   return o.console.str().empty() && o.report.str().empty();
 }
 
-// Runs f and tells whether it threw error 2.
+// Runs f and returns the error 2 it threw: its field "capacity" holds the least capacity that
+// passes the limit met ("" when f threw no error 2).
 template <typename F>
-bool throwsError2(F f) {
+std::string capacityStop(F f) {
   try {
     f();
   } catch (const Error& e) {
-    return e.number == 2;
+    if (e.number == 2 && e.field == "capacity") return e.value;
   }
-  return false;
+  return "";
+}
+template <typename F>
+bool throwsError2(F f) {
+  return !capacityStop(f).empty();
 }
 
+SearchLimits withCapacity(SearchLimits run, int capacity) {
+  run.capacity = capacity;
+  return run;
+}
+
+// Every limit is its customary value times the capacity.
 TEST(NearintCapacity, ExploredListFull) {
   const test::TestCell cell = test::makeCell(1, 1, 1, 90, 90, 90);
-  SearchState search;
-  for (int i = 0; i < MAXEXPLORED; ++i) search.explored.push_back({1000 + i, 1, 0});
-  CandidateTable cand;
-  test::CapturedOutput o;
-  EXPECT_TRUE(throwsError2(
-      [&] { NEARINT(cell.metrics, params(0, 1, 1.f), {0.f, 0.f, 1.f}, {0, 0, 1}, cand, search); }));
-  EXPECT_TRUE(wroteNothing(o));
-  EXPECT_EQ(cand.ncand, 0);
-  EXPECT_EQ(static_cast<int>(search.explored.size()), MAXEXPLORED);
+  for (const int capacity : {1, 3}) {
+    SCOPED_TRACE(capacity);
+    SearchState search;
+    for (int i = 0; i < MAXEXPLORED * capacity; ++i) search.explored.push_back({1000 + i, 1, 0});
+    CandidateTable cand;
+    test::CapturedOutput o;
+    EXPECT_EQ(capacityStop([&] {
+                NEARINT(cell.metrics, withCapacity(params(0, 1, 1.f), capacity), {0.f, 0.f, 1.f},
+                        {0, 0, 1}, cand, search);
+              }),
+              std::to_string(capacity + 1));
+    EXPECT_TRUE(wroteNothing(o));
+    EXPECT_EQ(cand.ncand, 0);
+    EXPECT_EQ(static_cast<int>(search.explored.size()), MAXEXPLORED * capacity);
+  }
 }
 
 // A table with n dummy entries that no search around (0 0 1) finds.
 CandidateTable filledTable(int n) {
   CandidateTable cand;
+  cand.reserveEntries(n);
   for (int i = 0; i < n; ++i) {
     cand.candp[i] = {900 + i, 7, 1};
     cand.ind[i] = {1, 1};
@@ -345,31 +363,38 @@ CandidateTable filledTable(int n) {
 TEST(NearintCapacity, CandidateTableFull) {
   // Around (0 0 1) of the plane (0 0 1) only [0 0 1] itself is within 1 degree.
   const test::TestCell cell = test::makeCell(1, 1, 1, 90, 90, 90);
-  {
-    CandidateTable cand = filledTable(MAXCAND - 1);
-    SearchState search;
-    test::CapturedOutput o;
-    NEARINT(cell.metrics, params(0, 1, 1.f), {0.f, 0.f, 1.f}, {0, 0, 1}, cand, search);
-    EXPECT_EQ(cand.ncand, MAXCAND);
-    EXPECT_EQ(cand.candp[MAXCAND - 1], (Triple{0, 0, 1}));
-    EXPECT_TRUE(wroteNothing(o));
-  }
-  {
-    CandidateTable cand = filledTable(MAXCAND);
-    SearchState search;
-    test::CapturedOutput o;
-    EXPECT_TRUE(throwsError2([&] {
-      NEARINT(cell.metrics, params(0, 1, 1.f), {0.f, 0.f, 1.f}, {0, 0, 1}, cand, search);
-    }));
-    EXPECT_TRUE(wroteNothing(o));
-    EXPECT_EQ(cand.ncand, MAXCAND);
-    EXPECT_EQ(cand.candp[MAXCAND - 1], (Triple{900 + MAXCAND - 1, 7, 1}));
+  for (const int capacity : {1, 2}) {
+    SCOPED_TRACE(capacity);
+    const int full = MAXCAND * capacity;
+    const SearchLimits run = withCapacity(params(0, 1, 1.f), capacity);
+    {
+      CandidateTable cand = filledTable(full - 1);
+      SearchState search;
+      test::CapturedOutput o;
+      NEARINT(cell.metrics, run, {0.f, 0.f, 1.f}, {0, 0, 1}, cand, search);
+      EXPECT_EQ(cand.ncand, full);
+      EXPECT_EQ(cand.candp[full - 1], (Triple{0, 0, 1}));
+      EXPECT_TRUE(wroteNothing(o));
+    }
+    {
+      CandidateTable cand = filledTable(full);
+      SearchState search;
+      test::CapturedOutput o;
+      EXPECT_EQ(capacityStop([&] {
+                  NEARINT(cell.metrics, run, {0.f, 0.f, 1.f}, {0, 0, 1}, cand, search);
+                }),
+                std::to_string(capacity + 1));
+      EXPECT_TRUE(wroteNothing(o));
+      EXPECT_EQ(cand.ncand, full);
+      EXPECT_EQ(cand.candp[full - 1], (Triple{900 + full - 1, 7, 1}));
+    }
   }
 }
 
 TEST(NearintCapacity, CallStoreFull) {
   // With no effective limits every distinct triple around a long vector passes: more than the
-  // 343 places of the call store.
+  // 343 places of the call store. The two triples of each of its 343 grid points fit a
+  // capacity of 2.
   const test::TestCell cell = test::makeCell(1, 1, 1, 90, 90, 90);
   CandidateTable cand;
   SearchState search;
@@ -381,11 +406,17 @@ TEST(NearintCapacity, CallStoreFull) {
     EXPECT_EQ(e.number, 2);  // the search capacity exceeded
     EXPECT_EQ(e.message,
               "the search of region 100000 found more candidates in one grid than it can store "
-              "(lower NMAX or OMEGA2)");
+              "(343); rerun with --capacity 2 or more (or lower NMAX or OMEGA2)");
   }
   EXPECT_GT(search.explored.size(), static_cast<std::size_t>(MAXSTORE));
   EXPECT_TRUE(wroteNothing(o));
   EXPECT_EQ(cand.ncand, 0);
+
+  CandidateTable twice;
+  SearchState again;
+  NEARINT(cell.metrics, withCapacity(params(0, 100000, 90.f), 2), {10.3f, 20.7f, 30.1f},
+          {1, 1, 1}, twice, again);
+  EXPECT_GT(twice.ncand, MAXSTORE);
 }
 
 TEST(CheckelemCapacity, StoreHoldsExactlyItsPlaces) {

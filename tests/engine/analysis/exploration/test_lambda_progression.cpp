@@ -202,9 +202,8 @@ TEST(LambdaFile, ARecordedStepHoldsTheValuesItsBlockReadsBackAs) {
     }
 }
 
-// A value a field cannot hold: asterisks, or four digits that run into the field before. The
-// step is refused (error 8) exactly when its block would not read back, with the reader's
-// reason.
+// A value a field cannot hold is written as asterisks. The step is refused (error 8) exactly
+// when its block would not read back, with the reader's reason.
 TEST(LambdaFile, AStepIsRefusedExactlyWhenItsBlockWouldNotReadBack) {
   struct Case {
     Triple planeP, directionP;
@@ -214,10 +213,11 @@ TEST(LambdaFile, AStepIsRefusedExactlyWhenItsBlockWouldNotReadBack) {
   const Case cases[] = {
       {{999, 998, -99}, {1, 0, 0}, 7, 7, 1.f, 7.f},      // three digits fit
       {{1000, 1, 1}, {1, 0, 0}, 7, 7, 1.f, 7.f},         // four digits first in the record
-      {{1, 1000, 1}, {1, 0, 0}, 7, 7, 1.f, 7.f},         // ... run into the field before
+      {{1, 1000, 1}, {1, 0, 0}, 7, 7, 1.f, 7.f},         // ... touching the field before
       {{1, 1, -999}, {1, 0, 0}, 7, 7, 1.f, 7.f},
       {{1, 1, 1}, {-999, 1, 1}, 7, 7, 1.f, 7.f},         // first after 3X
       {{1, 1, 1}, {1, 10000, 1}, 7, 7, 1.f, 7.f},        // asterisks
+      {{1, -1000, 1}, {1, 0, 0}, 7, 7, 1.f, 7.f},
       {{1, 1, 1}, {1, 0, 0}, 9999, 7, 1.f, 7.f},
       {{1, 1, 1}, {1, 0, 0}, 10000, 7, 1.f, 7.f},
       {{1, 1, 1}, {1, 0, 0}, 7, 7, 9.99e9f, 7.f},        // F15.4 holds it
@@ -249,6 +249,32 @@ TEST(LambdaFile, AStepIsRefusedExactlyWhenItsBlockWouldNotReadBack) {
                 "the step of twin index 4 cannot be recorded in LAMBDA.OUT: " + why);
     }
   }
+}
+
+// An index that fills its I4 field touches the field before it: the pair of the zeolite RSN
+// at twin index 29 (C-centred, b = 41.8 Angstrom), plane (3 -101 6) in the conventional cell.
+// Its block is recorded and reads back by the columns of the fields.
+TEST(LambdaFile, AnIndexThatFillsItsFieldIsRecordedAndReadBack) {
+  PairTable pt;
+  TwinPair& p = pt.pair[0];
+  p = chrysoberylPair();
+  p.planeP = {52, -49, 6};
+  p.directionP = {1, 0, 1};
+  p.n = 58;
+  p.twinIndex = 29;
+  p.plane = {3, -101, 6};
+  p.direction = {1, -1, 2};
+  const RegionStep step = recordStep(29, 1, 9.67f, pt);
+  const std::string text = lambdaText({step});
+  EXPECT_NE(text.find("\n   3-101   6      1  -1   2\n"), std::string::npos) << text;
+  std::istringstream in(text);
+  LambdaBlock b;
+  std::string why;
+  ASSERT_TRUE(readLambdaBlock(in, b, why)) << why;
+  EXPECT_EQ(b.pairs[0].plane, (Triple{3, -101, 6}));
+  EXPECT_EQ(b.pairs[0].direction, (Triple{1, -1, 2}));
+  EXPECT_EQ(b.pairs[0].planeP, (Triple{52, -49, 6}));
+  EXPECT_EQ(b.pairs[0].twinIndex, 29);
 }
 
 // ---- Pruning ----------------------------------------------------------------------------------

@@ -151,6 +151,24 @@ TEST(SurveyEngineRecord, ARefusedRecordIsTheProgramsRecordWithNoTask) {
   }
 }
 
+// The survey's default capacity, 2, holds ordinary structures that the engine's 1 stops: the
+// planes of illite (more than 500 candidates in region 11).
+TEST(SurveyInProcess, TheDefaultCapacityHoldsWhatOneStops) {
+  const std::string illite = DRAVO_SOURCE_DIR "/tests/engine/app/survey/data/illite_c2m.cif";
+  std::ostringstream lines, messages;
+  EXPECT_EQ(runSurveyCommand({illite}, engineServices(), lines, messages), 0) << lines.str();
+  const Json line = Json::parse(lines.str());
+  for (const Json& record : line["records"])
+    EXPECT_TRUE(record["error"].is_null()) << record["error"];
+  std::ostringstream stopped, also;
+  EXPECT_EQ(runSurveyCommand({"--capacity", "1", illite}, engineServices(), stopped, also), 4);
+  const Json planes = Json::parse(stopped.str())["records"][0];
+  EXPECT_EQ(planes["error"]["number"], 2);
+  EXPECT_NE(planes["error"]["message"].get<std::string>().find("rerun with --capacity 2 or more"),
+            std::string::npos)
+      << planes;
+}
+
 TEST(SurveyInProcess, AsOneCallTheLinesOfTheCommandLine) {
   SurveyOptions options;
   options.range = {0, 1, 0, 1, 0, 1};

@@ -25,15 +25,17 @@ TEST(SurveyOptions, DefaultsAreTheDocumentedOnes) {
   EXPECT_FALSE(o.resume);
   EXPECT_EQ(o.shardIndex, 1);
   EXPECT_EQ(o.shardCount, 1);
+  EXPECT_EQ(o.capacity, 2);
   EXPECT_EQ(o.paths, std::vector<std::string>{"data"});
 }
 
 TEST(SurveyOptions, EveryOptionInBothSpellings) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"--range", "0:1,-3:3,2:-2", "--nmax", "20", "--omega", "0.5:4", "--tolerance", "0.25",
-            "-j", "3", "--out", "s.jsonl", "--resume", "--shard", "2/5", "a", "b"},
+            "-j", "3", "--out", "s.jsonl", "--resume", "--shard", "2/5", "--capacity", "7", "a",
+            "b"},
            {"a", "--range=0:1,-3:3,2:-2", "--nmax=20", "--omega=0.5:4", "--tolerance=0.25", "-j3",
-            "--out=s.jsonl", "--resume", "--shard=2/5", "b"}}) {
+            "--out=s.jsonl", "--resume", "--shard=2/5", "--capacity=7", "b"}}) {
     const SurveyOptions o = parsed(args);
     EXPECT_EQ(o.range, (std::array<int, 6>{0, 1, -3, 3, 2, -2}));
     EXPECT_EQ(o.nmax, 20);
@@ -45,6 +47,7 @@ TEST(SurveyOptions, EveryOptionInBothSpellings) {
     EXPECT_TRUE(o.resume);
     EXPECT_EQ(o.shardIndex, 2);
     EXPECT_EQ(o.shardCount, 5);
+    EXPECT_EQ(o.capacity, 7);
     EXPECT_EQ(o.paths, (std::vector<std::string>{"a", "b"}));
   }
 }
@@ -74,6 +77,8 @@ TEST(SurveyOptions, RefusalsNameTheValue) {
       {{"-j", "0", "a"}, "'0' of -j"},
       {{"-j", "two", "a"}, "'two' of -j"},
       {{"-j0", "a"}, "'0' of -j"},
+      {{"--capacity", "0", "a"}, "'0' of --capacity"},
+      {{"--capacity=101", "a"}, "'101' of --capacity"},
       {{"--shard", "0/3", "a"}, "'0/3' of --shard"},
       {{"--shard", "4/3", "a"}, "'4/3' of --shard"},
       {{"--shard", "3", "a"}, "'3' of --shard"},
