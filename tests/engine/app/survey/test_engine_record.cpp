@@ -7,7 +7,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -244,16 +247,27 @@ TEST(SurveyInProcess, AKilledSurveyLeavesOnlyItsLines) {
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
-  // Looks for a line in the file every few milliseconds (five minutes only catch a survey that
-  // never writes one).
+  // Waits for the directory's changes (the output written) and for the child's end, and looks
+  // for a line after each (five minutes only catch a survey that never writes one).
+  const int changes = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(changes, 0);
+  ASSERT_GE(inotify_add_watch(changes, work.path.c_str(), IN_CREATE | IN_MODIFY), 0);
+  const int child = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   int status = 0;
   bool ended = false;
   while (test::readText(out).find('\n') == std::string::npos && !ended &&
          std::chrono::steady_clock::now() < giveUp) {
+    pollfd events[2] = {{changes, POLLIN, 0}, {child, POLLIN, 0}};
+    poll(events, child >= 0 ? 2 : 1, 60000);
+    if (events[0].revents & POLLIN) {
+      char drained[4096];
+      [[maybe_unused]] const ssize_t n = read(changes, drained, sizeof drained);
+    }
     ended = waitpid(pid, &status, WNOHANG) == pid;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  close(changes);
+  if (child >= 0) close(child);
   if (!ended) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
