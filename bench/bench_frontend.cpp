@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 
 #include "dravolimetry_GUI.h"
 #include "event_loop_wait.h"
+#include "panels/report_panel.h"
 
 namespace {
 
@@ -102,7 +101,7 @@ Under runUnder() {
   tick.stop();
   const RunOutcome &outcome = window.engineRunner().lastOutcome();
   u.seconds = outcome.elapsedMs / 1000.0;
-  u.reportLines = window.findChild<QTextEdit *>(QStringLiteral("outputTEdit"))->document()->blockCount();
+  u.reportLines = window.reportPanel().lines().rowCount();
   u.ok = loaded && outcome.ending == RunOutcome::Ending::Completed;
   return u;
 }

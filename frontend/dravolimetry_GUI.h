@@ -4,6 +4,7 @@
 #define DRAVOLIMETRY_GUI_H
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -13,13 +14,17 @@
 #include <optional>
 
 #include "model/input_model.h"
+#include "panels/log_panel.h"
 #include "process/engine_runner.h"
 #include "process/engine_tools.h"
 #include "results/twin_laws.h"
 
+class LogPanel;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QProgressBar;
+class ReportPanel;
 class TwinLawFilter;
 class TwinLawPlot;
 class TwinLawTableModel;
@@ -45,6 +50,8 @@ public:
   TwinLawTableModel &twinLawModel() { return *twinLaws; }
   TwinLawFilter &twinLawFilter() { return *twinLawProxy; }
   TwinLawPlot &twinLawPlot() { return *plot; }
+  ReportPanel &reportPanel() { return *report; }
+  LogPanel &logPanel() { return *log; }
 
   // A question to the user with the given answers; the index of the answer, -1 for none. The
   // window asks through a message box; tests put their own answers in.
@@ -65,14 +72,16 @@ public:
   void copySelectedTwinMatrix();
   // Shows the pair of a row of the twin-law table in the report tab.
   void showPairInReport(int tableRow);
-  // Whether the report pane holds the whole report.
-  bool reportLoaded() const { return reportLoadDone; }
+  // Whether the report pane holds the whole report (every line indexed).
+  bool reportLoaded() const;
+  // Ctrl+F: the report tab with its search field.
+  void findInReport();
 
   // The name of the twin-law CIF the engine writes into the working directory.
   static QString twinCifName() { return QStringLiteral("twin-laws.cif"); }
   // Lines of engine output the log pane keeps at least (and twice as many at most); older lines
   // give way, the report holds all.
-  static constexpr int kConsoleLines = 10000;
+  static constexpr int kConsoleLines = LogPanel::kConsoleLines;
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -88,8 +97,9 @@ private:
   void updateElapsed();
   void setRunning(bool running);
   void loadReport();
-  void loadReportChunk();
   void logLine(const QString &text);
+  // The window's own switch of tab, which is not the user's choice.
+  void showTab(int index);
   QStringList runArguments();
 
   // The form and the input files (input_file.cpp).
@@ -135,11 +145,16 @@ private:
   bool showingForm = false;  // the widgets are being filled from the model
   QString problemsMessage;   // the status-bar message showProblems put up last
 
-  QStringList reportLines;  // the report being put into the report pane, chunk by chunk
-  int reportLinesShown = 0;
-  bool reportLoadDone = false;
-  int pendingReportLine = 0;  // a line to show once it is in the pane
-  QTimer reportTimer;
+  ReportPanel *report = nullptr;
+  LogPanel *log = nullptr;
+  bool runReportShown = false;  // the report pane holds the report of a run that ended normally
+  // The tab is the window's until the user picks one during a run; then it stays the user's.
+  bool runActive = false;
+  bool tabChosenDuringRun = false;
+  bool switchingTab = false;
+  // The question on closing during a run, while it is asked: the end of the run answers it.
+  QPointer<QMessageBox> openQuestion;
+  bool closeQuestionOpen = false;
 };
 
 #endif

@@ -19,6 +19,7 @@
 #include <QTextEdit>
 
 #include "dravolimetry_GUI.h"
+#include "panels/report_panel.h"
 #include "results/twin_law_table.h"
 #include "ui_dravolimetry_GUI.h"
 #include "view/twin_law_plot.h"
@@ -59,6 +60,7 @@ void dravolimetry_GUI::setUpResults() {
 }
 
 void dravolimetry_GUI::clearTwinLaws(const QString &why) {
+  report->setPairs({});
   twinLaws->setRows({});
   plot->setRows({});
   ui->twinLawTView->resizeColumnsToContents();
@@ -80,6 +82,13 @@ void dravolimetry_GUI::loadTwinLaws() {
     return;
   }
   const int count = int(results.rows.size());
+  std::vector<std::pair<QString, int>> pairs;
+  for (const TwinLawRow &row : results.rows)
+    pairs.emplace_back(QStringLiteral("%1 %2, twin index %3")
+                           .arg(planeText(row.plane), directionText(row.direction))
+                           .arg(row.twinIndex),
+                       row.reportLine);
+  report->setPairs(std::move(pairs));
   plot->setRows(results.rows);
   twinLaws->setRows(std::move(results.rows));
   ui->twinLawTView->resizeColumnsToContents();
@@ -107,15 +116,7 @@ void dravolimetry_GUI::showPairInReport(int sourceRow) {
   if (line <= 0)
     return;
   ui->tabWidget->setCurrentIndex(2);
-  if (!reportLoadDone) {
-    pendingReportLine = line;  // shown when the report is in the pane
-    return;
-  }
-  // The block's first line at the top of the view: go to the end, then back to the line.
-  QTextCursor at(ui->outputTEdit->document()->findBlockByNumber(line - 1));
-  ui->outputTEdit->verticalScrollBar()->setValue(ui->outputTEdit->verticalScrollBar()->maximum());
-  ui->outputTEdit->setTextCursor(at);
-  ui->outputTEdit->ensureCursorVisible();
+  report->goToLine(line);  // at once, or once the report is indexed that far
 }
 
 void dravolimetry_GUI::copySelectedTwinMatrix() {
@@ -179,7 +180,7 @@ bool copyFile(const QString &from, const QString &to, QString *error) {
 
 bool dravolimetry_GUI::exportTwinLawsCif(const QString &path) {
   const QString written = appDirPath + QLatin1Char('/') + twinCifName();
-  if (runner->isRunning() || !reportLoadDone || !QFile::exists(written)) {
+  if (runner->isRunning() || !runReportShown || !QFile::exists(written)) {
     statusBar()->showMessage(QStringLiteral("No twin-law CIF to export: it is written by a run "
                                             "that ends normally (with an engine that writes "
                                             "it)."),
@@ -199,7 +200,7 @@ bool dravolimetry_GUI::exportTwinLawsCif(const QString &path) {
 
 bool dravolimetry_GUI::saveReportAs(const QString &path) {
   QString error;
-  if (runner->isRunning() || !reportLoadDone || !QFile::exists(outputPath)) {
+  if (runner->isRunning() || !runReportShown || !QFile::exists(outputPath)) {
     statusBar()->showMessage(QStringLiteral("No whole report to save: run the engine first."),
                              5000);
     return false;

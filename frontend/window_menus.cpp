@@ -67,6 +67,13 @@ void dravolimetry_GUI::setUpMenus() {
   QAction *quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
   quit->setShortcut(QKeySequence::Quit);
 
+  QMenu *edit = ui->menuBar->addMenu(QStringLiteral("&Edit"));
+  edit->setObjectName(QStringLiteral("editMenu"));
+  QAction *find =
+      edit->addAction(QStringLiteral("&Find in the report..."), this, &dravolimetry_GUI::findInReport);
+  find->setObjectName(QStringLiteral("findAction"));
+  find->setShortcut(QKeySequence::Find);
+
   QMenu *examples = ui->menuBar->addMenu(QStringLiteral("&Examples"));
   examples->setObjectName(QStringLiteral("examplesMenu"));
   const QStringList inputs = exampleInputs(QCoreApplication::applicationDirPath());
@@ -84,6 +91,6 @@ void dravolimetry_GUI::setUpMenus() {
   QAction *stop = run->addAction(QStringLiteral("&Stop"), this, &dravolimetry_GUI::stopRun);
   stop->setObjectName(QStringLiteral("stopAction"));
   stop->setShortcut(QKeySequence(Qt::Key_Escape));
-  for (QAction *action : {open, save, saveAs, start, stop})
+  for (QAction *action : {open, save, saveAs, find, start, stop})
     action->setShortcutContext(Qt::WindowShortcut);
 }

@@ -8,7 +8,9 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
+
+#include "panels/report_panel.h"
 #include <QtTest>
 
 const char kDefaultInput[] =
@@ -88,7 +90,15 @@ void copyTree(const QString &from, const QString &to) {
   }
 }
 
-QStringList paragraphs(const QTextEdit *pane) {
+QString reportText(dravolimetry_GUI &window) {
+  const ReportLines &lines = window.reportPanel().lines();
+  QStringList text;
+  for (int row = 0; row < lines.rowCount(); ++row)
+    text.append(lines.line(row));
+  return text.join(QLatin1Char('\n'));
+}
+
+QStringList paragraphs(const QPlainTextEdit *pane) {
   QStringList blocks;
   for (QTextBlock b = pane->document()->firstBlock(); b.isValid(); b = b.next())
     blocks.append(b.text());

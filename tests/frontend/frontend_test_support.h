@@ -14,7 +14,7 @@
 
 #include "dravolimetry_GUI.h"
 
-class QTextEdit;
+class QPlainTextEdit;
 
 // The suites run by main.cpp, one per subject.
 std::unique_ptr<QObject> makeFormTest();
@@ -25,6 +25,7 @@ std::unique_ptr<QObject> makeInputModelTest();
 std::unique_ptr<QObject> makeEngineRunnerTest();
 std::unique_ptr<QObject> makeEngineToolsTest();
 std::unique_ptr<QObject> makeResultsTest();
+std::unique_ptr<QObject> makeReportTest();
 
 // Waits at most this long for a run of the real engine on a small example.
 constexpr int kEngineTimeoutMs = 120000;
@@ -69,7 +70,10 @@ private:
 void copyTree(const QString &from, const QString &to);
 
 // The plain text of a pane as a list of its paragraphs.
-QStringList paragraphs(const QTextEdit *pane);
+QStringList paragraphs(const QPlainTextEdit *pane);
+
+// The lines the report tab shows, joined by line feeds.
+QString reportText(dravolimetry_GUI &window);
 
 // Captures debug and info messages while it lives; warnings also go on to the previous handler.
 class MessageLog {

@@ -1,6 +1,6 @@
 // Runs the front-end suites; a first argument that does not start with "-" names the one suite to
 // run (form, platform, input_file, engine_control, input_model,
-// engine_runner, engine_tools, results), the other arguments go to QtTest.
+// engine_runner, engine_tools, results, report), the other arguments go to QtTest.
 #include <QApplication>
 #include <QStandardPaths>
 #include <QtTest>
@@ -22,7 +22,8 @@ int main(int argc, char *argv[]) {
       {QStringLiteral("input_model"), makeInputModelTest},
       {QStringLiteral("engine_runner"), makeEngineRunnerTest},
       {QStringLiteral("engine_tools"), makeEngineToolsTest},
-      {QStringLiteral("results"), makeResultsTest}};
+      {QStringLiteral("results"), makeResultsTest},
+      {QStringLiteral("report"), makeReportTest}};
 
   QStringList args = app.arguments();
   QString only;

@@ -15,7 +15,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextCursor>
-#include <QTextEdit>
+#include <QListView>
+#include <QPlainTextEdit>
 #include <QValidator>
 #include <QtTest>
 
@@ -23,6 +24,7 @@
 #include <utility>
 
 #include "frontend_test_support.h"
+#include "panels/report_panel.h"
 
 namespace {
 
@@ -130,13 +132,13 @@ private slots:
     QCOMPARE(tabs->tabText(4), QStringLiteral("Plot"));
     QCOMPARE(tabs->currentIndex(), 0);
 
-    auto *cons = s.widget<QTextEdit>("consTEdit");
-    auto *report = s.widget<QTextEdit>("outputTEdit");
+    auto *cons = s.widget<QPlainTextEdit>("consTEdit");
+    auto *report = s.widget<QListView>("outputTEdit");
     QVERIFY(cons && report);
     QVERIFY(tabs->widget(1)->isAncestorOf(cons));
     QVERIFY(tabs->widget(2)->isAncestorOf(report));
     QVERIFY(cons->isReadOnly());
-    QVERIFY(report->isReadOnly());
+    QCOMPARE(report->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(cons->toPlainText(), QString());
   }
 
@@ -148,17 +150,19 @@ private slots:
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *tabs = s.widget<QTabWidget>("tabWidget");
-    for (const char *name : {"consTEdit", "outputTEdit"}) {
-      auto *pane = s.widget<QTextEdit>(name);
+    auto *cons = s.widget<QPlainTextEdit>("consTEdit");
+    auto *report = s.widget<QListView>("outputTEdit");
+    cons->setPlainText(QStringLiteral("iiiiiiiiii\nWWWWWWWWWW\n  24.612        0.000"));
+    w.reportPanel().showText(QStringLiteral("iiiiiiiiii\nWWWWWWWWWW\n  24.612        0.000"));
+    for (QWidget *pane : {static_cast<QWidget *>(cons), static_cast<QWidget *>(report)}) {
       tabs->setCurrentWidget(pane->parentWidget());
-      pane->setPlainText(QStringLiteral("iiiiiiiiii\nWWWWWWWWWW\n  24.612        0.000"));
-      const QFontMetrics metrics(pane->document()->defaultFont());
-      QVERIFY2(QFontInfo(pane->document()->defaultFont()).fixedPitch(), name);
+      const QFont font = pane == cons ? cons->document()->defaultFont() : report->font();
+      const QFontMetrics metrics(font);
+      QVERIFY2(QFontInfo(font).fixedPitch(), qPrintable(pane->objectName()));
       QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
                metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
     }
     // Below the text only ground; over the first line, ground and the lightest text.
-    auto *cons = s.widget<QTextEdit>("consTEdit");
     tabs->setCurrentWidget(cons->parentWidget());
     QWidget *view = cons->viewport();
     const QRect firstLine = cons->cursorRect(QTextCursor(cons->document()));
