@@ -98,6 +98,7 @@ private:
   void setRunning(bool running);
   void loadReport();
   void logLine(const QString &text);
+  void tell(const QString &text, int timeoutMs = 0);
   // The window's own switch of tab, which is not the user's choice.
   void showTab(int index);
   QStringList runArguments();

@@ -49,7 +49,9 @@ void dravolimetry_GUI::requestRun() {
   // this run follow. The report's file is let go before the engine rewrites it.
   report->clear();
   runReportShown = false;
-  log->clear();
+  // The log keeps what was said before (failures, imports); the run's console follows a note.
+  logLine(QStringLiteral("Run of \"%1\" in %2")
+              .arg(model->form().title.trimmed(), QDir::toNativeSeparators(appDirPath)));
   clearTwinLaws(QStringLiteral("The engine is running; the table is filled when it ends."));
   // The log comes forward once; a tab the user picks during the run stays.
   showTab(1);
@@ -103,6 +105,13 @@ void dravolimetry_GUI::controlDrav_error(const QString &line) { log->appendEngin
 // A note of the front end itself in the log pane.
 void dravolimetry_GUI::logLine(const QString &text) { log->appendNote(text); }
 
+// What the user must be able to read again goes to the log in full; the status bar shows it
+// until the next message.
+void dravolimetry_GUI::tell(const QString &text, int timeoutMs) {
+  logLine(text);
+  statusBar()->showMessage(text, timeoutMs);
+}
+
 void dravolimetry_GUI::showTab(int index) {
   switchingTab = true;
   ui->tabWidget->setCurrentIndex(index);
@@ -145,8 +154,7 @@ void dravolimetry_GUI::controlDrav_exit(const RunOutcome &outcome) {
   if (closeQuestionOpen && openQuestion)
     openQuestion->done(-1);
   const QString words = describeOutcome(outcome);
-  statusBar()->showMessage(words);
-  logLine(words);
+  tell(words);
   if (outcome.ending == RunOutcome::Ending::Crashed ||
       outcome.ending == RunOutcome::Ending::Stopped) {
     qDebug("%s abnormal Exit", program.constData());

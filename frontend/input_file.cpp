@@ -231,7 +231,7 @@ bool dravolimetry_GUI::confirmRunInput() {
                                       QStringLiteral("Cancel")});
     if (answer == 0) {
       if (!model->writeForeignToWork(&error)) {
-        statusBar()->showMessage(QStringLiteral("Run refused: %1 cannot be written (%2).")
+        tell(QStringLiteral("Run refused: %1 cannot be written (%2).")
                                      .arg(QDir::toNativeSeparators(inputPath), error));
         return false;
       }
@@ -245,12 +245,12 @@ bool dravolimetry_GUI::confirmRunInput() {
   if (!problems.empty()) {
     showProblems();
     problemsMessage = QStringLiteral("Run refused: ") + problems.front().message;
-    statusBar()->showMessage(problemsMessage);
+    tell(problemsMessage);
     ui->tabWidget->setCurrentIndex(0);
     return false;
   }
   if (!model->saveForm(inputPath, false, &error)) {
-    statusBar()->showMessage(QStringLiteral("Run refused: %1 cannot be written (%2).")
+    tell(QStringLiteral("Run refused: %1 cannot be written (%2).")
                                  .arg(QDir::toNativeSeparators(inputPath), error));
     return false;
   }
@@ -262,7 +262,7 @@ bool dravolimetry_GUI::confirmRunInput() {
 bool dravolimetry_GUI::openInputFile(const QString &path) {
   const InputModel::Load load = model->loadFile(path, true);
   if (load == InputModel::Load::Unreadable) {
-    statusBar()->showMessage(QStringLiteral("%1 cannot be read.").arg(QDir::toNativeSeparators(path)));
+    tell(QStringLiteral("%1 cannot be read.").arg(QDir::toNativeSeparators(path)));
     return false;
   }
   if (load == InputModel::Load::Foreign) {
@@ -297,11 +297,11 @@ bool dravolimetry_GUI::saveInputAs(const QString &path) {
   QString error;
   const std::vector<FieldProblem> problems = model->problems();
   if (!problems.empty()) {
-    statusBar()->showMessage(QStringLiteral("Not saved: ") + problems.front().message);
+    tell(QStringLiteral("Not saved: ") + problems.front().message);
     return false;
   }
   if (!model->saveForm(path, true, &error)) {
-    statusBar()->showMessage(QStringLiteral("%1 cannot be written (%2).")
+    tell(QStringLiteral("%1 cannot be written (%2).")
                                  .arg(QDir::toNativeSeparators(path), error));
     return false;
   }
@@ -313,7 +313,7 @@ bool dravolimetry_GUI::openExample(const QString &examplePath) {
   QFile file(examplePath);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text) ||
       !model->loadText(QString::fromLocal8Bit(file.readAll()))) {
-    statusBar()->showMessage(QStringLiteral("The example %1 cannot be read.")
+    tell(QStringLiteral("The example %1 cannot be read.")
                                  .arg(QDir::toNativeSeparators(examplePath)));
     return false;
   }
@@ -340,15 +340,14 @@ bool dravolimetry_GUI::importCif(const QString &cifPath) {
     logLine(QStringLiteral("%1: %2").arg(QFileInfo(cifPath).fileName(), note));
   if (!read.ok || !model->takeCrystalFrom(read.inputText)) {
     const QString why = read.ok ? QStringLiteral("its record could not be read") : read.failure;
-    statusBar()->showMessage(QStringLiteral("%1 was not imported: %2.")
+    tell(QStringLiteral("%1 was not imported: %2.")
                                  .arg(QFileInfo(cifPath).fileName(), why));
-    logLine(QStringLiteral("%1 was not imported: %2.").arg(QFileInfo(cifPath).fileName(), why));
     return false;
   }
   const QString what = read.spaceGroup.isEmpty()
                            ? QStringLiteral("cell, point group and lattice type")
                            : QStringLiteral("space group: %1").arg(read.spaceGroup);
-  statusBar()->showMessage(
+  tell(
       QStringLiteral("Imported %1: %2.").arg(QFileInfo(cifPath).fileName(), what));
   ui->tabWidget->setCurrentIndex(0);
   return true;

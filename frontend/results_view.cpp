@@ -128,7 +128,7 @@ void dravolimetry_GUI::copySelectedTwinMatrix() {
   const TwinLawRow &row = twinLaws->rows().at(twinLawProxy->mapToSource(current).row());
   const QString text = twinMatrixText(row);
   if (text.isEmpty()) {
-    statusBar()->showMessage(QStringLiteral("OUTPUT.json gives no twin operation for this pair "
+    tell(QStringLiteral("OUTPUT.json gives no twin operation for this pair "
                                             "(an engine without twin operations?)."),
                              5000);
     return;
@@ -147,11 +147,11 @@ bool dravolimetry_GUI::exportTwinLawsCsv(const QString &path) {
   QSaveFile file(path);
   const QByteArray bytes = twinLawsCsv(shown).toUtf8();
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    statusBar()->showMessage(QStringLiteral("%1 cannot be written (%2).")
+    tell(QStringLiteral("%1 cannot be written (%2).")
                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
     return false;
   }
-  statusBar()->showMessage(QStringLiteral("Exported %1 pairs to %2.")
+  tell(QStringLiteral("Exported %1 pairs to %2.")
                                .arg(shown.size())
                                .arg(QDir::toNativeSeparators(path)),
                            5000);
@@ -181,7 +181,7 @@ bool copyFile(const QString &from, const QString &to, QString *error) {
 bool dravolimetry_GUI::exportTwinLawsCif(const QString &path) {
   const QString written = appDirPath + QLatin1Char('/') + twinCifName();
   if (runner->isRunning() || !runReportShown || !QFile::exists(written)) {
-    statusBar()->showMessage(QStringLiteral("No twin-law CIF to export: it is written by a run "
+    tell(QStringLiteral("No twin-law CIF to export: it is written by a run "
                                             "that ends normally (with an engine that writes "
                                             "it)."),
                              8000);
@@ -189,11 +189,11 @@ bool dravolimetry_GUI::exportTwinLawsCif(const QString &path) {
   }
   QString error;
   if (!copyFile(written, path, &error)) {
-    statusBar()->showMessage(QStringLiteral("%1 cannot be written (%2).")
+    tell(QStringLiteral("%1 cannot be written (%2).")
                                  .arg(QDir::toNativeSeparators(path), error));
     return false;
   }
-  statusBar()->showMessage(
+  tell(
       QStringLiteral("Exported the twin laws to %1.").arg(QDir::toNativeSeparators(path)), 5000);
   return true;
 }
@@ -201,16 +201,16 @@ bool dravolimetry_GUI::exportTwinLawsCif(const QString &path) {
 bool dravolimetry_GUI::saveReportAs(const QString &path) {
   QString error;
   if (runner->isRunning() || !runReportShown || !QFile::exists(outputPath)) {
-    statusBar()->showMessage(QStringLiteral("No whole report to save: run the engine first."),
+    tell(QStringLiteral("No whole report to save: run the engine first."),
                              5000);
     return false;
   }
   if (!copyFile(outputPath, path, &error)) {
-    statusBar()->showMessage(QStringLiteral("%1 cannot be written (%2).")
+    tell(QStringLiteral("%1 cannot be written (%2).")
                                  .arg(QDir::toNativeSeparators(path), error));
     return false;
   }
-  statusBar()->showMessage(QStringLiteral("Saved the report to %1.").arg(QDir::toNativeSeparators(path)),
+  tell(QStringLiteral("Saved the report to %1.").arg(QDir::toNativeSeparators(path)),
                            5000);
   return true;
 }

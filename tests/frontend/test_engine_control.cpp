@@ -26,6 +26,7 @@
 
 #include "frontend_test_support.h"
 #include "panels/report_panel.h"
+#include "view/message_bar.h"
 
 namespace {
 
@@ -268,6 +269,19 @@ private slots:
              qPrintable(status));
     const QStringList log = paragraphs(s.widget<QPlainTextEdit>("consTEdit"));
     QVERIFY(log.contains(QStringLiteral("engine: first error line")));
+    // The words stay in the log in full; the status bar cuts them to its room, the full text in
+    // its tooltip.
+    QVERIFY(log.contains(QStringLiteral("dravolimetryGUI: ") + status));
+    auto *bar = qobject_cast<MessageBar *>(s.window().statusBar());
+    QVERIFY(bar);
+    QCOMPARE(bar->toolTip(), status);
+    s.window().show();
+    s.window().resize(s.window().minimumSize());
+    QTRY_VERIFY(bar->shownMessage() != status);
+    QVERIFY2(bar->shownMessage().endsWith(QChar(0x2026)), qPrintable(bar->shownMessage()));
+    QVERIFY(status.startsWith(bar->shownMessage().chopped(1)));
+    bar->showMessage(QStringLiteral("short"));
+    QCOMPARE(bar->shownMessage(), QStringLiteral("short"));
     QVERIFY(log.contains(QStringLiteral("engine: last error line without line end")));
     QVERIFY(!reportText(s.window()).contains(QStringLiteral("the report text")));
   }
