@@ -119,6 +119,8 @@ private:
   void loadTwinLaws();
   void clearTwinLaws(const QString &why);
   void selectTableRow(int sourceRow);
+  void updateTwinLawCaption();
+  void fitTwinLawColumns();
 
   // Menus and keys (window_menus.cpp).
   void setUpMenus();
@@ -135,6 +137,9 @@ private:
   TwinLawTableModel *twinLaws = nullptr;
   TwinLawFilter *twinLawProxy = nullptr;
   TwinLawPlot *plot = nullptr;
+  QLabel *partialLabel = nullptr;  // over the table after a run that stopped with an error
+  QString resultsTitle;            // of the rows in the table
+  QString noResultsWhy;            // the caption when the table is empty
   std::optional<EngineOptions> engineOptions;  // probed at the first run
   Asker ask;
 

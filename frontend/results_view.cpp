@@ -30,6 +30,18 @@ void dravolimetry_GUI::setUpResults() {
   twinLawProxy->setSourceModel(twinLaws);
   ui->twinLawTView->setModel(twinLawProxy);
   ui->twinLawTView->horizontalHeader()->setStretchLastSection(true);
+  partialLabel = new QLabel(ui->twinLawsTab);
+  partialLabel->setObjectName(QStringLiteral("twinLawPartialLabel"));
+  partialLabel->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+  partialLabel->setWordWrap(true);
+  partialLabel->setVisible(false);
+  ui->twinLawsLayout->insertWidget(ui->twinLawsLayout->indexOf(ui->twinLawTView), partialLabel);
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(twinLawProxy, signal, this, &dravolimetry_GUI::updateTwinLawCaption);
+  connect(twinLawProxy, &QAbstractItemModel::modelReset, this,
+          &dravolimetry_GUI::updateTwinLawCaption);
+  connect(twinLawProxy, &QAbstractItemModel::layoutChanged, this,
+          &dravolimetry_GUI::updateTwinLawCaption);
   ui->twinLawTView->setStyleSheet(QStringLiteral("font: 10pt;"));
   plot = new TwinLawPlot(ui->plotTab);
   ui->plotLayout->addWidget(plot);
@@ -59,12 +71,46 @@ void dravolimetry_GUI::setUpResults() {
   clearTwinLaws(QStringLiteral("The table is filled after a run that ends normally."));
 }
 
+// Every column as wide as its content; when they do not all fit the view, the texts of the
+// twin lattice (family, twinning) give up room, cut with an ellipsis and whole in their tooltip.
+void dravolimetry_GUI::fitTwinLawColumns() {
+  QTableView *table = ui->twinLawTView;
+  table->resizeColumnsToContents();
+  QHeaderView *header = table->horizontalHeader();
+  int excess = header->length() - table->viewport()->width();
+  for (int column : {int(TwinLawTableModel::TwinningColumn), int(TwinLawTableModel::FamilyColumn)}) {
+    if (excess <= 0)
+      break;
+    const int least = std::min(header->sectionSize(column),
+                               table->fontMetrics().horizontalAdvance(QStringLiteral("Twinning..")));
+    const int give = std::min(excess, header->sectionSize(column) - least);
+    header->resizeSection(column, header->sectionSize(column) - give);
+    excess -= give;
+  }
+}
+
 void dravolimetry_GUI::clearTwinLaws(const QString &why) {
+  noResultsWhy = why;
+  partialLabel->setVisible(false);
   report->setPairs({});
   twinLaws->setRows({});
   plot->setRows({});
   ui->twinLawTView->resizeColumnsToContents();
-  ui->twinLawInfoLabel->setText(why);
+  updateTwinLawCaption();
+}
+
+// "6 of 1017 pairs": the rows the filters keep, of all the run located.
+void dravolimetry_GUI::updateTwinLawCaption() {
+  const int total = int(twinLaws->rows().size());
+  if (total == 0) {
+    ui->twinLawInfoLabel->setText(noResultsWhy);
+    return;
+  }
+  ui->twinLawInfoLabel->setText(
+      QStringLiteral("%1 of %2 pairs of \"%3\". Double-click a pair to see it in the report.")
+          .arg(twinLawProxy->rowCount())
+          .arg(total)
+          .arg(resultsTitle));
 }
 
 // Only after the engine has ended by itself: OUTPUT.json is then whole and this run's.
@@ -81,7 +127,6 @@ void dravolimetry_GUI::loadTwinLaws() {
     logLine(results.error);
     return;
   }
-  const int count = int(results.rows.size());
   std::vector<std::pair<QString, int>> pairs;
   for (const TwinLawRow &row : results.rows)
     pairs.emplace_back(QStringLiteral("%1 %2, twin index %3")
@@ -90,12 +135,19 @@ void dravolimetry_GUI::loadTwinLaws() {
                        row.reportLine);
   report->setPairs(std::move(pairs));
   plot->setRows(results.rows);
+  resultsTitle = results.title.trimmed();
   twinLaws->setRows(std::move(results.rows));
-  ui->twinLawTView->resizeColumnsToContents();
-  ui->twinLawInfoLabel->setText(
-      QStringLiteral("%1 located pairs of \"%2\". Double-click a pair to see it in the report.")
-          .arg(count)
-          .arg(results.title.trimmed()));
+  // Each run's table from its first row and column, every column as wide as its content.
+  fitTwinLawColumns();
+  ui->twinLawTView->scrollToTop();
+  ui->twinLawTView->horizontalScrollBar()->setValue(0);
+  if (results.errorRecord > 0) {
+    partialLabel->setText(QStringLiteral("partial: the run stopped with error %1 (record %2: %3)")
+                              .arg(results.errorNumber)
+                              .arg(results.errorRecord)
+                              .arg(results.errorMessage));
+    partialLabel->setVisible(true);
+  }
 }
 
 void dravolimetry_GUI::selectTableRow(int sourceRow) {

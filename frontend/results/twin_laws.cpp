@@ -109,8 +109,14 @@ TwinLawResults readTwinLaws(const QByteArray &json) {
   results.title = top.value(QStringLiteral("title")).toString();
   const QJsonArray records = top.value(QStringLiteral("records")).toArray();
   for (int r = 0; r < records.size(); ++r) {
-    const QJsonArray elements =
-        records.at(r).toObject().value(QStringLiteral("elements")).toArray();
+    const QJsonObject record = records.at(r).toObject();
+    const QJsonObject error = record.value(QStringLiteral("error")).toObject();
+    if (results.errorRecord == 0 && !error.isEmpty()) {
+      results.errorRecord = r + 1;
+      results.errorNumber = error.value(QStringLiteral("number")).toInt();
+      results.errorMessage = error.value(QStringLiteral("message")).toString();
+    }
+    const QJsonArray elements = record.value(QStringLiteral("elements")).toArray();
     for (const QJsonValue &element : elements)
       addElement(r + 1, element.toObject(), results.rows);
   }

@@ -41,6 +41,10 @@ struct TwinLawResults {
   QString error;  // why the file could not be read, when !ok
   QString title;
   std::vector<TwinLawRow> rows;
+  // The first record that ended with an error (its pairs found before the error are in rows).
+  int errorRecord = 0;  // 1-based, 0 for none
+  int errorNumber = 0;
+  QString errorMessage;
 };
 
 // Reads the text of an OUTPUT.json (format "dravolimetry-results", version 1).
