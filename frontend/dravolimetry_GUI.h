@@ -121,6 +121,7 @@ private:
   void selectTableRow(int sourceRow);
   void updateTwinLawCaption();
   void fitTwinLawColumns();
+  void keepPlotToTable();
 
   // Menus and keys (window_menus.cpp).
   void setUpMenus();

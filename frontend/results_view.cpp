@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -44,10 +45,20 @@ void dravolimetry_GUI::setUpResults() {
           &dravolimetry_GUI::updateTwinLawCaption);
   ui->twinLawTView->setStyleSheet(QStringLiteral("font: 10pt;"));
   plot = new TwinLawPlot(ui->plotTab);
+  auto *resetZoom = new QPushButton(QStringLiteral("Reset zoom"), ui->plotTab);
+  resetZoom->setObjectName(QStringLiteral("plotResetZoomBtn"));
+  resetZoom->setToolTip(QStringLiteral("Shows every point of the table's pairs again (Home)."));
+  auto *plotBar = new QHBoxLayout;
+  plotBar->addStretch(1);
+  plotBar->addWidget(resetZoom);
+  ui->plotLayout->addLayout(plotBar);
   ui->plotLayout->addWidget(plot);
+  connect(resetZoom, &QPushButton::clicked, plot, &TwinLawPlot::resetZoom);
 
+  // The plot draws the pairs the table shows.
   const auto applyLimits = [this]() {
     twinLawProxy->setLimits(ui->maxTwinIndexSBox->value(), ui->maxObliquityDSBox->value());
+    keepPlotToTable();
   };
   connect(ui->maxTwinIndexSBox, qOverload<int>(&QSpinBox::valueChanged), this, applyLimits);
   connect(ui->maxObliquityDSBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
@@ -99,6 +110,14 @@ void dravolimetry_GUI::clearTwinLaws(const QString &why) {
   updateTwinLawCaption();
 }
 
+void dravolimetry_GUI::keepPlotToTable() {
+  std::vector<bool> kept;
+  kept.reserve(twinLaws->rows().size());
+  for (const TwinLawRow &row : twinLaws->rows())
+    kept.push_back(twinLawProxy->keeps(row));
+  plot->setKept(kept);
+}
+
 // "6 of 1017 pairs": the rows the filters keep, of all the run located.
 void dravolimetry_GUI::updateTwinLawCaption() {
   const int total = int(twinLaws->rows().size());
@@ -137,6 +156,7 @@ void dravolimetry_GUI::loadTwinLaws() {
   plot->setRows(results.rows);
   resultsTitle = results.title.trimmed();
   twinLaws->setRows(std::move(results.rows));
+  keepPlotToTable();
   // Each run's table from its first row and column, every column as wide as its content.
   fitTwinLawColumns();
   ui->twinLawTView->scrollToTop();

@@ -1,6 +1,6 @@
 // Runs the front-end suites; a first argument that does not start with "-" names the one suite to
 // run (form, platform, input_file, engine_control, input_model,
-// engine_runner, engine_tools, results, report, table), the other arguments go to QtTest.
+// engine_runner, engine_tools, results, report, table, plot), the other arguments go to QtTest.
 #include <QApplication>
 #include <QStandardPaths>
 #include <QtTest>
@@ -24,7 +24,8 @@ int main(int argc, char *argv[]) {
       {QStringLiteral("engine_tools"), makeEngineToolsTest},
       {QStringLiteral("results"), makeResultsTest},
       {QStringLiteral("report"), makeReportTest},
-      {QStringLiteral("table"), makeTableTest}};
+      {QStringLiteral("table"), makeTableTest},
+      {QStringLiteral("plot"), makePlotTest}};
 
   QStringList args = app.arguments();
   QString only;
