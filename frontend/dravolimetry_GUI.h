@@ -20,6 +20,8 @@
 #include "results/twin_laws.h"
 
 class LogPanel;
+class QAction;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -76,6 +78,8 @@ public:
   bool reportLoaded() const;
   // Ctrl+F: the report tab with its search field.
   void findInReport();
+  // The input files opened or saved last, the latest first (File > Open recent).
+  QStringList recentFiles() const;
 
   // The name of the twin-law CIF the engine writes into the working directory.
   static QString twinCifName() { return QStringLiteral("twin-laws.cif"); }
@@ -109,6 +113,8 @@ private:
   void connectForm();
   FormRecord formFromWidgets() const;
   void showForm();
+  // The form differs from what was last put into it or saved from it.
+  bool formEdited() const;
   void showProblems();
   void reportForeignInput();
   bool confirmRunInput();
@@ -126,6 +132,13 @@ private:
   // Menus and keys (window_menus.cpp).
   void setUpMenus();
   QString chooseFile(bool save, const QString &caption, const QString &filter);
+  void fillRecentMenu();
+  void rememberRecent(const QString &path);
+  void updateResultActions();
+  static QString methodText();
+  // A path the user chose, with the extension of its kind when it has none.
+  static QString withSuffix(const QString &path, const QString &suffix);
+  static QString aboutText();
 
   Ui::dravolimetry_GUI *ui;
   QString appDirPath;  // the directory the front end works in (see the constructors)
@@ -138,7 +151,11 @@ private:
   TwinLawTableModel *twinLaws = nullptr;
   TwinLawFilter *twinLawProxy = nullptr;
   TwinLawPlot *plot = nullptr;
-  QLabel *partialLabel = nullptr;  // over the table after a run that stopped with an error
+  QLabel *partialLabel = nullptr;
+  QMenu *recentMenu = nullptr;
+  QAction *saveReportAction = nullptr;
+  QAction *exportCsvAction = nullptr;
+  QAction *exportCifAction = nullptr;  // over the table after a run that stopped with an error
   QString resultsTitle;            // of the rows in the table
   QString noResultsWhy;            // the caption when the table is empty
   std::optional<EngineOptions> engineOptions;  // probed at the first run
@@ -150,6 +167,7 @@ private:
   QTimer elapsedTimer;
   std::optional<EngineProgress> lastProgress;
   bool showingForm = false;  // the widgets are being filled from the model
+  FormRecord savedForm;      // the form as last filled from a file or saved
   QString problemsMessage;   // the status-bar message showProblems put up last
 
   ReportPanel *report = nullptr;

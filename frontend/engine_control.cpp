@@ -72,6 +72,7 @@ void dravolimetry_GUI::setRunning(bool running) {
   progressBar->setVisible(running);
   progressBar->setRange(0, 0);  // busy until the first progress line
   progressLabel->setText(running ? QStringLiteral("Running") : QString());
+  updateResultActions();
   if (running) {
     statusBar()->showMessage(QStringLiteral("The engine is running (Escape stops it)."));
     elapsedTimer.start();
@@ -173,6 +174,7 @@ void dravolimetry_GUI::controlDrav_exit(const RunOutcome &outcome) {
   qDebug("%s Normal Exit", program.constData());
   loadReport();
   loadTwinLaws();
+  updateResultActions();
 }
 
 // The report is shown from the file: its lines are indexed a slice per turn of the event loop,

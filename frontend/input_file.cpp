@@ -11,8 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QTextCursor>
-#include <QTextEdit>
+#include <QToolTip>
 
 #include "dravolimetry_GUI.h"
 #include "model/record_fields.h"
@@ -120,8 +119,23 @@ void dravolimetry_GUI::connectForm() {
       model->setForm(formFromWidgets());
   };
   connect(ui->titleLineEdit, &QLineEdit::textChanged, this, changed);
-  for (QLineEdit *field : fieldEdits())
-    connect(field, &QLineEdit::textChanged, this, changed);
+  const std::array<QLineEdit *, 16> fields = fieldEdits();
+  for (int k = 0; k < kTypedValues; ++k) {
+    connect(fields[k], &QLineEdit::textChanged, this, changed);
+    // A key the field does not take is said beside it, not swallowed without a word.
+    connect(fields[k], &QLineEdit::inputRejected, this, [this, k, fields]() {
+      QLineEdit *field = fields[k];
+      const QString takes =
+          field == ui->nMaxLineEdit ? QStringLiteral("a whole number from 1")
+          : recordFields()[k].kind == ValueKind::Integer
+              ? QStringLiteral("a whole number (digits, a sign)")
+              : QStringLiteral("a number (digits, a sign, a decimal point or comma)");
+      QToolTip::showText(field->mapToGlobal(QPoint(field->width(), 0)),
+                         QStringLiteral("%1 takes %2: that key was not taken.")
+                             .arg(QString::fromUtf8(recordFields()[k].label), takes),
+                         field, QRect(), 4000);
+    });
+  }
   connect(ui->pointGroupCBox, qOverload<int>(&QComboBox::currentIndexChanged), this, changed);
   connect(ui->laticeTypeCBox, qOverload<int>(&QComboBox::currentIndexChanged), this, changed);
   connect(ui->reflexioTwinRBtn, &QRadioButton::toggled, this, changed);
@@ -166,6 +180,14 @@ void dravolimetry_GUI::showForm() {
   for (int k = 0; k < kTypedValues; ++k)
     fields[k]->setText(form.values[k]);
   showingForm = false;
+  savedForm = formFromWidgets();
+}
+
+bool dravolimetry_GUI::formEdited() const {
+  const FormRecord now = formFromWidgets();
+  return now.title != savedForm.title || now.pointGroup != savedForm.pointGroup ||
+         now.lattice != savedForm.lattice || now.kind != savedForm.kind ||
+         now.values != savedForm.values;
 }
 
 // Marks every value that keeps the record from running and names the first in the status bar.
@@ -270,6 +292,7 @@ bool dravolimetry_GUI::openInputFile(const QString &path) {
   } else {
     statusBar()->showMessage(QStringLiteral("Opened %1.").arg(QDir::toNativeSeparators(path)), 5000);
   }
+  rememberRecent(path);
   ui->tabWidget->setCurrentIndex(0);
   return true;
 }
@@ -293,7 +316,8 @@ bool dravolimetry_GUI::saveInput() {
   return saveInputAs(target);
 }
 
-bool dravolimetry_GUI::saveInputAs(const QString &path) {
+bool dravolimetry_GUI::saveInputAs(const QString &chosen) {
+  const QString path = withSuffix(chosen, QStringLiteral("IN"));
   QString error;
   const std::vector<FieldProblem> problems = model->problems();
   if (!problems.empty()) {
@@ -306,10 +330,19 @@ bool dravolimetry_GUI::saveInputAs(const QString &path) {
     return false;
   }
   statusBar()->showMessage(QStringLiteral("Saved %1.").arg(QDir::toNativeSeparators(path)), 5000);
+  savedForm = formFromWidgets();
+  rememberRecent(path);
   return true;
 }
 
 bool dravolimetry_GUI::openExample(const QString &examplePath) {
+  const QString name = QFileInfo(examplePath).dir().dirName();
+  if (formEdited() &&
+      ask(QStringLiteral("The form has changes that are not saved. Replace them with the example "
+                         "%1?")
+              .arg(name),
+          {QStringLiteral("Replace them"), QStringLiteral("Keep my changes")}) != 0)
+    return false;
   QFile file(examplePath);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text) ||
       !model->loadText(QString::fromLocal8Bit(file.readAll()))) {

@@ -108,6 +108,7 @@ void dravolimetry_GUI::clearTwinLaws(const QString &why) {
   plot->setRows({});
   ui->twinLawTView->resizeColumnsToContents();
   updateTwinLawCaption();
+  updateResultActions();
 }
 
 void dravolimetry_GUI::keepPlotToTable() {
@@ -168,6 +169,7 @@ void dravolimetry_GUI::loadTwinLaws() {
                               .arg(results.errorMessage));
     partialLabel->setVisible(true);
   }
+  updateResultActions();
 }
 
 void dravolimetry_GUI::selectTableRow(int sourceRow) {
@@ -211,7 +213,8 @@ void dravolimetry_GUI::copySelectedTwinMatrix() {
                            5000);
 }
 
-bool dravolimetry_GUI::exportTwinLawsCsv(const QString &path) {
+bool dravolimetry_GUI::exportTwinLawsCsv(const QString &chosen) {
+  const QString path = withSuffix(chosen, QStringLiteral("csv"));
   // The rows shown, in the order shown.
   std::vector<TwinLawRow> shown;
   for (int r = 0; r < twinLawProxy->rowCount(); ++r)
@@ -250,7 +253,8 @@ bool copyFile(const QString &from, const QString &to, QString *error) {
 
 }  // namespace
 
-bool dravolimetry_GUI::exportTwinLawsCif(const QString &path) {
+bool dravolimetry_GUI::exportTwinLawsCif(const QString &chosen) {
+  const QString path = withSuffix(chosen, QStringLiteral("cif"));
   const QString written = appDirPath + QLatin1Char('/') + twinCifName();
   if (runner->isRunning() || !runReportShown || !QFile::exists(written)) {
     tell(QStringLiteral("No twin-law CIF to export: it is written by a run "
@@ -270,7 +274,8 @@ bool dravolimetry_GUI::exportTwinLawsCif(const QString &path) {
   return true;
 }
 
-bool dravolimetry_GUI::saveReportAs(const QString &path) {
+bool dravolimetry_GUI::saveReportAs(const QString &chosen) {
+  const QString path = withSuffix(chosen, QStringLiteral("OUT"));
   QString error;
   if (runner->isRunning() || !runReportShown || !QFile::exists(outputPath)) {
     tell(QStringLiteral("No whole report to save: run the engine first."),

@@ -28,6 +28,7 @@ std::unique_ptr<QObject> makeResultsTest();
 std::unique_ptr<QObject> makeReportTest();
 std::unique_ptr<QObject> makeTableTest();
 std::unique_ptr<QObject> makePlotTest();
+std::unique_ptr<QObject> makeMenusTest();
 
 // Waits at most this long for a run of the real engine on a small example.
 constexpr int kEngineTimeoutMs = 120000;

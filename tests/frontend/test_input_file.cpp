@@ -104,11 +104,16 @@ private slots:
     QTest::addColumn<bool>("rotation");
     const QByteArray record = "16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5";
     const QString t = QStringLiteral("T");
+    // One record however its values are spread over lines, as the engine reads it.
     QTest::newRow("three lines: an extra empty line")
-        << QByteArray(kDefaultInput) + "\n" << QString() << false << 0 << 0 << false;
+        << QByteArray(kDefaultInput) + "\n" << QStringLiteral("Chrysoberyl") << true << 16 << 1
+        << false;
     QTest::newRow("three lines: the record over two lines")
         << QByteArray("T\n16 1 0 5.476 5.476 4.427 90. 90. 90. 0\n0 3 3 1 1 20 0. 6 0.5\n")
-        << QString() << false << 0 << 0 << false;
+        << t << true << 16 << 1 << false;
+    QTest::newRow("a value a line")
+        << QByteArray("T\n16\n1\n0\n5.476\n5.476\n4.427\n90.\n90.\n90.\n0\n0\n3\n3\n1\n1\n20\n0.\n6\n0.5\n")
+        << t << true << 16 << 1 << false;
     QTest::newRow("one line") << QByteArray("T\n") << QString() << false << 0 << 0 << false;
     QTest::newRow("empty file") << QByteArray() << QString() << false << 0 << 0 << false;
     // The title is taken before the fields are counted.
@@ -154,7 +159,7 @@ private slots:
     QCOMPARE(s.widget<QRadioButton>("rotatioTwinRBtn")->isChecked(), rotation);
     QCOMPARE(s.widget<QRadioButton>("reflexioTwinRBtn")->isChecked(), !rotation);
     // Fields 4 to 19 as text, unchanged.
-    const QStringList values = QString::fromLatin1(content.split('\n').at(1))
+    const QStringList values = QString::fromLatin1(content.mid(content.indexOf('\n') + 1))
                                    .split(QRegularExpression(QStringLiteral("\\s+")),
                                           Qt::SkipEmptyParts);
     QCOMPARE(values.size(), 19);
