@@ -61,6 +61,7 @@ dravolimetry_GUI::dravolimetry_GUI(const QString &workDir, const QString &engine
       tabChosenDuringRun = true;
   });
   setUpValidators();
+  setUpLists();
   setUpToolTips();
 
   // The window opens at 1210 x 700 and may grow without limit.

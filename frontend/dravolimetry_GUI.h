@@ -22,6 +22,7 @@
 class LogPanel;
 class QAction;
 class QMenu;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -109,6 +110,10 @@ private:
 
   // The form and the input files (input_file.cpp).
   void setUpValidators();
+  void setUpLists();
+  // The code of the list's entry (IGROUP, LATT), -1 for none; and the entry of a code.
+  static int codeOf(const QComboBox *list);
+  static void selectCode(QComboBox *list, int code);
   void setUpToolTips();
   void connectForm();
   FormRecord formFromWidgets() const;

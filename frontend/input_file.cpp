@@ -10,8 +10,11 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QToolTip>
+
+#include <iterator>
 
 #include "dravolimetry_GUI.h"
 #include "model/record_fields.h"
@@ -37,7 +40,63 @@ void mark(QWidget *widget, const QString &problem) {
                                 : QString());
 }
 
+// The crystal systems of the point-group list, by the number of their first group.
+struct SystemStart {
+  int first;
+  const char *name;
+};
+constexpr SystemStart kSystems[] = {{1, "Triclinic"},  {3, "Monoclinic"}, {12, "Orthorhombic"},
+                                    {17, "Tetragonal"}, {25, "Trigonal"},  {41, "Hexagonal"},
+                                    {49, "Cubic"}};
+
+// The list's entries under headings that cannot be chosen; each entry carries its code.
+void groupEntries(QComboBox *list, const QStringList &symbols, bool withSystems) {
+  auto *model = new QStandardItemModel(list);
+  std::size_t system = 0;
+  for (int code = 1; code < symbols.size(); ++code) {
+    if (withSystems && system < std::size(kSystems) && kSystems[system].first == code) {
+      auto *heading = new QStandardItem(QString::fromLatin1(kSystems[system].name));
+      heading->setFlags(Qt::NoItemFlags);
+      QFont bold = list->font();
+      bold.setBold(true);
+      heading->setFont(bold);
+      model->appendRow(heading);
+      ++system;
+    }
+    auto *entry = new QStandardItem(withSystems ? QStringLiteral("%1  %2").arg(code).arg(symbols.at(code))
+                                                : symbols.at(code));
+    entry->setData(code, Qt::UserRole);
+    model->appendRow(entry);
+  }
+  list->setModel(model);
+  list->setCurrentIndex(-1);
+}
+
 }  // namespace
+
+// Point groups and lattice types by code, the codes of the record (IGROUP, LATT), the blank
+// entries of the first version gone: no entry chosen is said by the placeholder.
+void dravolimetry_GUI::setUpLists() {
+  QStringList groups, lattices;
+  for (int k = 0; k < ui->pointGroupCBox->count(); ++k)
+    groups.append(ui->pointGroupCBox->itemText(k));
+  for (int k = 0; k < ui->laticeTypeCBox->count(); ++k)
+    lattices.append(ui->laticeTypeCBox->itemText(k));
+  groupEntries(ui->pointGroupCBox, groups, true);
+  groupEntries(ui->laticeTypeCBox, lattices, false);
+  ui->pointGroupCBox->setPlaceholderText(QStringLiteral("choose a point group"));
+  ui->laticeTypeCBox->setPlaceholderText(QStringLiteral("choose"));
+  ui->pointGroupCBox->setMaxVisibleItems(20);
+}
+
+int dravolimetry_GUI::codeOf(const QComboBox *list) {
+  const QVariant code = list->currentData(Qt::UserRole);
+  return code.isValid() ? code.toInt() : -1;
+}
+
+void dravolimetry_GUI::selectCode(QComboBox *list, int code) {
+  list->setCurrentIndex(code > 0 ? list->findData(code, Qt::UserRole) : -1);
+}
 
 // Items 4 to 19 of the record, in record order: cell, index ranges, NMAX, obliquities, tolerance.
 std::array<QLineEdit *, 16> dravolimetry_GUI::fieldEdits() const {
@@ -147,8 +206,8 @@ void dravolimetry_GUI::connectForm() {
 FormRecord dravolimetry_GUI::formFromWidgets() const {
   FormRecord form;
   form.title = ui->titleLineEdit->text();
-  form.pointGroup = ui->pointGroupCBox->currentIndex();
-  form.lattice = ui->laticeTypeCBox->currentIndex();
+  form.pointGroup = codeOf(ui->pointGroupCBox);
+  form.lattice = codeOf(ui->laticeTypeCBox);
   form.kind = ui->rotatioTwinRBtn->isChecked()    ? TwinKind::Rotation
               : ui->reflexioTwinRBtn->isChecked() ? TwinKind::Reflexion
                                                   : TwinKind::Unset;
@@ -162,8 +221,8 @@ void dravolimetry_GUI::showForm() {
   showingForm = true;
   const FormRecord &form = model->form();
   ui->titleLineEdit->setText(form.title);
-  ui->pointGroupCBox->setCurrentIndex(form.pointGroup);
-  ui->laticeTypeCBox->setCurrentIndex(form.lattice);
+  selectCode(ui->pointGroupCBox, form.pointGroup);
+  selectCode(ui->laticeTypeCBox, form.lattice);
   if (form.kind == TwinKind::Unset) {
     // Neither button checked, as the form is built.
     ui->reflexioTwinRBtn->setAutoExclusive(false);

@@ -292,7 +292,7 @@ private slots:
     ScratchWindow s;
     s.open(QStringLiteral(DRAVO_ENGINE_PATH));
     auto *lattice = s.widget<QComboBox>("laticeTypeCBox");
-    lattice->setCurrentIndex(3);  // R(obv) for mmm
+    lattice->setCurrentIndex(lattice->findData(3));  // R(obv) for mmm
     QTRY_VERIFY(lattice->property("invalid").toBool());
     const QString status = s.window().statusBar()->currentMessage();
     QVERIFY2(status.startsWith(QStringLiteral("Cannot run yet: lattice type — error 4: record 1: "
@@ -302,7 +302,7 @@ private slots:
     s.widget<QPushButton>("runBtn")->click();
     QVERIFY(!s.window().engineRunner().isRunning());  // refused at once: no engine was started
     QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray(kDefaultInput));
-    lattice->setCurrentIndex(1);
+    lattice->setCurrentIndex(lattice->findData(1));
     QTRY_VERIFY(!lattice->property("invalid").toBool());
     QCOMPARE(s.window().statusBar()->currentMessage(), QString());
   }

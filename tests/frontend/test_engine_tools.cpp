@@ -113,7 +113,7 @@ private slots:
     QVERIFY(s.window().importCif(cifFile("calcite_r-3c_hexagonal.cif")));
     QCOMPARE(s.widget<QLineEdit>("titleLineEdit")->text(), QStringLiteral("Calcite"));
     QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentText(),
-             QStringLiteral("-3m (hexagonal axes)"));
+             QStringLiteral("37  -3m (hexagonal axes)"));
     QCOMPARE(s.widget<QComboBox>("laticeTypeCBox")->currentText(), QStringLiteral("R(obv)"));
     QCOMPARE(s.widget<QLineEdit>("aLineEdit")->text(), QStringLiteral("4.9896"));
     QCOMPARE(s.widget<QLineEdit>("cLineEdit")->text(), QStringLiteral("17.061"));

@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QValidator>
+#include <QStandardItemModel>
 #include <QtTest>
 
 #include <algorithm>
@@ -277,17 +278,38 @@ private slots:
     QVERIFY(reflexion->isChecked() && !rotation->isChecked());
   }
 
+  // The point groups by crystal system under headings that cannot be chosen, each entry with its
+  // number and carrying its code; the lattice types without a blank entry.
   void lists() {
     ScratchWindow s;
     s.open();
     auto *groups = s.widget<QComboBox>("pointGroupCBox");
     auto *lattices = s.widget<QComboBox>("laticeTypeCBox");
-    QCOMPARE(groups->count(), 54);
-    for (int k = 0; k < 54; ++k)
-      QCOMPARE(groups->itemText(k), QString::fromLatin1(kPointGroups[k]));
-    QCOMPARE(lattices->count(), 9);
-    for (int k = 0; k < 9; ++k)
-      QCOMPARE(lattices->itemText(k), QString::fromLatin1(kLattices[k]));
+    const auto *model = qobject_cast<const QStandardItemModel *>(groups->model());
+    QVERIFY(model);
+    QStringList headings;
+    int code = 0;
+    for (int k = 0; k < groups->count(); ++k) {
+      const QStandardItem *item = model->item(k);
+      if (!(item->flags() & Qt::ItemIsSelectable)) {
+        headings.append(item->text());
+        continue;
+      }
+      ++code;
+      QCOMPARE(item->data(Qt::UserRole).toInt(), code);
+      QCOMPARE(item->text(), QStringLiteral("%1  %2").arg(code).arg(QString::fromLatin1(kPointGroups[code])));
+    }
+    QCOMPARE(code, 53);
+    QCOMPARE(headings, (QStringList{"Triclinic", "Monoclinic", "Orthorhombic", "Tetragonal",
+                                    "Trigonal", "Hexagonal", "Cubic"}));
+    // The headings stand before the first group of their system.
+    QCOMPARE(groups->itemText(groups->findData(12) - 1), QStringLiteral("Orthorhombic"));
+    QCOMPARE(groups->itemText(groups->findData(49) - 1), QStringLiteral("Cubic"));
+    QCOMPARE(lattices->count(), 8);
+    for (int k = 0; k < 8; ++k) {
+      QCOMPARE(lattices->itemText(k), QString::fromLatin1(kLattices[k + 1]));
+      QCOMPARE(lattices->itemData(k).toInt(), k + 1);
+    }
   }
 
   void validators() {
