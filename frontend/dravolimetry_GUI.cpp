@@ -113,6 +113,7 @@ dravolimetry_GUI::dravolimetry_GUI(const QString &workDir, const QString &engine
 
   setUpResults();
   setUpMenus();
+  checkEngineProgram();
   setWindowTitle(QStringLiteral("dravolimetryGUI v1.01"));
 }
 

@@ -101,6 +101,7 @@ private:
   void showProgress(const EngineProgress &progress);
   void updateElapsed();
   void setRunning(bool running);
+  void checkEngineProgram();
   void loadReport();
   void logLine(const QString &text);
   void tell(const QString &text, int timeoutMs = 0);
@@ -165,6 +166,7 @@ private:
   QString noResultsWhy;            // the caption when the table is empty
   std::optional<EngineOptions> engineOptions;  // probed at the first run
   Asker ask;
+  QString engineMissing;  // why Run is disabled, empty when the engine is there
 
   QProgressBar *progressBar = nullptr;
   QLabel *progressLabel = nullptr;

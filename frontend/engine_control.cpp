@@ -1,6 +1,7 @@
 // Run and Stop, the state messages, the log pane fed in batches from the engine's standard output
 // and its standard-error lines, the progress in the status bar, and the report pane, loaded in
 // chunks after the engine has ended by itself.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,9 +36,37 @@ QStringList dravolimetry_GUI::runArguments() {
   return arguments;
 }
 
+// An engine that is not there is said at start, and Run is disabled with the reason.
+void dravolimetry_GUI::checkEngineProgram() {
+  const QFileInfo engine(enginePath);
+  const QString name = QDir::toNativeSeparators(engine.absoluteFilePath());
+  if (!engine.exists())
+    engineMissing = QStringLiteral("The engine %1 is missing: Run is disabled until it is there "
+                                   "(build it, or install it beside dravolimetryGUI).")
+                        .arg(name);
+  else if (engine.isDir() || !engine.isExecutable())
+    engineMissing = QStringLiteral("The engine %1 is not a program this system can run: Run is "
+                                   "disabled.")
+                        .arg(name);
+  else
+    engineMissing.clear();
+  const bool ok = engineMissing.isEmpty();
+  ui->runBtn->setEnabled(ok);
+  if (auto *run = findChild<QAction *>(QStringLiteral("runAction")))
+    run->setEnabled(ok);
+  if (!ok) {
+    ui->runBtn->setToolTip(engineMissing);
+    tell(engineMissing);
+  }
+}
+
 void dravolimetry_GUI::requestRun() {
   if (runner->isRunning())
     return;  // the running engine still reads INPUT.IN
+  if (!engineMissing.isEmpty()) {
+    tell(engineMissing);
+    return;
+  }
   if (!confirmRunInput())
     return;
   // Results of an earlier run must not pass for this one's.

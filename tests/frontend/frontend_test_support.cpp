@@ -36,7 +36,8 @@ ScratchWindow::~ScratchWindow() = default;
 QString ScratchWindow::path(const QString &name) const { return dir.filePath(name); }
 
 dravolimetry_GUI &ScratchWindow::open(const QString &enginePath) {
-  const QString engine = enginePath.isEmpty() ? path(QStringLiteral("no-such-engine")) : enginePath;
+  const QString engine =
+      enginePath.isEmpty() ? installEngine(QStringLiteral("idle-engine.sh")) : enginePath;
   win = std::make_unique<dravolimetry_GUI>(dir.path(), engine);
   return *win;
 }

@@ -46,7 +46,8 @@ public:
   ScratchWindow();
   ~ScratchWindow();
   QString path(const QString &name) const;
-  // enginePath empty: a program that does not exist, so Run only writes the input file.
+  // enginePath empty: a stand-in engine that knows no option and reads nothing, so Run only
+  // writes the input file.
   dravolimetry_GUI &open(const QString &enginePath = QString());
   // Copies a stand-in engine script from the test data into the directory, made executable.
   QString installEngine(const QString &scriptName) const;

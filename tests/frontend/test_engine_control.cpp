@@ -231,25 +231,36 @@ private slots:
     QCOMPARE(s.questions.size(), 2);
   }
 
-  // A missing engine is said in the log pane and the status bar.
+  // A missing engine is said at start, in the log and the status bar, and Run is disabled with
+  // the reason: nothing is started, INPUT.IN stays as it is.
+  void missingEngineIsSaid_data() {
+    QTest::addColumn<bool>("present");  // a file of the name, not executable
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no file") << false << "is missing: Run is disabled";
+    QTest::newRow("not a program") << true << "is not a program this system can run";
+  }
   void missingEngineIsSaid() {
+    QFETCH(bool, present);
+    QFETCH(QString, said);
     ScratchWindow s;
-    s.open(s.path(QStringLiteral("dravolimetry")));  // nothing of that name in the directory
+    const QString engine = s.path(QStringLiteral("dravolimetry"));
+    if (present)
+      writeFile(engine, "not a program\n");
+    s.open(engine);
     s.window().show();
-    auto *cons = s.widget<QPlainTextEdit>("consTEdit");
-    s.window().reportPanel().showText(QStringLiteral("earlier report"));
-    s.widget<QPushButton>("runBtn")->click();
-    QVERIFY(s.window().engineRunner().isRunning());  // the start is under way
-    QVERIFY(s.waitForRunEnd(10000));
-    QCOMPARE(s.window().engineRunner().lastOutcome().ending, RunOutcome::Ending::FailedToStart);
     const QString status = s.window().statusBar()->currentMessage();
-    QVERIFY2(status.startsWith(QStringLiteral("The engine could not be started: ")), qPrintable(status));
-    QVERIFY(cons->toPlainText().contains(QStringLiteral("dravolimetryGUI: The engine could not be started: ")));
-    QVERIFY(!reportText(s.window()).contains(QStringLiteral("earlier report")));
-    QCOMPARE(s.widget<QTabWidget>("tabWidget")->currentIndex(), 1);
-    QCOMPARE(s.widget<QPushButton>("runBtn")->text(), QStringLiteral("Run"));
-    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))),
-             QByteArray("Chrysoberyl\n16 1 0 5.476 5.476 4.427 90 90 90 0 0 3 3 1 1 20 0 6 0.5 \n"));
+    QVERIFY2(status.startsWith(QStringLiteral("The engine ")) && status.contains(said),
+             qPrintable(status));
+    QVERIFY(paragraphs(s.widget<QPlainTextEdit>("consTEdit"))
+                .contains(QStringLiteral("dravolimetryGUI: ") + status));
+    auto *run = s.widget<QPushButton>("runBtn");
+    QVERIFY(!run->isEnabled());
+    QCOMPARE(run->toolTip(), status);
+    run->click();
+    QTest::keyClick(&s.window(), Qt::Key_R, Qt::ControlModifier);
+    s.window().requestRun();
+    QVERIFY(!s.window().engineRunner().isRunning());
+    QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray(kDefaultInput));
   }
 
   // The engine's exit status and standard error are shown in plain words; the report of a run that
