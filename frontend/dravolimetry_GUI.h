@@ -28,6 +28,7 @@ class QLineEdit;
 class QMessageBox;
 class QProgressBar;
 class ReportPanel;
+class ResultsPanel;
 class TwinLawFilter;
 class TwinLawPlot;
 class TwinLawTableModel;
@@ -50,9 +51,10 @@ public:
 
   InputModel &inputModel() { return *model; }
   EngineRunner &engineRunner() { return *runner; }
-  TwinLawTableModel &twinLawModel() { return *twinLaws; }
-  TwinLawFilter &twinLawFilter() { return *twinLawProxy; }
-  TwinLawPlot &twinLawPlot() { return *plot; }
+  TwinLawTableModel &twinLawModel();
+  TwinLawFilter &twinLawFilter();
+  TwinLawPlot &twinLawPlot();
+  ResultsPanel &resultsPanel() { return *results; }
   ReportPanel &reportPanel() { return *report; }
   LogPanel &logPanel() { return *log; }
 
@@ -130,10 +132,7 @@ private:
   void setUpResults();
   void loadTwinLaws();
   void clearTwinLaws(const QString &why);
-  void selectTableRow(int sourceRow);
-  void updateTwinLawCaption();
-  void fitTwinLawColumns();
-  void keepPlotToTable();
+
 
   // Menus and keys (window_menus.cpp).
   void setUpMenus();
@@ -154,16 +153,11 @@ private:
   QString enginePath;  // the engine program
   InputModel *model = nullptr;
   EngineRunner *runner = nullptr;  // owns the engine process, reused for every run
-  TwinLawTableModel *twinLaws = nullptr;
-  TwinLawFilter *twinLawProxy = nullptr;
-  TwinLawPlot *plot = nullptr;
-  QLabel *partialLabel = nullptr;
+  ResultsPanel *results = nullptr;
   QMenu *recentMenu = nullptr;
   QAction *saveReportAction = nullptr;
   QAction *exportCsvAction = nullptr;
   QAction *exportCifAction = nullptr;  // over the table after a run that stopped with an error
-  QString resultsTitle;            // of the rows in the table
-  QString noResultsWhy;            // the caption when the table is empty
   std::optional<EngineOptions> engineOptions;  // probed at the first run
   Asker ask;
   QString engineMissing;  // why Run is disabled, empty when the engine is there

@@ -16,7 +16,7 @@
 
 #include "dravolimetry_GUI.h"
 #include "platform.h"
-#include "results/twin_law_table.h"
+#include "panels/results_panel.h"
 #include "ui_dravolimetry_GUI.h"
 
 QString dravolimetry_GUI::chooseFile(bool save, const QString &caption, const QString &filter) {
@@ -187,7 +187,7 @@ void dravolimetry_GUI::fillRecentMenu() {
 
 // Exports and the report copy only with the results of a run that ended normally.
 void dravolimetry_GUI::updateResultActions() {
-  const bool rows = twinLaws && !twinLaws->rows().empty();
+  const bool rows = results && results->hasRows();
   ui->exportCsvBtn->setEnabled(rows);
   ui->copyMatrixBtn->setEnabled(rows);
   if (exportCsvAction)
