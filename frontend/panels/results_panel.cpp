@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
 
 #include <algorithm>
 
 #include "results/twin_law_table.h"
 #include "ui_dravolimetry_GUI.h"
+#include "view/stereogram_view.h"
 #include "view/twin_law_plot.h"
 
 ResultsPanel::ResultsPanel(Ui::dravolimetry_GUI *ui, QObject *parent)
@@ -43,9 +45,18 @@ ResultsPanel::ResultsPanel(Ui::dravolimetry_GUI *ui, QObject *parent)
   auto *plotBar = new QHBoxLayout;
   plotBar->addStretch(1);
   plotBar->addWidget(resetZoom);
+  // The stereogram beside the plot.
+  stereogram_ = new StereogramView(ui_->plotTab);
+  auto *views = new QSplitter(Qt::Horizontal, ui_->plotTab);
+  views->setObjectName(QStringLiteral("plotSplitter"));
+  views->addWidget(plot_);
+  views->addWidget(stereogram_);
+  views->setStretchFactor(0, 3);
+  views->setStretchFactor(1, 2);
   ui_->plotLayout->addLayout(plotBar);
-  ui_->plotLayout->addWidget(plot_);
+  ui_->plotLayout->addWidget(views);
   connect(resetZoom, &QPushButton::clicked, plot_, &TwinLawPlot::resetZoom);
+  connect(stereogram_, &StereogramView::rowClicked, this, [this](int row) { selectRow(row); });
 
   connect(ui_->maxTwinIndexSBox, qOverload<int>(&QSpinBox::valueChanged), this,
           &ResultsPanel::applyLimits);
@@ -74,6 +85,7 @@ void ResultsPanel::applyLimits() {
   for (const TwinLawRow &row : table_->rows())
     kept.push_back(filter_->keeps(row));
   plot_->setKept(kept);
+  stereogram_->setKept(kept);
 }
 
 void ResultsPanel::clear(const QString &why) {
@@ -81,12 +93,14 @@ void ResultsPanel::clear(const QString &why) {
   partial_->setVisible(false);
   table_->setRows({});
   plot_->setRows({});
+  stereogram_->setRows({}, {});
   ui_->twinLawTView->resizeColumnsToContents();
   updateCaption();
 }
 
 void ResultsPanel::show(TwinLawResults results) {
   plot_->setRows(results.rows);
+  stereogram_->setRows(results.rows, results.crystals);
   title_ = results.title.trimmed();
   table_->setRows(std::move(results.rows));
   applyLimits();

@@ -1,6 +1,6 @@
 // The twin-law and plot tabs: the pairs of OUTPUT.json in a sortable table with its filters and
 // caption ("6 of 1017 pairs"), a line above it when the run stopped with an error, and the plot
-// of the pairs the filters keep. What the user does with a pair (show it in the report, copy its
+// and the stereogram of the pairs the filters keep. What the user does with a pair (show it in the report, copy its
 // matrix, export the rows) goes out as signals.
 #ifndef DRAVO_FRONTEND_PANELS_RESULTS_PANEL_H
 #define DRAVO_FRONTEND_PANELS_RESULTS_PANEL_H
@@ -13,6 +13,7 @@
 #include "results/twin_laws.h"
 
 class QLabel;
+class StereogramView;
 class TwinLawFilter;
 class TwinLawPlot;
 class TwinLawTableModel;
@@ -31,6 +32,7 @@ public:
   TwinLawTableModel &model() { return *table_; }
   TwinLawFilter &filter() { return *filter_; }
   TwinLawPlot &plot() { return *plot_; }
+  StereogramView &stereogram() { return *stereogram_; }
 
   // No rows, the caption saying why.
   void clear(const QString &why);
@@ -60,6 +62,7 @@ private:
   TwinLawTableModel *table_;
   TwinLawFilter *filter_;
   TwinLawPlot *plot_;
+  StereogramView *stereogram_;
   QLabel *partial_;
   QString title_;  // of the rows shown
   QString why_;    // the caption without rows

@@ -29,6 +29,7 @@ std::unique_ptr<QObject> makeReportTest();
 std::unique_ptr<QObject> makeTableTest();
 std::unique_ptr<QObject> makePlotTest();
 std::unique_ptr<QObject> makeMenusTest();
+std::unique_ptr<QObject> makeStereogramTest();
 
 // Waits at most this long for a run of the real engine on a small example.
 constexpr int kEngineTimeoutMs = 120000;

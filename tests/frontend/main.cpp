@@ -1,6 +1,7 @@
 // Runs the front-end suites; a first argument that does not start with "-" names the one suite to
 // run (form, platform, input_file, engine_control, input_model,
-// engine_runner, engine_tools, results, report, table, plot, menus), the other arguments go to QtTest.
+// engine_runner, engine_tools, results, report, table, plot, menus,
+// stereogram), the other arguments go to QtTest.
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -32,7 +33,8 @@ int main(int argc, char *argv[]) {
       {QStringLiteral("report"), makeReportTest},
       {QStringLiteral("table"), makeTableTest},
       {QStringLiteral("plot"), makePlotTest},
-      {QStringLiteral("menus"), makeMenusTest}};
+      {QStringLiteral("menus"), makeMenusTest},
+      {QStringLiteral("stereogram"), makeStereogramTest}};
 
   QStringList args = app.arguments();
   QString only;
