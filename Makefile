@@ -110,8 +110,8 @@ bench: deps
 gui: build
 	$(BUILD)/engine/dravolimetryGUI
 
-# Pictures of the window: the form, and after a run the report, the twin-law table and the plot,
-# in $(BUILD)/screenshot
+# Pictures of the window: the form, and after a run the report, the twin-law table, the plot and
+# the stereogram, in $(BUILD)/screenshot
 screenshot: build
 	sh scripts/install-deps.sh xvfb
 	sh scripts/gui-screenshot.sh $(BUILD)

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Takes pictures of the front end under Xvfb: the form, then, after a run, the report, the
-# twin-law table and the plot. The window works in a fresh scratch directory that holds the
+# twin-law table, the plot with the stereogram, and the stereogram alone. The window works in a fresh scratch directory that holds the
 # example given (default: aragonite-planes, a range of planes with several located pairs).
 # Usage: sh scripts/gui-screenshot.sh [build dir] [example name]
-# Result: <build dir>/screenshot/{form,report,twin-laws,plot}.png
+# Result: <build dir>/screenshot/{form,report,twin-laws,plot,stereogram}.png
 set -eu
 
 build=${1:-build}

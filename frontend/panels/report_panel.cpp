@@ -80,6 +80,8 @@ ReportPanel::ReportPanel(QListView *view, QObject *parent)
   searchEdit_->setObjectName(QStringLiteral("reportSearchLineEdit"));
   searchEdit_->setPlaceholderText(QStringLiteral("Find in the report (Ctrl+F)"));
   searchEdit_->setClearButtonEnabled(true);
+  searchEdit_->setMinimumWidth(
+      searchEdit_->fontMetrics().horizontalAdvance(searchEdit_->placeholderText()) + 40);
   searchEdit_->setToolTip(QStringLiteral("Text to find, capitals or not; Enter or F3 goes to the "
                                          "next line holding it, Shift+F3 to the previous one."));
   auto *previous = new QPushButton(QStringLiteral("Previous"), bar);

@@ -2,6 +2,7 @@
 #include "panels/results_panel.h"
 
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -27,6 +28,10 @@ ResultsPanel::ResultsPanel(Ui::dravolimetry_GUI *ui, QObject *parent)
   view->setModel(filter_);
   view->horizontalHeader()->setStretchLastSection(true);
   view->setStyleSheet(QStringLiteral("font: 10pt;"));
+  // The titles in the size of the figures, so that the ten columns show at the first width.
+  view->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView { font: 10pt; }"));
+  // The columns fit again when the view changes size (its tab shown, the window resized).
+  view->viewport()->installEventFilter(this);
   partial_ = new QLabel(ui_->twinLawsTab);
   partial_->setObjectName(QStringLiteral("twinLawPartialLabel"));
   partial_->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
@@ -53,6 +58,7 @@ ResultsPanel::ResultsPanel(Ui::dravolimetry_GUI *ui, QObject *parent)
   views->addWidget(stereogram_);
   views->setStretchFactor(0, 3);
   views->setStretchFactor(1, 2);
+  views->setSizes({3000, 2000});  // in proportion, whatever the first width
   ui_->plotLayout->addLayout(plotBar);
   ui_->plotLayout->addWidget(views);
   connect(resetZoom, &QPushButton::clicked, plot_, &TwinLawPlot::resetZoom);
@@ -114,6 +120,12 @@ void ResultsPanel::show(TwinLawResults results) {
                           .arg(results.errorNumber)
                           .arg(results.errorRecord)
                           .arg(results.errorMessage));
+}
+
+bool ResultsPanel::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Resize && watched == ui_->twinLawTView->viewport() && hasRows())
+    fitColumns();
+  return QObject::eventFilter(watched, event);
 }
 
 bool ResultsPanel::hasRows() const { return !table_->rows().empty(); }

@@ -53,6 +53,9 @@ signals:
   void exportCsvRequested();
   void message(const QString &text);  // a passing word for the status bar
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void applyLimits();
   void updateCaption();

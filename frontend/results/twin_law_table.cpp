@@ -71,12 +71,13 @@ QVariant TwinLawTableModel::data(const QModelIndex &index, int role) const {
       return sort ? QVariant(-1.0) : QVariant(QString());
     return sort ? QVariant(*row.effectiveTwinIndex)
                 : QVariant(QString::number(*row.effectiveTwinIndex, 'f', 3));
+  // The engine's capitals in small letters: narrower, so that every column shows.
   case FamilyColumn:
-    return row.family;
+    return row.family.toLower();
   case CentringColumn:
     return row.centring;
   case TwinningColumn:
-    return row.twinning;
+    return row.twinning.toLower();
   default:
     return QVariant();
   }

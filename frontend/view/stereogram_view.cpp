@@ -110,8 +110,11 @@ void StereogramView::rebuild() {
     } else {
       poles_.push_back({*at, {int(k)}, row.twinIndex});
     }
-    minIndex_ = first ? row.twinIndex : std::min(minIndex_, row.twinIndex);
-    maxIndex_ = first ? row.twinIndex : std::max(maxIndex_, row.twinIndex);
+  }
+  // The colours span the twin indices the poles show (a pole takes its smallest).
+  for (const Pole &pole : poles_) {
+    minIndex_ = first ? pole.twinIndex : std::min(minIndex_, pole.twinIndex);
+    maxIndex_ = first ? pole.twinIndex : std::max(maxIndex_, pole.twinIndex);
     first = false;
   }
   if (symmetryRecord > 0) {
@@ -195,7 +198,7 @@ void StereogramView::paintEvent(QPaintEvent *) {
                    QStringLiteral("Twin elements, upper hemisphere (a to the right)"));
 
   // The crystal's symmetry, faint: mirror planes as great circles, axes as small marks.
-  painter.setPen(QPen(QColor(150, 150, 200, 140), 1));
+  painter.setPen(QPen(QColor(120, 120, 190, 150), 1));
   for (const QVector<QPointF> &arc : mirrors_) {
     QPainterPath path;
     path.moveTo(toWidget(arc.front()));

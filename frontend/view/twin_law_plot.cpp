@@ -25,7 +25,7 @@ TwinLawPlot::TwinLawPlot(QWidget *parent)
       xAxis_(new QValueAxis), yAxis_(new QValueAxis) {
   setObjectName(QStringLiteral("twinLawPlotView"));
   auto *chart = new QChart;
-  chart->setTitle(QStringLiteral("Twin index against obliquity of the pairs the table shows"));
+  chart->setTitle(QStringLiteral("Twin index against obliquity"));
   chart->legend()->hide();
   series_->setName(QStringLiteral("pairs"));
   series_->setMarkerSize(10);
