@@ -1,9 +1,11 @@
 // The stereogram's poles, symmetry elements and drawing.
 #include "view/stereogram_view.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPair>
 #include <QToolTip>
 
 #include <algorithm>
@@ -84,6 +86,7 @@ void StereogramView::rebuild() {
   minIndex_ = maxIndex_ = 1;
   bool first = true;
   int symmetryRecord = 0;  // the record whose symmetry is drawn: that of the first pole
+  QHash<QPair<qint64, qint64>, int> poleOf;
   for (std::size_t k = 0; k < rows_.size(); ++k) {
     const TwinLawRow &row = rows_[k];
     if (!kept_[k] || row.record < 1 || row.record > int(crystals_.size()))
@@ -101,13 +104,15 @@ void StereogramView::rebuild() {
       continue;
     if (symmetryRecord == 0)
       symmetryRecord = row.record;
-    const auto same = std::find_if(poles_.begin(), poles_.end(), [&](const Pole &p) {
-      return std::hypot(p.at.x() - at->x(), p.at.y() - at->y()) < 1e-6;
-    });
-    if (same != poles_.end()) {
-      same->rows.push_back(int(k));
-      same->twinIndex = std::min(same->twinIndex, row.twinIndex);
+    // Pairs of one twin element share its pole (found by its place, to a millionth).
+    const QPair<qint64, qint64> key(qRound64(at->x() * 1e6), qRound64(at->y() * 1e6));
+    const auto same = poleOf.constFind(key);
+    if (same != poleOf.constEnd()) {
+      Pole &pole = poles_[std::size_t(*same)];
+      pole.rows.push_back(int(k));
+      pole.twinIndex = std::min(pole.twinIndex, row.twinIndex);
     } else {
+      poleOf.insert(key, int(poles_.size()));
       poles_.push_back({*at, {int(k)}, row.twinIndex});
     }
   }

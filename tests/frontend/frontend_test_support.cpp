@@ -80,6 +80,23 @@ bool ScratchWindow::waitForRunEnd(int timeoutMs) {
   return true;
 }
 
+bool ScratchWindow::runFixture() {
+  installData(QStringLiteral("results"));
+  open(installEngine(QStringLiteral("results-engine.sh")));
+  win->show();
+  if (!QTest::qWaitForWindowExposed(win.get()))
+    return false;
+  win->requestRun();
+  return waitForRunEnd();
+}
+
+QStringList column(const QAbstractItemModel &model, int column) {
+  QStringList texts;
+  for (int r = 0; r < model.rowCount(); ++r)
+    texts.append(model.index(r, column).data().toString());
+  return texts;
+}
+
 void copyTree(const QString &from, const QString &to) {
   QDir().mkpath(to);
   const QDir source(from);

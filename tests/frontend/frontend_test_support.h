@@ -14,6 +14,7 @@
 
 #include "dravolimetry_GUI.h"
 
+class QAbstractItemModel;
 class QPlainTextEdit;
 
 // The suites run by main.cpp, one per subject.
@@ -57,6 +58,9 @@ public:
   // Answers the window's questions with the given answer indices in turn and keeps the questions.
   void answer(const QList<int> &answers);
   QStringList questions;
+  // Opens the window, shown, with the stand-in engine that leaves the fixture of results/ (a
+  // report, OUTPUT.json of three pairs, a twin-law CIF), runs it and waits for the end.
+  bool runFixture();
   // Waits until a run of the window has ended (and its report, if any, is in the pane).
   bool waitForRunEnd(int timeoutMs = kEngineTimeoutMs);
   template <class T> T *widget(const char *name) const {
@@ -70,6 +74,9 @@ private:
   std::unique_ptr<dravolimetry_GUI> win;
   QList<int> answers_;
 };
+
+// The texts of a column of a model, row by row.
+QStringList column(const QAbstractItemModel &model, int column);
 
 // Copies a directory tree.
 void copyTree(const QString &from, const QString &to);

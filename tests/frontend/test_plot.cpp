@@ -110,11 +110,7 @@ private slots:
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
     ScratchWindow s;
-    s.installData(QStringLiteral("results"));
-    s.open(s.installEngine(QStringLiteral("results-engine.sh")));
-    s.window().show();
-    s.window().requestRun();
-    QVERIFY(s.waitForRunEnd());
+    QVERIFY(s.runFixture());
     TwinLawPlot &plot = s.window().twinLawPlot();
     QCOMPARE(plot.series()->count(), 3);
     s.widget<QSpinBox>("maxTwinIndexSBox")->setValue(7);

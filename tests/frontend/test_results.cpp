@@ -30,13 +30,6 @@ namespace {
 
 QByteArray fixture() { return readFile(QStringLiteral(DRAVO_TEST_DATA "/results/OUTPUT.json")); }
 
-QStringList column(const QAbstractItemModel &model, int column) {
-  QStringList texts;
-  for (int r = 0; r < model.rowCount(); ++r)
-    texts.append(model.index(r, column).data().toString());
-  return texts;
-}
-
 }  // namespace
 
 class TestResults : public QObject {

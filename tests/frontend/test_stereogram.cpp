@@ -72,11 +72,7 @@ private slots:
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
     ScratchWindow s;
-    s.installData(QStringLiteral("results"));
-    s.open(s.installEngine(QStringLiteral("results-engine.sh")));
-    s.window().show();
-    s.window().requestRun();
-    QVERIFY(s.waitForRunEnd());
+    QVERIFY(s.runFixture());
     s.widget<QTabWidget>("tabWidget")->setCurrentIndex(4);
     StereogramView &view = s.window().resultsPanel().stereogram();
     QTRY_VERIFY(view.isVisible());

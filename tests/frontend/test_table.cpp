@@ -28,13 +28,6 @@ TwinLawRow row(int twinIndex, double obliquity) {
   return r;
 }
 
-QStringList column(const QAbstractItemModel &model, int column) {
-  QStringList texts;
-  for (int r = 0; r < model.rowCount(); ++r)
-    texts.append(model.index(r, column).data().toString());
-  return texts;
-}
-
 }  // namespace
 
 class TestTable : public QObject {
@@ -59,10 +52,7 @@ private slots:
     QFETCH(double, limit);
     QFETCH(int, rows);
     ScratchWindow s;
-    s.installData(QStringLiteral("results"));
-    s.open(s.installEngine(QStringLiteral("results-engine.sh")));
-    s.window().requestRun();
-    QVERIFY(s.waitForRunEnd());
+    QVERIFY(s.runFixture());
     auto *box = s.widget<QDoubleSpinBox>("maxObliquityDSBox");
     auto *edit = box->findChild<QLineEdit *>();
     edit->selectAll();
@@ -101,12 +91,7 @@ private slots:
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
     ScratchWindow s;
-    s.installData(QStringLiteral("results"));
-    s.open(s.installEngine(QStringLiteral("results-engine.sh")));
-    s.window().show();
-    QVERIFY(QTest::qWaitForWindowExposed(&s.window()));
-    s.window().requestRun();
-    QVERIFY(s.waitForRunEnd());
+    QVERIFY(s.runFixture());
     auto *table = s.widget<QTableView>("twinLawTView");
     auto *caption = s.widget<QLabel>("twinLawInfoLabel");
     QVERIFY2(caption->text().startsWith(QStringLiteral("3 of 3 pairs of ")),
