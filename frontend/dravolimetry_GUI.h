@@ -1,5 +1,5 @@
-// Main window of the desktop front end: the view of the input model (the form), of the engine
-// runner (log pane, progress, report pane) and of the results (twin-law table and plot).
+// Main window of the desktop front end: the view of the input model (the form) and of the engine
+// runner (Run, progress), composed with the log, report and results panels (panels/).
 #ifndef DRAVOLIMETRY_GUI_H
 #define DRAVOLIMETRY_GUI_H
 

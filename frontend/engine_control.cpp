@@ -1,6 +1,6 @@
-// Run and Stop, the state messages, the log pane fed in batches from the engine's standard output
-// and its standard-error lines, the progress in the status bar, and the report pane, loaded in
-// chunks after the engine has ended by itself.
+// Run and Stop, a missing engine, the state messages, the engine's console and standard-error
+// lines into the log panel, the progress in the status bar, the tab the window shows during a
+// run, and the report panel after the engine has ended by itself.
 #include <QAction>
 #include <QDir>
 #include <QFile>
