@@ -362,8 +362,12 @@ private slots:
 #endif
     ScratchWindow s;
     s.open(s.installEngine(QStringLiteral("batches-engine.sh")));
+    s.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.window()));
+    s.window().activateWindow();
     auto *cons = s.widget<QPlainTextEdit>("consTEdit");
     auto *tabs = s.widget<QTabWidget>("tabWidget");
+    auto *title = s.widget<QLineEdit>("titleLineEdit");
     s.widget<QPushButton>("runBtn")->click();
     QCOMPARE(tabs->currentIndex(), 1);
     const QStringList seen = {QStringLiteral("second"), QStringLiteral("second half"),
@@ -373,15 +377,20 @@ private slots:
                      [&]() { ++batches; });
     for (int k = 0; k < seen.size(); ++k) {
       QTRY_VERIFY_WITH_TIMEOUT(paragraphs(cons).contains(seen.at(k)), 10000);
-      if (k == 0)
-        tabs->setCurrentIndex(0);  // the user goes back to the form
+      if (k == 0) {
+        tabs->setCurrentIndex(0);  // the user goes back to the form and types
+        title->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+      }
       QCOMPARE(tabs->currentIndex(), 0);
+      QCOMPARE(QApplication::focusWidget(), title);
       writeFile(s.path(QStringLiteral("go%1").arg(k + 1)), QByteArray());
     }
     QVERIFY(s.waitForRunEnd(10000));
     QVERIFY(batches >= 3);
     QCOMPARE(s.window().engineRunner().lastOutcome().ending, RunOutcome::Ending::Completed);
     QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(QApplication::focusWidget(), title);
     // "\n\nfirst line\nsecond" | " half\n" | "zero\0hidden\nnot shown\n" | "crlf line\r\nlast\n"
     QCOMPARE(engineText(cons), QStringLiteral("\n\nfirst line\nsecond half\nzerohidden\nnot shown\n"
                                               "crlf line\nlast\n"));
