@@ -3,8 +3,10 @@
 #include "panels/log_panel.h"
 
 #include <QColor>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -26,6 +28,28 @@ void appendText(QPlainTextEdit *pane, const QString &text, const QTextCharFormat
 }  // namespace
 
 LogPanel::LogPanel(QPlainTextEdit *pane, QObject *parent) : QObject(parent), pane_(pane) {
+  // The console above, the message area below, in the log's tab.
+  QWidget *tab = pane_->parentWidget();
+  auto *split = new QSplitter(Qt::Vertical, tab);
+  split->setObjectName(QStringLiteral("logSplitter"));
+  if (QLayout *layout = tab->layout()) {
+    layout->replaceWidget(pane_, split);
+  }
+  split->addWidget(pane_);
+  messages_ = new QPlainTextEdit(split);
+  messages_->setObjectName(QStringLiteral("messagesTEdit"));
+  messages_->setReadOnly(true);
+  messages_->setUndoRedoEnabled(false);
+  messages_->setMaximumBlockCount(kMessages);
+  messages_->setFocusPolicy(Qt::ClickFocus);
+  messages_->setPlaceholderText(QStringLiteral("Messages of dravolimetryGUI: failures, endings, "
+                                               "imports"));
+  messages_->setToolTip(QStringLiteral("What dravolimetryGUI said, kept whatever the engine "
+                                       "writes to the console above."));
+  split->addWidget(messages_);
+  split->setStretchFactor(0, 4);
+  split->setStretchFactor(1, 1);
+  split->setSizes({4000, 1000});
   pane_->setReadOnly(true);
   pane_->setUndoRedoEnabled(false);
   pane_->setMaximumBlockCount(kConsoleLines + 1);  // and the empty block after the last line end
@@ -63,11 +87,13 @@ void LogPanel::appendEngineLine(const QString &line) {
 
 void LogPanel::appendNote(const QString &text) {
   appendLine(QStringLiteral("dravolimetryGUI: ") + text, QColor(120, 200, 255));
+  messages_->appendPlainText(text);
 }
 
-QStringList LogPanel::lines() const {
-  QStringList blocks;
-  for (QTextBlock b = pane_->document()->firstBlock(); b.isValid(); b = b.next())
-    blocks.append(b.text());
-  return blocks;
+QStringList LogPanel::messages() const {
+  QStringList notes;
+  for (QTextBlock b = messages_->document()->firstBlock(); b.isValid(); b = b.next())
+    if (!b.text().isEmpty())
+      notes.append(b.text());
+  return notes;
 }

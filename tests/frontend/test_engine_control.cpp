@@ -542,6 +542,13 @@ private slots:
              qPrintable(QString::number(shown.size())));
     QVERIFY(shown.contains(QStringLiteral("line %1").arg(lines)));
     QVERIFY(!shown.contains(QStringLiteral("line 1")));
+    // The message area keeps what the window said before and after the flood.
+    const QStringList messages = s.window().logPanel().messages();
+    QVERIFY2(messages.size() >= 2, qPrintable(messages.join(QLatin1Char('\n'))));
+    QVERIFY(messages.first().startsWith(QStringLiteral("Run of \"Chrysoberyl\"")));
+    QVERIFY(messages.last().startsWith(QStringLiteral("The engine finished in ")));
+    QCOMPARE(s.widget<QPlainTextEdit>("messagesTEdit")->parentWidget()->parentWidget(),
+             s.widget<QTabWidget>("tabWidget")->widget(1));
   }
 };
 

@@ -156,7 +156,7 @@ private slots:
     cons->setPlainText(QStringLiteral("iiiiiiiiii\nWWWWWWWWWW\n  24.612        0.000"));
     w.reportPanel().showText(QStringLiteral("iiiiiiiiii\nWWWWWWWWWW\n  24.612        0.000"));
     for (QWidget *pane : {static_cast<QWidget *>(cons), static_cast<QWidget *>(report)}) {
-      tabs->setCurrentWidget(pane->parentWidget());
+      tabs->setCurrentIndex(pane == cons ? 1 : 2);
       const QFont font = pane == cons ? cons->document()->defaultFont() : report->font();
       const QFontMetrics metrics(font);
       QVERIFY2(QFontInfo(font).fixedPitch(), qPrintable(pane->objectName()));
@@ -164,7 +164,7 @@ private slots:
                metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
     }
     // Below the text only ground; over the first line, ground and the lightest text.
-    tabs->setCurrentWidget(cons->parentWidget());
+    tabs->setCurrentIndex(1);
     QWidget *view = cons->viewport();
     const QRect firstLine = cons->cursorRect(QTextCursor(cons->document()));
     const auto ground = lightnessRange(view->grab(QRect(0, view->height() - 20, view->width(), 20)).toImage());
