@@ -137,6 +137,30 @@ private slots:
             QFontMetrics(view->font()).horizontalAdvance(wide));
   }
 
+  // A line wider than all before it, past the first slice of the index: the view scrolls
+  // sideways to its end once the whole report is indexed.
+  void aWideLineFarDown() {
+    ScratchWindow s;
+    s.open();
+    s.window().show();
+    QByteArray bytes;
+    for (int k = 0; k < 200000; ++k)
+      bytes += "short line\n";
+    const QByteArray wide = QByteArray(900, '7') + "end\n";
+    bytes += wide;
+    for (int k = 0; k < 200000; ++k)
+      bytes += "short line\n";
+    writeFile(s.path(QStringLiteral("wide.OUT")), bytes);
+    s.widget<QTabWidget>("tabWidget")->setCurrentIndex(2);
+    ReportPanel &panel = s.window().reportPanel();
+    panel.openReport(s.path(QStringLiteral("wide.OUT")));
+    QTRY_VERIFY(panel.loaded());
+    auto *view = s.widget<QListView>("outputTEdit");
+    QScrollBar *bar = view->horizontalScrollBar();
+    QTRY_VERIFY(bar->maximum() + view->viewport()->width() >=
+                QFontMetrics(view->font()).horizontalAdvance(QString::fromLatin1(wide.trimmed())));
+  }
+
   // After a run, "go to pair" names each pair and shows its block at the top of the view.
   void goToPair() {
 #ifndef Q_OS_UNIX
