@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include "panels/form_panel.h"
 #include "panels/log_panel.h"
 #include "panels/report_panel.h"
 #include "platform.h"
@@ -60,9 +61,6 @@ dravolimetry_GUI::dravolimetry_GUI(const QString &workDir, const QString &engine
     if (runActive && !switchingTab)
       tabChosenDuringRun = true;
   });
-  setUpValidators();
-  setUpLists();
-  setUpToolTips();
 
   // The window opens at 1210 x 700 and may grow without limit.
   setMinimumSize(860, 700);
@@ -98,7 +96,8 @@ dravolimetry_GUI::dravolimetry_GUI(const QString &workDir, const QString &engine
 
   // The input: the chrysoberyl example on first start, then the last input into the form.
   model = new InputModel(appDirPath, enginePath, this);
-  connectForm();
+  form = new FormPanel(ui, model, this);
+  connect(model, &InputModel::problemsChanged, this, &dravolimetry_GUI::showProblems);
   model->startUp();
   reportForeignInput();
 

@@ -19,10 +19,10 @@
 #include "process/engine_tools.h"
 #include "results/twin_laws.h"
 
+class FormPanel;
 class LogPanel;
 class QAction;
 class QMenu;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -111,22 +111,10 @@ private:
   void showTab(int index);
   QStringList runArguments();
 
-  // The form and the input files (input_file.cpp).
-  void setUpValidators();
-  void setUpLists();
-  // The code of the list's entry (IGROUP, LATT), -1 for none; and the entry of a code.
-  static int codeOf(const QComboBox *list);
-  static void selectCode(QComboBox *list, int code);
-  void setUpToolTips();
-  void connectForm();
-  FormRecord formFromWidgets() const;
-  void showForm();
-  // The form differs from what was last put into it or saved from it.
-  bool formEdited() const;
+  // The input files (input_file.cpp).
   void showProblems();
   void reportForeignInput();
   bool confirmRunInput();
-  std::array<QLineEdit *, 16> fieldEdits() const;
 
   // Results (results_view.cpp).
   void setUpResults();
@@ -152,6 +140,7 @@ private:
   QString resultsPath; // appDirPath + "/OUTPUT.json"
   QString enginePath;  // the engine program
   InputModel *model = nullptr;
+  FormPanel *form = nullptr;
   EngineRunner *runner = nullptr;  // owns the engine process, reused for every run
   ResultsPanel *results = nullptr;
   QMenu *recentMenu = nullptr;
@@ -167,8 +156,6 @@ private:
   QLabel *workDirLabel = nullptr;
   QTimer elapsedTimer;
   std::optional<EngineProgress> lastProgress;
-  bool showingForm = false;  // the widgets are being filled from the model
-  FormRecord savedForm;      // the form as last filled from a file or saved
   QString problemsMessage;   // the status-bar message showProblems put up last
 
   ReportPanel *report = nullptr;
