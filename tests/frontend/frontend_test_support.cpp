@@ -80,9 +80,13 @@ bool ScratchWindow::waitForRunEnd(int timeoutMs) {
   return true;
 }
 
-bool ScratchWindow::runFixture() {
+dravolimetry_GUI &ScratchWindow::openFixture() {
   installData(QStringLiteral("results"));
-  open(installEngine(QStringLiteral("results-engine.sh")));
+  return open(installEngine(QStringLiteral("results-engine.sh")));
+}
+
+bool ScratchWindow::runFixture() {
+  openFixture();
   win->show();
   if (!QTest::qWaitForWindowExposed(win.get()))
     return false;

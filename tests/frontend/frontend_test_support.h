@@ -58,8 +58,10 @@ public:
   // Answers the window's questions with the given answer indices in turn and keeps the questions.
   void answer(const QList<int> &answers);
   QStringList questions;
-  // Opens the window, shown, with the stand-in engine that leaves the fixture of results/ (a
-  // report, OUTPUT.json of three pairs, a twin-law CIF), runs it and waits for the end.
+  // Opens the window with the stand-in engine that leaves the fixture of results/ (a report,
+  // OUTPUT.json of three pairs, a twin-law CIF); runFixture also shows it, runs it and waits for
+  // the end.
+  dravolimetry_GUI &openFixture();
   bool runFixture();
   // Waits until a run of the window has ended (and its report, if any, is in the pane).
   bool waitForRunEnd(int timeoutMs = kEngineTimeoutMs);

@@ -81,8 +81,7 @@ private slots:
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
     ScratchWindow s;
-    s.installData(QStringLiteral("results"));
-    s.open(s.installEngine(QStringLiteral("results-engine.sh")));
+    s.openFixture();
     const QStringList results = {"exportCsvAction", "exportCifAction", "saveReportAction"};
     for (const QString &name : results)
       QVERIFY2(!s.widget<QAction>(name.toLatin1().constData())->isEnabled(), qPrintable(name));

@@ -167,8 +167,7 @@ private slots:
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
     ScratchWindow s;
-    s.installData(QStringLiteral("results"));
-    s.open(s.installEngine(QStringLiteral("results-engine.sh")));
+    s.openFixture();
     s.window().show();
     auto *pair = s.widget<QSpinBox>("reportPairSBox");
     QVERIFY(!pair->isEnabled());

@@ -165,8 +165,7 @@ private slots:
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
     ScratchWindow s;
-    s.installData(QStringLiteral("results"));
-    s.open(s.installEngine(QStringLiteral("results-engine.sh")));
+    s.openFixture();
     auto *table = s.widget<QTableView>("twinLawTView");
     QCOMPARE(table->model()->rowCount(), 0);
     s.window().requestRun();
