@@ -77,7 +77,8 @@ public:
   void copySelectedTwinMatrix();
   // Shows the pair of a row of the twin-law table in the report tab.
   void showPairInReport(int tableRow);
-  // Whether the report pane holds the whole report (every line indexed).
+  // Whether the report pane holds the whole report (every line indexed) and the results of the
+  // run are in the table.
   bool reportLoaded() const;
   // Ctrl+F: the report tab with its search field.
   void findInReport();
@@ -119,6 +120,7 @@ private:
   // Results (results_view.cpp).
   void setUpResults();
   void loadTwinLaws();
+  void showTwinLaws(TwinLawResults read);
   void clearTwinLaws(const QString &why);
 
 
@@ -160,7 +162,9 @@ private:
 
   ReportPanel *report = nullptr;
   LogPanel *log = nullptr;
-  bool runReportShown = false;  // the report pane holds the report of a run that ended normally
+  bool runReportShown = false;
+  bool resultsLoading = false;  // OUTPUT.json is being read
+  int resultsGeneration = 0;    // counts the readings of OUTPUT.json; a newer one wins  // the report pane holds the report of a run that ended normally
   // The tab is the window's until the user picks one during a run; then it stays the user's.
   bool runActive = false;
   bool tabChosenDuringRun = false;

@@ -78,6 +78,8 @@ void dravolimetry_GUI::requestRun() {
   // this run follow. The report's file is let go before the engine rewrites it.
   report->clear();
   runReportShown = false;
+  ++resultsGeneration;
+  resultsLoading = false;
   // The log keeps what was said before (failures, imports); the run's console follows a note.
   logLine(QStringLiteral("Run of \"%1\" in %2")
               .arg(model->form().title.trimmed(), QDir::toNativeSeparators(appDirPath)));
@@ -213,7 +215,9 @@ void dravolimetry_GUI::loadReport() {
   runReportShown = true;
 }
 
-bool dravolimetry_GUI::reportLoaded() const { return report && report->loaded(); }
+bool dravolimetry_GUI::reportLoaded() const {
+  return report && report->loaded() && !resultsLoading;
+}
 
 void dravolimetry_GUI::findInReport() {
   showTab(2);

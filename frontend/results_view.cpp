@@ -4,6 +4,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
 #include <QSaveFile>
 #include <QStatusBar>
 
@@ -35,15 +39,38 @@ void dravolimetry_GUI::clearTwinLaws(const QString &why) {
   updateResultActions();
 }
 
-// Only after the engine has ended by itself: OUTPUT.json is then whole and this run's.
+// Only after the engine has ended by itself: OUTPUT.json is then whole and this run's. It is read
+// in a thread of the pool (tens of megabytes after a long range), so the window answers
+// meanwhile; a run started before it is read drops it.
 void dravolimetry_GUI::loadTwinLaws() {
-  QFile file(resultsPath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    clearTwinLaws(QStringLiteral("No OUTPUT.json was written by this run (an engine without "
-                                 "results as data?)."));
-    return;
-  }
-  TwinLawResults read = readTwinLaws(file.readAll());
+  const QString path = resultsPath;
+  const int run = ++resultsGeneration;
+  resultsLoading = true;
+  // Nothing for a file that is not there (an engine without results as data).
+  using Reading = std::optional<TwinLawResults>;
+  QFuture<Reading> reading = QtConcurrent::run([path]() -> Reading {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+      return std::nullopt;
+    return readTwinLaws(file.readAll());
+  });
+  auto *watcher = new QFutureWatcher<Reading>(this);
+  connect(watcher, &QFutureWatcher<Reading>::finished, this, [this, watcher, run]() {
+    watcher->deleteLater();
+    if (run != resultsGeneration)
+      return;  // an earlier run's
+    resultsLoading = false;
+    Reading read = watcher->result();
+    if (!read)
+      clearTwinLaws(QStringLiteral("No OUTPUT.json was written by this run (an engine without "
+                                   "results as data?)."));
+    else
+      showTwinLaws(std::move(*read));
+  });
+  watcher->setFuture(reading);
+}
+
+void dravolimetry_GUI::showTwinLaws(TwinLawResults read) {
   if (!read.ok) {
     clearTwinLaws(read.error);
     logLine(read.error);

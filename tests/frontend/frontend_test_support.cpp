@@ -69,10 +69,9 @@ void ScratchWindow::answer(const QList<int> &answers) {
 bool ScratchWindow::waitForRunEnd(int timeoutMs) {
   QElapsedTimer clock;
   clock.start();
-  // A started run, then its end; a report being loaded is waited for as well.
-  while (win->engineRunner().isRunning() ||
-         (win->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->currentIndex() == 2 &&
-          !win->reportLoaded())) {
+  // A started run, then its end; the report being indexed and the results being read are waited
+  // for as well.
+  while (win->engineRunner().isRunning() || !win->reportLoaded()) {
     if (clock.elapsed() > timeoutMs)
       return false;
     QTest::qWait(20);
