@@ -131,9 +131,17 @@ int main(int argc, char *argv[]) {
       std::fprintf(stderr, "%s\n", qPrintable(text));
   });
 
+  // The window with a report of a million lines first, while the process holds nothing of the
+  // runs below: its resident memory is then the window's.
+  const Alone first = runAlone();
+  if (!first.ok) {
+    std::fprintf(stderr, "front end: the engine's run did not end normally\n");
+    return 1;
+  }
+  const LargeReport large = measureLargeReport(first.report, kRunTimeoutMs);
+
   Alone alone;
   Under under;
-  QByteArray report;
   alone.seconds = under.seconds = std::numeric_limits<double>::infinity();
   under.longestPauseRunMs = under.longestPauseReportMs = std::numeric_limits<qint64>::max();
   for (int k = 0; k < kTries; ++k) {
@@ -145,7 +153,6 @@ int main(int argc, char *argv[]) {
     }
     alone.seconds = std::min(alone.seconds, a.seconds);
     alone.consoleLines = a.consoleLines;
-    report = a.report;
     under.seconds = std::min(under.seconds, u.seconds);
     under.longestPauseRunMs = std::min(under.longestPauseRunMs, u.longestPauseRunMs);
     under.longestPauseReportMs = std::min(under.longestPauseReportMs, u.longestPauseReportMs);
@@ -167,7 +174,6 @@ int main(int argc, char *argv[]) {
               static_cast<long long>(under.longestPauseReportMs),
               static_cast<long long>(kPauseBoundMs), mark(under.longestPauseReportMs > kPauseBoundMs));
 
-  const LargeReport large = measureLargeReport(report, kRunTimeoutMs);
   if (!large.ok) {
     std::fprintf(stderr, "front end: the report of a million lines was not shown\n");
     return 1;
