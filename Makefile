@@ -95,23 +95,23 @@ fuzz: fuzz-build
 # Benchmark of the engine (bench/README.md): run time, elements explored per second and time per
 # region step for the records of bench/records and the default example, the survey's throughput,
 # the processor and wall-clock time of every example; then the engine under the front end against
-# the engine alone, on the offscreen platform. A release build of the programs and the benchmarks,
-# without the tests, in a directory of its own.
+# the engine alone and the window with a report of a million lines, under Xvfb. A release build of
+# the programs and the benchmarks, without the tests, in a directory of its own.
 BENCHBUILD ?= $(BUILD)/bench-release
 bench: deps
-	sh scripts/install-deps.sh libbenchmark-dev
+	sh scripts/install-deps.sh libbenchmark-dev xvfb
 	cmake -S . -B $(BENCHBUILD) -DCMAKE_BUILD_TYPE=Release -DDRAVO_BUILD_BENCH=ON \
 	  -DDRAVO_BUILD_GUI=ON -DDRAVO_BUILD_TESTS=OFF
 	cmake --build $(BENCHBUILD) -j $(JOBS) --target dravo_bench dravo_bench_frontend
 	$(BENCHBUILD)/bench/dravo_bench
-	QT_QPA_PLATFORM=offscreen $(BENCHBUILD)/bench/dravo_bench_frontend
+	sh scripts/with-xvfb.sh $(BENCHBUILD)/bench/dravo_bench_frontend
 
 # Opens the front end from the build tree, beside the engine; it works in that directory.
 gui: build
 	$(BUILD)/engine/dravolimetryGUI
 
-# Pictures of the window: the form, and after a run the report, the twin-law table and the plot,
-# in $(BUILD)/screenshot
+# Pictures of the window: the form, and after a run the report, the twin-law table, the plot and
+# the stereogram, in $(BUILD)/screenshot
 screenshot: build
 	sh scripts/install-deps.sh xvfb
 	sh scripts/gui-screenshot.sh $(BUILD)

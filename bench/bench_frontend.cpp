@@ -3,14 +3,14 @@
 // in batches, the log pane bounded, the report loaded in chunks), both on one thread. Besides
 // the two times and their ratio it reports the longest pause of the window's event loop during
 // the run and while the long report goes into its pane. The figures are the best of a few
-// alternating tries (the machine is shared); a figure past its bound is marked, not failed.
+// alternating tries (the machine is shared); a figure past its bound is marked, not failed. Then
+// the window after a run whose report has a million lines (that report repeated): the pause of
+// its event loop, its answer to keys and to a search, its resident memory.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,6 +19,8 @@
 
 #include "dravolimetry_GUI.h"
 #include "event_loop_wait.h"
+#include "frontend_large_report.h"
+#include "panels/report_panel.h"
 
 namespace {
 
@@ -30,10 +32,13 @@ constexpr int kTries = 3;
 constexpr double kRatioBound = 1.25;     // engine under the window / engine alone
 constexpr qint64 kPauseBoundMs = 1000;   // longest pause of the event loop
 constexpr int kRunTimeoutMs = 600000;    // a run longer than this is a hang
+constexpr qint64 kKeyBoundMs = 100;      // a key in the report of a million lines
+constexpr qint64 kResidentBoundMb = 300;  // the process with that report shown
 
 struct Alone {
   double seconds = 0;
   qint64 consoleLines = 0;
+  QByteArray report;  // OUTPUT.OUT
   bool ok = false;
 };
 
@@ -68,6 +73,9 @@ Alone runAlone() {
   a.consoleLines += engine.readAllStandardOutput().count('\n');
   a.seconds = clock.elapsed() / 1000.0;
   a.ok = engine.exitStatus() == QProcess::NormalExit && engine.exitCode() == 0;
+  QFile report(dir.filePath(QStringLiteral("OUTPUT.OUT")));
+  if (report.open(QIODevice::ReadOnly))
+    a.report = report.readAll();
   return a;
 }
 
@@ -102,7 +110,7 @@ Under runUnder() {
   tick.stop();
   const RunOutcome &outcome = window.engineRunner().lastOutcome();
   u.seconds = outcome.elapsedMs / 1000.0;
-  u.reportLines = window.findChild<QTextEdit *>(QStringLiteral("outputTEdit"))->document()->blockCount();
+  u.reportLines = window.reportPanel().lines().rowCount();
   u.ok = loaded && outcome.ending == RunOutcome::Ending::Completed;
   return u;
 }
@@ -122,6 +130,15 @@ int main(int argc, char *argv[]) {
     if (type != QtDebugMsg && type != QtInfoMsg)
       std::fprintf(stderr, "%s\n", qPrintable(text));
   });
+
+  // The window with a report of a million lines first, while the process holds nothing of the
+  // runs below: its resident memory is then the window's.
+  const Alone first = runAlone();
+  if (!first.ok) {
+    std::fprintf(stderr, "front end: the engine's run did not end normally\n");
+    return 1;
+  }
+  const LargeReport large = measureLargeReport(first.report, kRunTimeoutMs);
 
   Alone alone;
   Under under;
@@ -156,5 +173,23 @@ int main(int argc, char *argv[]) {
               "longest pause of the event loop, report loading",
               static_cast<long long>(under.longestPauseReportMs),
               static_cast<long long>(kPauseBoundMs), mark(under.longestPauseReportMs > kPauseBoundMs));
+
+  if (!large.ok) {
+    std::fprintf(stderr, "front end: the report of a million lines was not shown\n");
+    return 1;
+  }
+  std::printf("\nfront end: a report of %d lines (that report repeated), shown after a run\n",
+              large.lines);
+  std::printf("  %-52s %8lld ms (bound %lld ms)%s\n", "longest pause of the event loop, showing it",
+              static_cast<long long>(large.longestPauseMs), static_cast<long long>(kPauseBoundMs),
+              mark(large.longestPauseMs > kPauseBoundMs));
+  std::printf("  %-52s %8lld ms (bound %lld ms)%s\n", "slowest key in the report, painted",
+              static_cast<long long>(large.slowestKeyMs), static_cast<long long>(kKeyBoundMs),
+              mark(large.slowestKeyMs > kKeyBoundMs));
+  std::printf("  %-52s %8lld ms\n", "search through the whole report",
+              static_cast<long long>(large.searchMs));
+  std::printf("  %-52s %8lld MB (bound %lld MB)%s\n", "resident memory with the report shown",
+              static_cast<long long>(large.residentMb), static_cast<long long>(kResidentBoundMb),
+              mark(large.residentMb > kResidentBoundMb));
   return 0;
 }

@@ -10,23 +10,36 @@
 #include <QPushButton>
 #include <QSizePolicy>
 #include <QStatusBar>
+#include <QTabWidget>
 
+#include "panels/form_panel.h"
+#include "panels/log_panel.h"
+#include "panels/report_panel.h"
 #include "platform.h"
 #include "ui_dravolimetry_GUI.h"
 
 namespace {
 
-// The window's questions as a message box with one button per answer (the last one cancels).
-int askWithMessageBox(QWidget *parent, const QString &question, const QStringList &answers) {
+// The window's questions as a message box with one button per answer. The last answer is the
+// safe one (cancel, keep running): Enter and Escape give it. *open holds the box while it is
+// asked, so that an event that makes the question moot can close it (-1, no answer).
+int askWithMessageBox(QWidget *parent, const QString &question, const QStringList &answers,
+                      QPointer<QMessageBox> *open) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("dravolimetryGUI"), question,
                   QMessageBox::NoButton, parent);
-  QList<QAbstractButton *> buttons;
+  QList<QPushButton *> buttons;
   for (int k = 0; k < answers.size(); ++k)
     buttons.append(box.addButton(answers.at(k), k + 1 == answers.size()
                                                     ? QMessageBox::RejectRole
                                                     : QMessageBox::AcceptRole));
+  if (!buttons.isEmpty()) {
+    box.setDefaultButton(buttons.last());
+    box.setEscapeButton(buttons.last());
+  }
+  *open = &box;
   box.exec();
-  return buttons.indexOf(box.clickedButton());
+  *open = nullptr;
+  return buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
 }
 
 }  // namespace
@@ -40,10 +53,14 @@ dravolimetry_GUI::dravolimetry_GUI(const QString &workDir, const QString &engine
     : QMainWindow(parent), ui(new Ui::dravolimetry_GUI), enginePath(enginePath_) {
   ui->setupUi(this);
   ask = [this](const QString &question, const QStringList &answers) {
-    return askWithMessageBox(this, question, answers);
+    return askWithMessageBox(this, question, answers, &openQuestion);
   };
-  setUpValidators();
-  setUpToolTips();
+  log = new LogPanel(ui->consTEdit, this);
+  report = new ReportPanel(ui->outputTEdit, this);
+  connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this]() {
+    if (runActive && !switchingTab)
+      tabChosenDuringRun = true;
+  });
 
   // The window opens at 1210 x 700 and may grow without limit.
   setMinimumSize(860, 700);
@@ -79,7 +96,8 @@ dravolimetry_GUI::dravolimetry_GUI(const QString &workDir, const QString &engine
 
   // The input: the chrysoberyl example on first start, then the last input into the form.
   model = new InputModel(appDirPath, enginePath, this);
-  connectForm();
+  form = new FormPanel(ui, model, this);
+  connect(model, &InputModel::problemsChanged, this, &dravolimetry_GUI::showProblems);
   model->startUp();
   reportForeignInput();
 
@@ -91,18 +109,10 @@ dravolimetry_GUI::dravolimetry_GUI(const QString &workDir, const QString &engine
   connect(runner, &EngineRunner::progress, this, &dravolimetry_GUI::showProgress);
   connect(runner, &EngineRunner::finished, this, &dravolimetry_GUI::controlDrav_exit);
   connect(ui->runBtn, &QPushButton::clicked, this, &dravolimetry_GUI::on_runBtn_clicked);
-  reportTimer.setInterval(0);
-  connect(&reportTimer, &QTimer::timeout, this, &dravolimetry_GUI::loadReportChunk);
-
-  ui->consTEdit->setReadOnly(true);
-  ui->outputTEdit->setReadOnly(true);
-  // Long reports: no undo history, no line wrapping to lay out.
-  ui->consTEdit->setUndoRedoEnabled(false);
-  ui->outputTEdit->setUndoRedoEnabled(false);
-  ui->outputTEdit->setLineWrapMode(QTextEdit::NoWrap);
 
   setUpResults();
   setUpMenus();
+  checkEngineProgram();
   setWindowTitle(QStringLiteral("dravolimetryGUI v1.01"));
 }
 
@@ -115,9 +125,12 @@ dravolimetry_GUI::~dravolimetry_GUI() {
 
 void dravolimetry_GUI::closeEvent(QCloseEvent *event) {
   if (runner->isRunning()) {
+    closeQuestionOpen = true;
     const int answer = ask(QStringLiteral("The engine is still running. Stop it and close the "
                                           "window? Its report will be incomplete."),
                            {QStringLiteral("Stop and close"), QStringLiteral("Keep running")});
+    closeQuestionOpen = false;
+    // No answer (-1) when the run ended meanwhile: the window stays, with the run's results.
     if (answer != 0) {
       event->ignore();
       return;

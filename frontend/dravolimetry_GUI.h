@@ -1,9 +1,10 @@
-// Main window of the desktop front end: the view of the input model (the form), of the engine
-// runner (log pane, progress, report pane) and of the results (twin-law table and plot).
+// Main window of the desktop front end: the view of the input model (the form) and of the engine
+// runner (Run, progress), composed with the log, report and results panels (panels/).
 #ifndef DRAVOLIMETRY_GUI_H
 #define DRAVOLIMETRY_GUI_H
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -13,13 +14,21 @@
 #include <optional>
 
 #include "model/input_model.h"
+#include "panels/log_panel.h"
 #include "process/engine_runner.h"
 #include "process/engine_tools.h"
 #include "results/twin_laws.h"
 
+class FormPanel;
+class LogPanel;
+class QAction;
+class QMenu;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QProgressBar;
+class ReportPanel;
+class ResultsPanel;
 class TwinLawFilter;
 class TwinLawPlot;
 class TwinLawTableModel;
@@ -42,9 +51,12 @@ public:
 
   InputModel &inputModel() { return *model; }
   EngineRunner &engineRunner() { return *runner; }
-  TwinLawTableModel &twinLawModel() { return *twinLaws; }
-  TwinLawFilter &twinLawFilter() { return *twinLawProxy; }
-  TwinLawPlot &twinLawPlot() { return *plot; }
+  TwinLawTableModel &twinLawModel();
+  TwinLawFilter &twinLawFilter();
+  TwinLawPlot &twinLawPlot();
+  ResultsPanel &resultsPanel() { return *results; }
+  ReportPanel &reportPanel() { return *report; }
+  LogPanel &logPanel() { return *log; }
 
   // A question to the user with the given answers; the index of the answer, -1 for none. The
   // window asks through a message box; tests put their own answers in.
@@ -65,14 +77,19 @@ public:
   void copySelectedTwinMatrix();
   // Shows the pair of a row of the twin-law table in the report tab.
   void showPairInReport(int tableRow);
-  // Whether the report pane holds the whole report.
-  bool reportLoaded() const { return reportLoadDone; }
+  // Whether the report pane holds the whole report (every line indexed) and the results of the
+  // run are in the table.
+  bool reportLoaded() const;
+  // Ctrl+F: the report tab with its search field.
+  void findInReport();
+  // The input files opened or saved last, the latest first (File > Open recent).
+  QStringList recentFiles() const;
 
   // The name of the twin-law CIF the engine writes into the working directory.
   static QString twinCifName() { return QStringLiteral("twin-laws.cif"); }
   // Lines of engine output the log pane keeps at least (and twice as many at most); older lines
   // give way, the report holds all.
-  static constexpr int kConsoleLines = 10000;
+  static constexpr int kConsoleLines = LogPanel::kConsoleLines;
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -87,31 +104,36 @@ private:
   void showProgress(const EngineProgress &progress);
   void updateElapsed();
   void setRunning(bool running);
+  void checkEngineProgram();
   void loadReport();
-  void loadReportChunk();
   void logLine(const QString &text);
+  void tell(const QString &text, int timeoutMs = 0);
+  // The window's own switch of tab, which is not the user's choice.
+  void showTab(int index);
   QStringList runArguments();
 
-  // The form and the input files (input_file.cpp).
-  void setUpValidators();
-  void setUpToolTips();
-  void connectForm();
-  FormRecord formFromWidgets() const;
-  void showForm();
+  // The input files (input_file.cpp).
   void showProblems();
   void reportForeignInput();
   bool confirmRunInput();
-  std::array<QLineEdit *, 16> fieldEdits() const;
 
   // Results (results_view.cpp).
   void setUpResults();
   void loadTwinLaws();
+  void showTwinLaws(TwinLawResults read);
   void clearTwinLaws(const QString &why);
-  void selectTableRow(int sourceRow);
+
 
   // Menus and keys (window_menus.cpp).
   void setUpMenus();
   QString chooseFile(bool save, const QString &caption, const QString &filter);
+  void fillRecentMenu();
+  void rememberRecent(const QString &path);
+  void updateResultActions();
+  static QString methodText();
+  // A path the user chose, with the extension of its kind when it has none.
+  static QString withSuffix(const QString &path, const QString &suffix);
+  static QString aboutText();
 
   Ui::dravolimetry_GUI *ui;
   QString appDirPath;  // the directory the front end works in (see the constructors)
@@ -120,26 +142,36 @@ private:
   QString resultsPath; // appDirPath + "/OUTPUT.json"
   QString enginePath;  // the engine program
   InputModel *model = nullptr;
+  FormPanel *form = nullptr;
   EngineRunner *runner = nullptr;  // owns the engine process, reused for every run
-  TwinLawTableModel *twinLaws = nullptr;
-  TwinLawFilter *twinLawProxy = nullptr;
-  TwinLawPlot *plot = nullptr;
+  ResultsPanel *results = nullptr;
+  QMenu *recentMenu = nullptr;
+  QAction *saveReportAction = nullptr;
+  QAction *exportCsvAction = nullptr;
+  QAction *exportCifAction = nullptr;  // over the table after a run that stopped with an error
   std::optional<EngineOptions> engineOptions;  // probed at the first run
   Asker ask;
+  QString engineMissing;  // why Run is disabled, empty when the engine is there
 
   QProgressBar *progressBar = nullptr;
   QLabel *progressLabel = nullptr;
   QLabel *workDirLabel = nullptr;
   QTimer elapsedTimer;
   std::optional<EngineProgress> lastProgress;
-  bool showingForm = false;  // the widgets are being filled from the model
   QString problemsMessage;   // the status-bar message showProblems put up last
 
-  QStringList reportLines;  // the report being put into the report pane, chunk by chunk
-  int reportLinesShown = 0;
-  bool reportLoadDone = false;
-  int pendingReportLine = 0;  // a line to show once it is in the pane
-  QTimer reportTimer;
+  ReportPanel *report = nullptr;
+  LogPanel *log = nullptr;
+  bool runReportShown = false;
+  bool resultsLoading = false;  // OUTPUT.json is being read
+  int resultsGeneration = 0;    // counts the readings of OUTPUT.json; a newer one wins  // the report pane holds the report of a run that ended normally
+  // The tab is the window's until the user picks one during a run; then it stays the user's.
+  bool runActive = false;
+  bool tabChosenDuringRun = false;
+  bool switchingTab = false;
+  // The question on closing during a run, while it is asked: the end of the run answers it.
+  QPointer<QMessageBox> openQuestion;
+  bool closeQuestionOpen = false;
 };
 
 #endif

@@ -1,48 +1,21 @@
-// Run and Stop, the state messages, the log pane fed in batches from the engine's standard output
-// and its standard-error lines, the progress in the status bar, and the report pane, loaded in
-// chunks after the engine has ended by itself.
+// Run and Stop, a missing engine, the state messages, the engine's console and standard-error
+// lines into the log panel, the progress in the status bar, the tab the window shows during a
+// run, and the report panel after the engine has ended by itself.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStatusBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
 
 #include "dravolimetry_GUI.h"
+#include "panels/log_panel.h"
+#include "panels/report_panel.h"
 #include "platform.h"
 #include "ui_dravolimetry_GUI.h"
-
-namespace {
-
-// The report pane takes this many lines per turn of the event loop, so the window stays live.
-constexpr int kReportLinesPerChunk = 4000;
-// A report beyond this size is shown up to it; the file itself stays whole.
-constexpr qint64 kReportBytesShown = 64 * 1024 * 1024;
-
-// Appends text at the end of a pane, following the end when the view was there.
-void appendText(QTextEdit *pane, const QString &text, const QTextCharFormat &format) {
-  QScrollBar *bar = pane->verticalScrollBar();
-  const bool atBottom = bar->value() >= bar->maximum();
-  QTextCursor cursor(pane->document());
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(text, format);
-  if (atBottom)
-    bar->setValue(bar->maximum());
-}
-
-QTextCharFormat noteFormat(const QColor &colour) {
-  QTextCharFormat format;
-  format.setForeground(colour);
-  return format;
-}
-
-}  // namespace
 
 // The Run button is Stop while the engine runs.
 void dravolimetry_GUI::on_runBtn_clicked() {
@@ -63,9 +36,37 @@ QStringList dravolimetry_GUI::runArguments() {
   return arguments;
 }
 
+// An engine that is not there is said at start, and Run is disabled with the reason.
+void dravolimetry_GUI::checkEngineProgram() {
+  const QFileInfo engine(enginePath);
+  const QString name = QDir::toNativeSeparators(engine.absoluteFilePath());
+  if (!engine.exists())
+    engineMissing = QStringLiteral("The engine %1 is missing: Run is disabled until it is there "
+                                   "(build it, or install it beside dravolimetryGUI).")
+                        .arg(name);
+  else if (engine.isDir() || !engine.isExecutable())
+    engineMissing = QStringLiteral("The engine %1 is not a program this system can run: Run is "
+                                   "disabled.")
+                        .arg(name);
+  else
+    engineMissing.clear();
+  const bool ok = engineMissing.isEmpty();
+  ui->runBtn->setEnabled(ok);
+  if (auto *run = findChild<QAction *>(QStringLiteral("runAction")))
+    run->setEnabled(ok);
+  if (!ok) {
+    ui->runBtn->setToolTip(engineMissing);
+    tell(engineMissing);
+  }
+}
+
 void dravolimetry_GUI::requestRun() {
   if (runner->isRunning())
     return;  // the running engine still reads INPUT.IN
+  if (!engineMissing.isEmpty()) {
+    tell(engineMissing);
+    return;
+  }
   if (!confirmRunInput())
     return;
   // Results of an earlier run must not pass for this one's.
@@ -74,14 +75,19 @@ void dravolimetry_GUI::requestRun() {
   const QStringList arguments = runArguments();
   qDebug("%s", qUtf8Printable(QStringLiteral(" Starting 3D job (%1) ").arg(platformName())));
   // The panes of the last run go now, not when the process reports its start: the notes of
-  // this run follow.
-  reportTimer.stop();
-  reportLines.clear();
-  reportLoadDone = false;
-  ui->outputTEdit->clear();
-  ui->consTEdit->clear();
+  // this run follow. The report's file is let go before the engine rewrites it.
+  report->clear();
+  runReportShown = false;
+  ++resultsGeneration;
+  resultsLoading = false;
+  // The log keeps what was said before (failures, imports); the run's console follows a note.
+  logLine(QStringLiteral("Run of \"%1\" in %2")
+              .arg(model->form().title.trimmed(), QDir::toNativeSeparators(appDirPath)));
   clearTwinLaws(QStringLiteral("The engine is running; the table is filled when it ends."));
-  ui->tabWidget->setCurrentIndex(1);
+  // The log comes forward once; a tab the user picks during the run stays.
+  showTab(1);
+  runActive = true;
+  tabChosenDuringRun = false;
   if (!model->foreign() && model->verdict().state == CheckVerdict::State::Unavailable)
     logLine(QStringLiteral("The record was not checked before the run: %1.")
                 .arg(model->verdict().why));
@@ -97,6 +103,7 @@ void dravolimetry_GUI::setRunning(bool running) {
   progressBar->setVisible(running);
   progressBar->setRange(0, 0);  // busy until the first progress line
   progressLabel->setText(running ? QStringLiteral("Running") : QString());
+  updateResultActions();
   if (running) {
     statusBar()->showMessage(QStringLiteral("The engine is running (Escape stops it)."));
     elapsedTimer.start();
@@ -121,47 +128,26 @@ void dravolimetry_GUI::controlDrav_runtime(QProcess::ProcessState newState) {
   }
 }
 
-// A batch of the engine's console output, as it came. The pane keeps the last kConsoleLines
-// lines at least and twice that at most: older lines go in one cut when the pane is full, so the
-// pane is not laid out afresh for every batch (the report holds everything).
-void dravolimetry_GUI::outputDrav(const QString &batch) {
-  ui->tabWidget->setCurrentIndex(1);
-  QTextDocument *document = ui->consTEdit->document();
-  // A batch longer than the pane holds replaces it: only its last lines would stay, and laying
-  // out the rest would take time from the engine.
-  if (batch.count(QLatin1Char('\n')) > kConsoleLines) {
-    int at = batch.size() - 1;
-    for (int lines = 0; lines < kConsoleLines && at > 0; ++lines)
-      at = batch.lastIndexOf(QLatin1Char('\n'), at - 1);
-    ui->consTEdit->clear();
-    appendText(ui->consTEdit, batch.mid(at + 1), QTextCharFormat());
-    return;
-  }
-  appendText(ui->consTEdit, batch, QTextCharFormat());
-  if (document->blockCount() <= 2 * kConsoleLines)
-    return;
-  QTextCursor cut(document);
-  cut.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor,
-                   document->blockCount() - kConsoleLines);
-  cut.removeSelectedText();
-}
+// A batch of the engine's console output, as it came; the log keeps the last lines.
+void dravolimetry_GUI::outputDrav(const QString &batch) { log->appendConsole(batch); }
 
 // A line the engine wrote on standard error (progress lines are not shown).
-void dravolimetry_GUI::controlDrav_error(const QString &line) {
-  QTextCursor end(ui->consTEdit->document());
-  end.movePosition(QTextCursor::End);
-  const QString start = end.block().length() > 1 ? QStringLiteral("\n") : QString();
-  appendText(ui->consTEdit, start + QStringLiteral("engine: ") + line + QLatin1Char('\n'),
-             noteFormat(QColor(255, 170, 60)));
-}
+void dravolimetry_GUI::controlDrav_error(const QString &line) { log->appendEngineLine(line); }
 
 // A note of the front end itself in the log pane.
-void dravolimetry_GUI::logLine(const QString &text) {
-  QTextCursor end(ui->consTEdit->document());
-  end.movePosition(QTextCursor::End);
-  const QString start = end.block().length() > 1 ? QStringLiteral("\n") : QString();
-  appendText(ui->consTEdit, start + QStringLiteral("dravolimetryGUI: ") + text + QLatin1Char('\n'),
-             noteFormat(QColor(120, 200, 255)));
+void dravolimetry_GUI::logLine(const QString &text) { log->appendNote(text); }
+
+// What the user must be able to read again goes to the log in full; the status bar shows it
+// until the next message.
+void dravolimetry_GUI::tell(const QString &text, int timeoutMs) {
+  logLine(text);
+  statusBar()->showMessage(text, timeoutMs);
+}
+
+void dravolimetry_GUI::showTab(int index) {
+  switchingTab = true;
+  ui->tabWidget->setCurrentIndex(index);
+  switchingTab = false;
 }
 
 void dravolimetry_GUI::showProgress(const EngineProgress &progress) {
@@ -195,84 +181,45 @@ void dravolimetry_GUI::updateElapsed() {
 void dravolimetry_GUI::controlDrav_exit(const RunOutcome &outcome) {
   const QByteArray program = QFileInfo(enginePath).fileName().toUtf8();
   setRunning(false);
+  runActive = false;
+  // The question on closing is moot now: the run it asked about has ended.
+  if (closeQuestionOpen && openQuestion)
+    openQuestion->done(-1);
   const QString words = describeOutcome(outcome);
-  statusBar()->showMessage(words);
-  logLine(words);
+  tell(words);
   if (outcome.ending == RunOutcome::Ending::Crashed ||
       outcome.ending == RunOutcome::Ending::Stopped) {
     qDebug("%s abnormal Exit", program.constData());
   }
   if (!outcome.reportComplete()) {
     // OUTPUT.OUT is partial, stale or missing: it is not shown as this run's report.
-    ui->outputTEdit->setPlainText(
+    report->showText(
         QStringLiteral("No report of this run is shown: %1\n%2 in %3 is not this run's whole "
                        "report.")
             .arg(words, QStringLiteral("OUTPUT.OUT"), QDir::toNativeSeparators(appDirPath)));
     clearTwinLaws(QStringLiteral("No results: the last run did not end normally."));
     return;
   }
-  ui->tabWidget->setCurrentIndex(2);
+  if (!tabChosenDuringRun)
+    showTab(2);
   qDebug("%s Normal Exit", program.constData());
   loadReport();
   loadTwinLaws();
+  updateResultActions();
 }
 
-// The report goes into the pane in chunks, one per turn of the event loop; the start of the
-// report is in view from the first chunk on.
+// The report is shown from the file: its lines are indexed a slice per turn of the event loop,
+// the start of the report in view from the first slice on.
 void dravolimetry_GUI::loadReport() {
-  reportTimer.stop();
-  reportLines.clear();
-  reportLinesShown = 0;
-  reportLoadDone = false;
-  ui->outputTEdit->clear();
-  QFile report(outputPath);
-  if (!report.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    ui->outputTEdit->setPlainText(QStringLiteral("The report %1 cannot be read: %2.")
-                                      .arg(QDir::toNativeSeparators(outputPath), report.errorString()));
-    reportLoadDone = true;
-    return;
-  }
-  const bool cut = report.size() > kReportBytesShown;
-  QString text = QString::fromLocal8Bit(report.read(kReportBytesShown));
-  if (text.endsWith(QLatin1Char('\n')))
-    text.chop(1);
-  reportLines = text.split(QLatin1Char('\n'));
-  if (cut)
-    reportLines.append(QStringLiteral("[The report is longer than %1 MB; the rest is in %2.]")
-                           .arg(kReportBytesShown / (1024 * 1024))
-                           .arg(QDir::toNativeSeparators(outputPath)));
-  loadReportChunk();
+  report->openReport(outputPath);
+  runReportShown = true;
 }
 
-void dravolimetry_GUI::loadReportChunk() {
-  const int end = std::min<int>(reportLinesShown + kReportLinesPerChunk, reportLines.size());
-  QString chunk = reportLines.mid(reportLinesShown, end - reportLinesShown).join(QLatin1Char('\n'));
-  QTextCursor cursor(ui->outputTEdit->document());
-  cursor.movePosition(QTextCursor::End);
-  if (reportLinesShown > 0)
-    chunk.prepend(QLatin1Char('\n'));
-  cursor.insertText(chunk);
-  if (reportLinesShown == 0) {
-    // Show the start of the report rather than its end.
-    QTextCursor start = ui->outputTEdit->textCursor();
-    start.setPosition(0);
-    start.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 1);
-    ui->outputTEdit->setTextCursor(start);
-  }
-  reportLinesShown = end;
-  if (reportLinesShown < reportLines.size()) {
-    reportTimer.start();
-    return;
-  }
-  reportTimer.stop();
-  reportLines.clear();
-  reportLoadDone = true;
-  if (pendingReportLine > 0) {
-    const int line = pendingReportLine;
-    pendingReportLine = 0;
-    QTextCursor at(ui->outputTEdit->document()->findBlockByNumber(line - 1));
-    ui->outputTEdit->setTextCursor(at);
-    ui->outputTEdit->verticalScrollBar()->setValue(ui->outputTEdit->verticalScrollBar()->maximum());
-    ui->outputTEdit->ensureCursorVisible();
-  }
+bool dravolimetry_GUI::reportLoaded() const {
+  return report && report->loaded() && !resultsLoading;
+}
+
+void dravolimetry_GUI::findInReport() {
+  showTab(2);
+  report->startSearch();
 }

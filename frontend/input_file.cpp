@@ -1,190 +1,21 @@
-// The form as the view of the input model: validators and help, the widgets filled from the model
-// and read back into it, the marking of values that keep the record from running, and the input
-// files (Open, Save, Save As, the examples, a CIF import).
-#include <QComboBox>
+// The input files of the window: the one the form cannot show, Open, Save, Save As, the
+// examples (asking before they replace changes), a CIF import; the form's problems in the status
+// bar.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
-#include <QSignalBlocker>
 #include <QStatusBar>
-#include <QTextCursor>
-#include <QTextEdit>
 
 #include "dravolimetry_GUI.h"
-#include "model/record_fields.h"
+#include "panels/form_panel.h"
 #include "ui_dravolimetry_GUI.h"
 
-namespace {
 
-const char kHelpProperty[] = "helpText";
-const char kInvalidProperty[] = "invalid";
-
-void setHelp(QWidget *widget, const QString &text) {
-  widget->setProperty(kHelpProperty, text);
-  widget->setToolTip(text);
-}
-
-void mark(QWidget *widget, const QString &problem) {
-  const bool invalid = !problem.isEmpty();
-  widget->setProperty(kInvalidProperty, invalid);
-  const QString help = widget->property(kHelpProperty).toString();
-  widget->setToolTip(invalid ? help + QStringLiteral("\n\nTo mend: ") + problem : help);
-  const QString type = QString::fromLatin1(widget->metaObject()->className());
-  widget->setStyleSheet(invalid ? type + QStringLiteral(" { background-color: #ffd0d0; }")
-                                : QString());
-}
-
-}  // namespace
-
-// Items 4 to 19 of the record, in record order: cell, index ranges, NMAX, obliquities, tolerance.
-std::array<QLineEdit *, 16> dravolimetry_GUI::fieldEdits() const {
-  return {ui->aLineEdit,     ui->bLineEdit,     ui->cLineEdit,       ui->alphaLineEdit,
-          ui->betaLineEdit,  ui->gammaLineEdit, ui->huMinLineEdit,   ui->huMaxLineEdit,
-          ui->kvMinLineEdit, ui->kvMaxLineEdit, ui->lwMinLineEdit,   ui->lwMaxLineEdit,
-          ui->nMaxLineEdit,  ui->omegaLLLineEdit, ui->omegaULLineEdit, ui->toleranceLineEdit};
-}
-
-void dravolimetry_GUI::setUpValidators() {
-  // The validators restrict typing to what a value may be: whole numbers for the indices and
-  // n max, decimals with a point or a comma for the reals. Text from a file is read by the model,
-  // which names what it cannot use.
-  const QRegularExpression real(QStringLiteral("^[-+]?\\d*[.,]?\\d+$"));
-  const QRegularExpression integer(QStringLiteral("^[-+]?\\d+$"));
-  const QRegularExpression positive(QStringLiteral("^[1-9]+[0-9]*$"));
-  const std::array<QLineEdit *, 16> fields = fieldEdits();
-  for (int k = 0; k < kTypedValues; ++k) {
-    QLineEdit *field = fields[k];
-    if (field == ui->nMaxLineEdit)
-      field->setValidator(new QRegularExpressionValidator(positive, field));
-    else if (recordFields()[k].kind == ValueKind::Integer)
-      field->setValidator(new QRegularExpressionValidator(integer, field));
-    else
-      field->setValidator(new QRegularExpressionValidator(real, field));
-  }
-}
-
-void dravolimetry_GUI::setUpToolTips() {
-  setHelp(ui->titleLineEdit, QStringLiteral("A title for the run; the engine keeps its first 80 "
-                                            "characters."));
-  setHelp(ui->pointGroupCBox,
-          QStringLiteral("Point group of the crystal, in its setting: monoclinic groups name "
-                         "the unique axis (121 = b, 112 = c, 211 = a); mm2, m2m and 2mm name the "
-                         "two-fold axis; trigonal groups are given in hexagonal or rhombohedral "
-                         "axes (321, 312, 3m1, 31m: hexagonal axes).\nLattice types each family "
-                         "accepts: triclinic every type; monoclinic and orthorhombic every type "
-                         "but R; tetragonal P, I, F, C; trigonal in hexagonal axes: 3 and -3 P "
-                         "or R, 32, 3m and -3m (H) R, the others P; in rhombohedral axes R "
-                         "(obverse or reverse); hexagonal P; cubic P, I, F."));
-  setHelp(ui->laticeTypeCBox,
-          QStringLiteral("Bravais lattice type of the cell: P, I, F, A, B, C, or R in "
-                         "hexagonal axes (obverse or reverse setting). It must suit the point "
-                         "group (see its help)."));
-  setHelp(ui->reflexioTwinRBtn, QStringLiteral("Examine planes (hkl) as twin planes; the "
-                                               "candidates are directions."));
-  setHelp(ui->rotatioTwinRBtn, QStringLiteral("Examine directions [uvw] as twin axes; the "
-                                              "candidates are planes."));
-  const QString cell = QStringLiteral("Cell length in ångström (a decimal point or comma).");
-  const QString angle = QStringLiteral("Cell angle in degrees (a decimal point or comma).");
-  for (QLineEdit *field : {ui->aLineEdit, ui->bLineEdit, ui->cLineEdit})
-    setHelp(field, cell);
-  for (QLineEdit *field : {ui->alphaLineEdit, ui->betaLineEdit, ui->gammaLineEdit})
-    setHelp(field, angle);
-  const QString range = QStringLiteral(
-      "Whole number: a bound of the range of indices h k l (planes) or u v w (directions) to "
-      "examine. Equal bounds examine one value.");
-  for (QLineEdit *field : {ui->huMinLineEdit, ui->huMaxLineEdit, ui->kvMinLineEdit,
-                           ui->kvMaxLineEdit, ui->lwMinLineEdit, ui->lwMaxLineEdit})
-    setHelp(field, range);
-  setHelp(ui->nMaxLineEdit, QStringLiteral("n max: the largest twin index explored (a whole "
-                                           "number from 1). The regions grow from n = 4, or "
-                                           "n max when smaller, up to n max."));
-  setHelp(ui->omegaLLLineEdit, QStringLiteral("ωLL: lower limit of the obliquity, in degrees. "
-                                              "Pairs with a smaller obliquity are left out."));
-  setHelp(ui->omegaULLineEdit, QStringLiteral("ωUL: upper limit of the obliquity, in degrees "
-                                              "(often 5 or 6)."));
-  setHelp(ui->toleranceLineEdit,
-          QStringLiteral("Tolerance on pseudo-symmetry, in ångström: how far the twin "
-                         "lattice's cell lengths may differ and still count as equal when its "
-                         "metric symmetry is judged."));
-  setHelp(ui->runBtn, QStringLiteral("Runs the engine on the form (Ctrl+R); while it runs, "
-                                     "stops it (Escape)."));
-}
-
-void dravolimetry_GUI::connectForm() {
-  const auto changed = [this]() {
-    if (!showingForm)
-      model->setForm(formFromWidgets());
-  };
-  connect(ui->titleLineEdit, &QLineEdit::textChanged, this, changed);
-  for (QLineEdit *field : fieldEdits())
-    connect(field, &QLineEdit::textChanged, this, changed);
-  connect(ui->pointGroupCBox, qOverload<int>(&QComboBox::currentIndexChanged), this, changed);
-  connect(ui->laticeTypeCBox, qOverload<int>(&QComboBox::currentIndexChanged), this, changed);
-  connect(ui->reflexioTwinRBtn, &QRadioButton::toggled, this, changed);
-  connect(ui->rotatioTwinRBtn, &QRadioButton::toggled, this, changed);
-  connect(model, &InputModel::formReplaced, this, &dravolimetry_GUI::showForm);
-  connect(model, &InputModel::problemsChanged, this, &dravolimetry_GUI::showProblems);
-}
-
-FormRecord dravolimetry_GUI::formFromWidgets() const {
-  FormRecord form;
-  form.title = ui->titleLineEdit->text();
-  form.pointGroup = ui->pointGroupCBox->currentIndex();
-  form.lattice = ui->laticeTypeCBox->currentIndex();
-  form.kind = ui->rotatioTwinRBtn->isChecked()    ? TwinKind::Rotation
-              : ui->reflexioTwinRBtn->isChecked() ? TwinKind::Reflexion
-                                                  : TwinKind::Unset;
-  const std::array<QLineEdit *, 16> fields = fieldEdits();
-  for (int k = 0; k < kTypedValues; ++k)
-    form.values[k] = fields[k]->text();
-  return form;
-}
-
-void dravolimetry_GUI::showForm() {
-  showingForm = true;
-  const FormRecord &form = model->form();
-  ui->titleLineEdit->setText(form.title);
-  ui->pointGroupCBox->setCurrentIndex(form.pointGroup);
-  ui->laticeTypeCBox->setCurrentIndex(form.lattice);
-  if (form.kind == TwinKind::Unset) {
-    // Neither button checked, as the form is built.
-    ui->reflexioTwinRBtn->setAutoExclusive(false);
-    ui->rotatioTwinRBtn->setAutoExclusive(false);
-    ui->reflexioTwinRBtn->setChecked(false);
-    ui->rotatioTwinRBtn->setChecked(false);
-    ui->reflexioTwinRBtn->setAutoExclusive(true);
-    ui->rotatioTwinRBtn->setAutoExclusive(true);
-  } else {
-    (form.kind == TwinKind::Rotation ? ui->rotatioTwinRBtn : ui->reflexioTwinRBtn)
-        ->setChecked(true);
-  }
-  const std::array<QLineEdit *, 16> fields = fieldEdits();
-  for (int k = 0; k < kTypedValues; ++k)
-    fields[k]->setText(form.values[k]);
-  showingForm = false;
-}
 
 // Marks every value that keeps the record from running and names the first in the status bar.
 void dravolimetry_GUI::showProblems() {
   const std::vector<FieldProblem> problems = model->problems();
-  const auto problemAt = [&](int position) {
-    QStringList messages;
-    for (const FieldProblem &p : problems)
-      if (p.position == position)
-        messages.append(p.message);
-    return messages.join(QStringLiteral("; "));
-  };
-  mark(ui->pointGroupCBox, problemAt(1));
-  mark(ui->laticeTypeCBox, problemAt(2));
-  mark(ui->reflexioTwinRBtn, problemAt(3));
-  mark(ui->rotatioTwinRBtn, problemAt(3));
-  const std::array<QLineEdit *, 16> fields = fieldEdits();
-  for (int k = 0; k < kTypedValues; ++k)
-    mark(fields[k], problemAt(kFirstTypedPosition + k));
+  form->mark(problems);
   if (runner && runner->isRunning())
     return;  // the status bar shows the run
   if (problems.empty()) {
@@ -231,7 +62,7 @@ bool dravolimetry_GUI::confirmRunInput() {
                                       QStringLiteral("Cancel")});
     if (answer == 0) {
       if (!model->writeForeignToWork(&error)) {
-        statusBar()->showMessage(QStringLiteral("Run refused: %1 cannot be written (%2).")
+        tell(QStringLiteral("Run refused: %1 cannot be written (%2).")
                                      .arg(QDir::toNativeSeparators(inputPath), error));
         return false;
       }
@@ -245,12 +76,12 @@ bool dravolimetry_GUI::confirmRunInput() {
   if (!problems.empty()) {
     showProblems();
     problemsMessage = QStringLiteral("Run refused: ") + problems.front().message;
-    statusBar()->showMessage(problemsMessage);
+    tell(problemsMessage);
     ui->tabWidget->setCurrentIndex(0);
     return false;
   }
   if (!model->saveForm(inputPath, false, &error)) {
-    statusBar()->showMessage(QStringLiteral("Run refused: %1 cannot be written (%2).")
+    tell(QStringLiteral("Run refused: %1 cannot be written (%2).")
                                  .arg(QDir::toNativeSeparators(inputPath), error));
     return false;
   }
@@ -262,7 +93,7 @@ bool dravolimetry_GUI::confirmRunInput() {
 bool dravolimetry_GUI::openInputFile(const QString &path) {
   const InputModel::Load load = model->loadFile(path, true);
   if (load == InputModel::Load::Unreadable) {
-    statusBar()->showMessage(QStringLiteral("%1 cannot be read.").arg(QDir::toNativeSeparators(path)));
+    tell(QStringLiteral("%1 cannot be read.").arg(QDir::toNativeSeparators(path)));
     return false;
   }
   if (load == InputModel::Load::Foreign) {
@@ -270,6 +101,7 @@ bool dravolimetry_GUI::openInputFile(const QString &path) {
   } else {
     statusBar()->showMessage(QStringLiteral("Opened %1.").arg(QDir::toNativeSeparators(path)), 5000);
   }
+  rememberRecent(path);
   ui->tabWidget->setCurrentIndex(0);
   return true;
 }
@@ -293,27 +125,37 @@ bool dravolimetry_GUI::saveInput() {
   return saveInputAs(target);
 }
 
-bool dravolimetry_GUI::saveInputAs(const QString &path) {
+bool dravolimetry_GUI::saveInputAs(const QString &chosen) {
+  const QString path = withSuffix(chosen, QStringLiteral("IN"));
   QString error;
   const std::vector<FieldProblem> problems = model->problems();
   if (!problems.empty()) {
-    statusBar()->showMessage(QStringLiteral("Not saved: ") + problems.front().message);
+    tell(QStringLiteral("Not saved: ") + problems.front().message);
     return false;
   }
   if (!model->saveForm(path, true, &error)) {
-    statusBar()->showMessage(QStringLiteral("%1 cannot be written (%2).")
+    tell(QStringLiteral("%1 cannot be written (%2).")
                                  .arg(QDir::toNativeSeparators(path), error));
     return false;
   }
   statusBar()->showMessage(QStringLiteral("Saved %1.").arg(QDir::toNativeSeparators(path)), 5000);
+  form->markSaved();
+  rememberRecent(path);
   return true;
 }
 
 bool dravolimetry_GUI::openExample(const QString &examplePath) {
+  const QString name = QFileInfo(examplePath).dir().dirName();
+  if (form->edited() &&
+      ask(QStringLiteral("The form has changes that are not saved. Replace them with the example "
+                         "%1?")
+              .arg(name),
+          {QStringLiteral("Replace them"), QStringLiteral("Keep my changes")}) != 0)
+    return false;
   QFile file(examplePath);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text) ||
       !model->loadText(QString::fromLocal8Bit(file.readAll()))) {
-    statusBar()->showMessage(QStringLiteral("The example %1 cannot be read.")
+    tell(QStringLiteral("The example %1 cannot be read.")
                                  .arg(QDir::toNativeSeparators(examplePath)));
     return false;
   }
@@ -340,15 +182,14 @@ bool dravolimetry_GUI::importCif(const QString &cifPath) {
     logLine(QStringLiteral("%1: %2").arg(QFileInfo(cifPath).fileName(), note));
   if (!read.ok || !model->takeCrystalFrom(read.inputText)) {
     const QString why = read.ok ? QStringLiteral("its record could not be read") : read.failure;
-    statusBar()->showMessage(QStringLiteral("%1 was not imported: %2.")
+    tell(QStringLiteral("%1 was not imported: %2.")
                                  .arg(QFileInfo(cifPath).fileName(), why));
-    logLine(QStringLiteral("%1 was not imported: %2.").arg(QFileInfo(cifPath).fileName(), why));
     return false;
   }
   const QString what = read.spaceGroup.isEmpty()
                            ? QStringLiteral("cell, point group and lattice type")
                            : QStringLiteral("space group: %1").arg(read.spaceGroup);
-  statusBar()->showMessage(
+  tell(
       QStringLiteral("Imported %1: %2.").arg(QFileInfo(cifPath).fileName(), what));
   ui->tabWidget->setCurrentIndex(0);
   return true;

@@ -1,133 +1,112 @@
-// The results of a run: the twin-law table (sorting, filters, Export CSV, the twin matrix to
-// copy, a double-click that shows the pair in the report) and the plot, both from OUTPUT.json.
+// The results of a run in the window: OUTPUT.json into the results panel, a pair shown in the
+// report, the twin matrix copied, the exports (CSV, twin-law CIF, the report).
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFile>
-#include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QLabel>
-#include <QPushButton>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
 #include <QSaveFile>
-#include <QScrollBar>
-#include <QSpinBox>
 #include <QStatusBar>
-#include <QTableView>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextEdit>
 
 #include "dravolimetry_GUI.h"
+#include "panels/report_panel.h"
+#include "panels/results_panel.h"
 #include "results/twin_law_table.h"
 #include "ui_dravolimetry_GUI.h"
-#include "view/twin_law_plot.h"
 
 void dravolimetry_GUI::setUpResults() {
-  twinLaws = new TwinLawTableModel(this);
-  twinLawProxy = new TwinLawFilter(this);
-  twinLawProxy->setSourceModel(twinLaws);
-  ui->twinLawTView->setModel(twinLawProxy);
-  ui->twinLawTView->horizontalHeader()->setStretchLastSection(true);
-  ui->twinLawTView->setStyleSheet(QStringLiteral("font: 10pt;"));
-  plot = new TwinLawPlot(ui->plotTab);
-  ui->plotLayout->addWidget(plot);
-
-  const auto applyLimits = [this]() {
-    twinLawProxy->setLimits(ui->maxTwinIndexSBox->value(), ui->maxObliquityDSBox->value());
-  };
-  connect(ui->maxTwinIndexSBox, qOverload<int>(&QSpinBox::valueChanged), this, applyLimits);
-  connect(ui->maxObliquityDSBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-          applyLimits);
-  connect(ui->twinLawTView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-    showPairInReport(twinLawProxy->mapToSource(index).row());
-  });
-  connect(ui->twinLawTView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex &current) {
-            plot->highlightRow(current.isValid() ? twinLawProxy->mapToSource(current).row() : -1);
-          });
-  connect(ui->copyMatrixBtn, &QPushButton::clicked, this,
+  results = new ResultsPanel(ui, this);
+  connect(results, &ResultsPanel::pairActivated, this, &dravolimetry_GUI::showPairInReport);
+  connect(results, &ResultsPanel::copyMatrixRequested, this,
           &dravolimetry_GUI::copySelectedTwinMatrix);
-  connect(ui->exportCsvBtn, &QPushButton::clicked, this, [this]() {
+  connect(results, &ResultsPanel::exportCsvRequested, this, [this]() {
     const QString path = chooseFile(true, QStringLiteral("Export twin laws as CSV"),
                                     QStringLiteral("CSV files (*.csv);;All files (*)"));
     if (!path.isEmpty())
       exportTwinLawsCsv(path);
   });
-  connect(plot, &TwinLawPlot::rowClicked, this, &dravolimetry_GUI::selectTableRow);
+  connect(results, &ResultsPanel::message, this,
+          [this](const QString &text) { statusBar()->showMessage(text, 5000); });
   clearTwinLaws(QStringLiteral("The table is filled after a run that ends normally."));
 }
 
 void dravolimetry_GUI::clearTwinLaws(const QString &why) {
-  twinLaws->setRows({});
-  plot->setRows({});
-  ui->twinLawTView->resizeColumnsToContents();
-  ui->twinLawInfoLabel->setText(why);
+  report->setPairs({});
+  results->clear(why);
+  updateResultActions();
 }
 
-// Only after the engine has ended by itself: OUTPUT.json is then whole and this run's.
+// Only after the engine has ended by itself: OUTPUT.json is then whole and this run's. It is read
+// in a thread of the pool (tens of megabytes after a long range), so the window answers
+// meanwhile; a run started before it is read drops it.
 void dravolimetry_GUI::loadTwinLaws() {
-  QFile file(resultsPath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    clearTwinLaws(QStringLiteral("No OUTPUT.json was written by this run (an engine without "
-                                 "results as data?)."));
-    return;
-  }
-  TwinLawResults results = readTwinLaws(file.readAll());
-  if (!results.ok) {
-    clearTwinLaws(results.error);
-    logLine(results.error);
-    return;
-  }
-  const int count = int(results.rows.size());
-  plot->setRows(results.rows);
-  twinLaws->setRows(std::move(results.rows));
-  ui->twinLawTView->resizeColumnsToContents();
-  ui->twinLawInfoLabel->setText(
-      QStringLiteral("%1 located pairs of \"%2\". Double-click a pair to see it in the report.")
-          .arg(count)
-          .arg(results.title.trimmed()));
+  const QString path = resultsPath;
+  const int run = ++resultsGeneration;
+  resultsLoading = true;
+  // Nothing for a file that is not there (an engine without results as data).
+  using Reading = std::optional<TwinLawResults>;
+  QFuture<Reading> reading = QtConcurrent::run([path]() -> Reading {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+      return std::nullopt;
+    return readTwinLaws(file.readAll());
+  });
+  auto *watcher = new QFutureWatcher<Reading>(this);
+  connect(watcher, &QFutureWatcher<Reading>::finished, this, [this, watcher, run]() {
+    watcher->deleteLater();
+    if (run != resultsGeneration)
+      return;  // an earlier run's
+    resultsLoading = false;
+    Reading read = watcher->result();
+    if (!read)
+      clearTwinLaws(QStringLiteral("No OUTPUT.json was written by this run (an engine without "
+                                   "results as data?)."));
+    else
+      showTwinLaws(std::move(*read));
+  });
+  watcher->setFuture(reading);
 }
 
-void dravolimetry_GUI::selectTableRow(int sourceRow) {
-  const QModelIndex index = twinLawProxy->mapFromSource(twinLaws->index(sourceRow, 0));
-  if (!index.isValid()) {
-    statusBar()->showMessage(QStringLiteral("That pair is hidden by the table's filters."), 5000);
+void dravolimetry_GUI::showTwinLaws(TwinLawResults read) {
+  if (!read.ok) {
+    clearTwinLaws(read.error);
+    logLine(read.error);
     return;
   }
-  ui->twinLawTView->selectionModel()->setCurrentIndex(
-      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  ui->twinLawTView->scrollTo(index);
+  std::vector<std::pair<QString, int>> pairs;
+  for (const TwinLawRow &row : read.rows)
+    pairs.emplace_back(QStringLiteral("%1 %2, twin index %3")
+                           .arg(planeText(row.plane), directionText(row.direction))
+                           .arg(row.twinIndex),
+                       row.reportLine);
+  report->setPairs(std::move(pairs));
+  results->show(std::move(read));
+  updateResultActions();
 }
 
 void dravolimetry_GUI::showPairInReport(int sourceRow) {
-  if (sourceRow < 0 || sourceRow >= int(twinLaws->rows().size()))
+  if (sourceRow < 0 || sourceRow >= int(results->rows().size()))
     return;
-  const int line = twinLaws->rows()[sourceRow].reportLine;
+  const int line = results->rows()[sourceRow].reportLine;
   if (line <= 0)
     return;
   ui->tabWidget->setCurrentIndex(2);
-  if (!reportLoadDone) {
-    pendingReportLine = line;  // shown when the report is in the pane
-    return;
-  }
-  // The block's first line at the top of the view: go to the end, then back to the line.
-  QTextCursor at(ui->outputTEdit->document()->findBlockByNumber(line - 1));
-  ui->outputTEdit->verticalScrollBar()->setValue(ui->outputTEdit->verticalScrollBar()->maximum());
-  ui->outputTEdit->setTextCursor(at);
-  ui->outputTEdit->ensureCursorVisible();
+  report->goToLine(line);  // at once, or once the report is indexed that far
 }
 
 void dravolimetry_GUI::copySelectedTwinMatrix() {
-  const QModelIndex current = ui->twinLawTView->selectionModel()->currentIndex();
-  if (!current.isValid()) {
+  const TwinLawRow *current = results->currentRow();
+  if (!current) {
     statusBar()->showMessage(QStringLiteral("Select a pair of the table first."), 5000);
     return;
   }
-  const TwinLawRow &row = twinLaws->rows().at(twinLawProxy->mapToSource(current).row());
+  const TwinLawRow &row = *current;
   const QString text = twinMatrixText(row);
   if (text.isEmpty()) {
-    statusBar()->showMessage(QStringLiteral("OUTPUT.json gives no twin operation for this pair "
+    tell(QStringLiteral("OUTPUT.json gives no twin operation for this pair "
                                             "(an engine without twin operations?)."),
                              5000);
     return;
@@ -138,19 +117,18 @@ void dravolimetry_GUI::copySelectedTwinMatrix() {
                            5000);
 }
 
-bool dravolimetry_GUI::exportTwinLawsCsv(const QString &path) {
+bool dravolimetry_GUI::exportTwinLawsCsv(const QString &chosen) {
+  const QString path = withSuffix(chosen, QStringLiteral("csv"));
   // The rows shown, in the order shown.
-  std::vector<TwinLawRow> shown;
-  for (int r = 0; r < twinLawProxy->rowCount(); ++r)
-    shown.push_back(twinLaws->rows().at(twinLawProxy->mapToSource(twinLawProxy->index(r, 0)).row()));
+  const std::vector<TwinLawRow> shown = results->shownRows();
   QSaveFile file(path);
   const QByteArray bytes = twinLawsCsv(shown).toUtf8();
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    statusBar()->showMessage(QStringLiteral("%1 cannot be written (%2).")
+    tell(QStringLiteral("%1 cannot be written (%2).")
                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
     return false;
   }
-  statusBar()->showMessage(QStringLiteral("Exported %1 pairs to %2.")
+  tell(QStringLiteral("Exported %1 pairs to %2.")
                                .arg(shown.size())
                                .arg(QDir::toNativeSeparators(path)),
                            5000);
@@ -177,10 +155,11 @@ bool copyFile(const QString &from, const QString &to, QString *error) {
 
 }  // namespace
 
-bool dravolimetry_GUI::exportTwinLawsCif(const QString &path) {
+bool dravolimetry_GUI::exportTwinLawsCif(const QString &chosen) {
+  const QString path = withSuffix(chosen, QStringLiteral("cif"));
   const QString written = appDirPath + QLatin1Char('/') + twinCifName();
-  if (runner->isRunning() || !reportLoadDone || !QFile::exists(written)) {
-    statusBar()->showMessage(QStringLiteral("No twin-law CIF to export: it is written by a run "
+  if (runner->isRunning() || !runReportShown || !QFile::exists(written)) {
+    tell(QStringLiteral("No twin-law CIF to export: it is written by a run "
                                             "that ends normally (with an engine that writes "
                                             "it)."),
                              8000);
@@ -188,28 +167,33 @@ bool dravolimetry_GUI::exportTwinLawsCif(const QString &path) {
   }
   QString error;
   if (!copyFile(written, path, &error)) {
-    statusBar()->showMessage(QStringLiteral("%1 cannot be written (%2).")
+    tell(QStringLiteral("%1 cannot be written (%2).")
                                  .arg(QDir::toNativeSeparators(path), error));
     return false;
   }
-  statusBar()->showMessage(
+  tell(
       QStringLiteral("Exported the twin laws to %1.").arg(QDir::toNativeSeparators(path)), 5000);
   return true;
 }
 
-bool dravolimetry_GUI::saveReportAs(const QString &path) {
+bool dravolimetry_GUI::saveReportAs(const QString &chosen) {
+  const QString path = withSuffix(chosen, QStringLiteral("OUT"));
   QString error;
-  if (runner->isRunning() || !reportLoadDone || !QFile::exists(outputPath)) {
-    statusBar()->showMessage(QStringLiteral("No whole report to save: run the engine first."),
+  if (runner->isRunning() || !runReportShown || !QFile::exists(outputPath)) {
+    tell(QStringLiteral("No whole report to save: run the engine first."),
                              5000);
     return false;
   }
   if (!copyFile(outputPath, path, &error)) {
-    statusBar()->showMessage(QStringLiteral("%1 cannot be written (%2).")
+    tell(QStringLiteral("%1 cannot be written (%2).")
                                  .arg(QDir::toNativeSeparators(path), error));
     return false;
   }
-  statusBar()->showMessage(QStringLiteral("Saved the report to %1.").arg(QDir::toNativeSeparators(path)),
+  tell(QStringLiteral("Saved the report to %1.").arg(QDir::toNativeSeparators(path)),
                            5000);
   return true;
 }
+
+TwinLawTableModel &dravolimetry_GUI::twinLawModel() { return results->model(); }
+TwinLawFilter &dravolimetry_GUI::twinLawFilter() { return results->filter(); }
+TwinLawPlot &dravolimetry_GUI::twinLawPlot() { return results->plot(); }

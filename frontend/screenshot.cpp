@@ -1,9 +1,10 @@
 // Screenshot tool: opens the front end in a scratch directory (so the default example is loaded,
 // or the INPUT.IN put there beforehand), saves a picture of the form, presses Run, and once the
 // engine has ended and the report is in its pane saves pictures of the report, the twin-law table
-// (a row selected) and the plot.
+// (a row selected), the plot tab (the plot beside the stereogram) and the stereogram alone.
 // Usage: dravolimetryGUI_screenshot <work dir> <engine program> <output directory>
-// Pictures: form.png, report.png, twin-laws.png, plot.png in the output directory.
+// Pictures: form.png, report.png, twin-laws.png, plot.png, stereogram.png in the output
+// directory.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -80,5 +81,13 @@ int main(int argc, char *argv[]) {
   ok = grab(window, out.filePath(QStringLiteral("twin-laws.png"))) && ok;
   tabs->setCurrentIndex(4);
   ok = grab(window, out.filePath(QStringLiteral("plot.png"))) && ok;
+  auto *stereogram = window.findChild<QWidget *>(QStringLiteral("stereogramView"));
+  const QString stereogramPath = out.filePath(QStringLiteral("stereogram.png"));
+  if (!stereogram || !stereogram->grab().save(stereogramPath, "PNG")) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(stereogramPath));
+    ok = false;
+  } else {
+    std::printf("%s\n", qPrintable(stereogramPath));
+  }
   return ok ? 0 : 1;
 }

@@ -80,17 +80,23 @@ InputFileView readInputText(const QString &text) {
   if (lines.size() == 2) {
     view.titleRead = true;
     view.form.title = lines.at(0);
-    const QStringList fields = lines.at(1).simplified().split(QLatin1Char(' '));
-    if (fields.size() == kRecordValues) {
-      view.fitsForm = true;
-      // toInt() gives 0 for text that is not a whole number: the blank entry of the list.
-      view.form.pointGroup = fields.at(0).toInt();
-      view.form.lattice = fields.at(1).toInt();
-      view.form.kind = fields.at(2).toInt() != 0 ? TwinKind::Rotation : TwinKind::Reflexion;
-      for (int k = 0; k < kTypedValues; ++k)
-        view.form.values[k] = fields.at(k + 3);
-      return view;
-    }
+  }
+  // One record, on one line or over several (the engine reads the values across line ends);
+  // empty lines after it change nothing.
+  const QStringList fields =
+      lines.size() >= 2
+          ? lines.mid(1).join(QLatin1Char(' ')).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)
+          : QStringList();
+  if (fields.size() == kRecordValues) {
+    view.fitsForm = view.titleRead = true;
+    view.form.title = lines.at(0);
+    // toInt() gives 0 for text that is not a whole number: the blank entry of the list.
+    view.form.pointGroup = fields.at(0).toInt();
+    view.form.lattice = fields.at(1).toInt();
+    view.form.kind = fields.at(2).toInt() != 0 ? TwinKind::Rotation : TwinKind::Reflexion;
+    for (int k = 0; k < kTypedValues; ++k)
+      view.form.values[k] = fields.at(k + 3);
+    return view;
   }
   view.description = describe(lines);
   return view;

@@ -36,8 +36,9 @@ std::vector<FieldProblem> formProblems(const FormRecord &form);
 // when a value cannot be written.
 std::optional<QString> inputText(const FormRecord &form);
 
-// What an input text holds, read with the form's load rule: exactly one title line and one line
-// of 19 values fills the form; anything else is described record by record.
+// What an input text holds, read with the form's load rule: a title line and one record of 19
+// values (on one line or over several) fills the form; anything else is described record by
+// record.
 struct InputFileView {
   bool fitsForm = false;
   bool titleRead = false;   // a two-line file gives its title even when the record is refused

@@ -2,6 +2,7 @@
 #include "results/twin_law_table.h"
 
 #include <limits>
+#include <tuple>
 
 void TwinLawTableModel::setRows(std::vector<TwinLawRow> rows) {
   beginResetModel();
@@ -35,18 +36,25 @@ QVariant TwinLawTableModel::data(const QModelIndex &index, int role) const {
   const TwinLawRow &row = rows_[index.row()];
   const bool axis = row.elementKind == QStringLiteral("axis");
   if (role == Qt::TextAlignmentRole)
-    return index.column() == TwinIndexColumn || index.column() == ObliquityColumn ||
-                   index.column() == EffectiveTwinIndexColumn
+    return index.column() == RecordColumn || index.column() == TwinIndexColumn ||
+                   index.column() == ObliquityColumn || index.column() == EffectiveTwinIndexColumn
                ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-  if (role == Qt::ToolTipRole)
-    return QStringLiteral("Record %1, report line %2; double-click to show it in the report")
-        .arg(row.record)
-        .arg(row.reportLine);
+  if (role == Qt::ToolTipRole) {
+    // The text of a cell that may be cut, then where the pair is.
+    const QString text = index.column() == FamilyColumn     ? row.family + QLatin1Char('\n')
+                         : index.column() == TwinningColumn ? row.twinning + QLatin1Char('\n')
+                                                            : QString();
+    return text + QStringLiteral("Record %1, report line %2; double-click to show it in the report")
+                      .arg(row.record)
+                      .arg(row.reportLine);
+  }
   if (role != Qt::DisplayRole && role != SortRole)
     return QVariant();
   const bool sort = role == SortRole;
   switch (index.column()) {
+  case RecordColumn:
+    return row.record;
   case ElementColumn:
     return sort ? tripleKey(row.element)
                 : (axis ? directionText(row.element) : planeText(row.element));
@@ -63,26 +71,39 @@ QVariant TwinLawTableModel::data(const QModelIndex &index, int role) const {
       return sort ? QVariant(-1.0) : QVariant(QString());
     return sort ? QVariant(*row.effectiveTwinIndex)
                 : QVariant(QString::number(*row.effectiveTwinIndex, 'f', 3));
+  // The engine's capitals in small letters: narrower, so that every column shows.
   case FamilyColumn:
-    return row.family;
+    return row.family.toLower();
   case CentringColumn:
     return row.centring;
   case TwinningColumn:
-    return row.twinning;
+    return row.twinning.toLower();
   default:
     return QVariant();
   }
 }
 
 QVariant TwinLawTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole)
-    return QVariant();
   if (orientation == Qt::Vertical)
-    return section + 1;
+    return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+  if (section < 0 || section >= ColumnCount)
+    return QVariant();
+  // Titles on two lines, so that every column shows at the window's first width; the tooltip
+  // says what the column holds.
   static const char *const titles[ColumnCount] = {
-      "Element", "Plane (hkl)", "Direction [uvw]", "Twin index", "Obliquity (°)",
-      "Effective twin index", "Twin-lattice family", "Centring", "Twinning"};
-  return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
+      "Record", "Element", "Plane\n(hkl)", "Direction\n[uvw]", "Twin\nindex", "Obliquity\n(°)",
+      "Effective\ntwin index", "Family", "Centring", "Twinning"};
+  static const char *const tips[ColumnCount] = {
+      "The record of INPUT.IN", "The examined element",
+      "The twin plane, or the plane of the pair", "The twin axis, or the direction of the pair",
+      "Twin index of the pair", "Obliquity of the pair, in degrees",
+      "Effective twin index of the element's hybrid twin", "Crystal family of the twin lattice",
+      "Centring of the twin lattice", "Twinning type"};
+  if (role == Qt::DisplayRole)
+    return QString::fromUtf8(titles[section]);
+  if (role == Qt::ToolTipRole)
+    return QString::fromUtf8(tips[section]);
+  return QVariant();
 }
 
 TwinLawFilter::TwinLawFilter(QObject *parent)
@@ -97,8 +118,30 @@ void TwinLawFilter::setLimits(int maxTwinIndex, double maxObliquity) {
   invalidateFilter();
 }
 
+bool TwinLawFilter::keeps(const TwinLawRow &row) const {
+  return row.twinIndex <= maxTwinIndex_ && row.obliquity <= maxObliquity_;
+}
+
 bool TwinLawFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
   const auto *table = static_cast<const TwinLawTableModel *>(sourceModel());
-  const TwinLawRow &row = table->rows().at(sourceRow);
-  return row.twinIndex <= maxTwinIndex_ && row.obliquity <= maxObliquity_;
+  return keeps(table->rows().at(sourceRow));
+}
+
+bool TwinLawFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const {
+  const QVariant a = left.data(sortRole());
+  const QVariant b = right.data(sortRole());
+  if (a != b)
+    return QSortFilterProxyModel::lessThan(left, right);
+  // A tie: by obliquity, then twin index, then the order of the report, smallest first whatever
+  // the order of the column (a descending sort asks with the two swapped).
+  const auto *table = static_cast<const TwinLawTableModel *>(sourceModel());
+  const TwinLawRow &l = table->rows().at(left.row());
+  const TwinLawRow &r = table->rows().at(right.row());
+  const auto key = [](const TwinLawRow &row, int at) {
+    return std::make_tuple(row.obliquity, row.twinIndex, at);
+  };
+  if (left.row() == right.row())
+    return false;
+  const bool ascending = key(l, left.row()) < key(r, right.row());
+  return sortOrder() == Qt::AscendingOrder ? ascending : !ascending;
 }

@@ -15,6 +15,7 @@ class TwinLawTableModel : public QAbstractTableModel {
 
 public:
   enum Column {
+    RecordColumn,
     ElementColumn,
     PlaneColumn,
     DirectionColumn,
@@ -42,16 +43,20 @@ private:
   std::vector<TwinLawRow> rows_;
 };
 
-// Keeps the rows with twin index <= maxTwinIndex and obliquity <= maxObliquity (degrees).
+// Keeps the rows with twin index <= maxTwinIndex and obliquity <= maxObliquity (degrees). Rows
+// equal in the sorted column come by obliquity, then twin index, smallest first in either order.
 class TwinLawFilter : public QSortFilterProxyModel {
   Q_OBJECT
 
 public:
   explicit TwinLawFilter(QObject *parent = nullptr);
   void setLimits(int maxTwinIndex, double maxObliquity);
+  // Whether the filter keeps a row of the table.
+  bool keeps(const TwinLawRow &row) const;
 
 protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+  bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
   int maxTwinIndex_;

@@ -83,6 +83,25 @@ void addElement(int record, const QJsonObject &element, std::vector<TwinLawRow> 
   }
 }
 
+RecordCrystal readCrystal(const QJsonObject &input) {
+  RecordCrystal crystal;
+  const QJsonObject cell = input.value(QStringLiteral("cell")).toObject();
+  const char *const names[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  crystal.hasCell = !cell.isEmpty();
+  for (int k = 0; k < 6; ++k) {
+    const QJsonValue v = cell.value(QLatin1String(names[k]));
+    crystal.hasCell = crystal.hasCell && v.isDouble();
+    crystal.cell[std::size_t(k)] = v.toDouble();
+  }
+  const QJsonObject symmetry = input.value(QStringLiteral("symmetry_elements")).toObject();
+  for (const QJsonValue &plane : symmetry.value(QStringLiteral("mirror_planes")).toArray())
+    crystal.mirrorPlanes.push_back(triple(plane));
+  for (const QJsonValue &axis : symmetry.value(QStringLiteral("rotation_axes")).toArray())
+    crystal.rotationAxes.emplace_back(triple(axis.toObject().value(QStringLiteral("axis"))),
+                                      axis.toObject().value(QStringLiteral("order")).toInt());
+  return crystal;
+}
+
 }  // namespace
 
 TwinLawResults readTwinLaws(const QByteArray &json) {
@@ -109,8 +128,15 @@ TwinLawResults readTwinLaws(const QByteArray &json) {
   results.title = top.value(QStringLiteral("title")).toString();
   const QJsonArray records = top.value(QStringLiteral("records")).toArray();
   for (int r = 0; r < records.size(); ++r) {
-    const QJsonArray elements =
-        records.at(r).toObject().value(QStringLiteral("elements")).toArray();
+    const QJsonObject record = records.at(r).toObject();
+    const QJsonObject error = record.value(QStringLiteral("error")).toObject();
+    if (results.errorRecord == 0 && !error.isEmpty()) {
+      results.errorRecord = r + 1;
+      results.errorNumber = error.value(QStringLiteral("number")).toInt();
+      results.errorMessage = error.value(QStringLiteral("message")).toString();
+    }
+    results.crystals.push_back(readCrystal(record.value(QStringLiteral("input")).toObject()));
+    const QJsonArray elements = record.value(QStringLiteral("elements")).toArray();
     for (const QJsonValue &element : elements)
       addElement(r + 1, element.toObject(), results.rows);
   }

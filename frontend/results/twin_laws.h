@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using IndexTriple = std::array<int, 3>;
@@ -36,11 +37,25 @@ struct TwinLawRow {
   std::optional<TwinOperation> operation;
 };
 
+// The crystal of a record: its cell and the symmetry elements of its point group (as OUTPUT.json
+// gives them, in the cell's indices), for the stereogram.
+struct RecordCrystal {
+  bool hasCell = false;
+  std::array<double, 6> cell{};  // a, b, c (ångström), alpha, beta, gamma (degrees)
+  std::vector<IndexTriple> mirrorPlanes;                  // (hkl)
+  std::vector<std::pair<IndexTriple, int>> rotationAxes;  // [uvw] and order
+};
+
 struct TwinLawResults {
   bool ok = false;
   QString error;  // why the file could not be read, when !ok
   QString title;
   std::vector<TwinLawRow> rows;
+  // The first record that ended with an error (its pairs found before the error are in rows).
+  int errorRecord = 0;  // 1-based, 0 for none
+  int errorNumber = 0;
+  QString errorMessage;
+  std::vector<RecordCrystal> crystals;  // by record: crystals[record - 1]
 };
 
 // Reads the text of an OUTPUT.json (format "dravolimetry-results", version 1).

@@ -8,7 +8,9 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
+
+#include "panels/report_panel.h"
 #include <QtTest>
 
 const char kDefaultInput[] =
@@ -34,7 +36,8 @@ ScratchWindow::~ScratchWindow() = default;
 QString ScratchWindow::path(const QString &name) const { return dir.filePath(name); }
 
 dravolimetry_GUI &ScratchWindow::open(const QString &enginePath) {
-  const QString engine = enginePath.isEmpty() ? path(QStringLiteral("no-such-engine")) : enginePath;
+  const QString engine =
+      enginePath.isEmpty() ? installEngine(QStringLiteral("idle-engine.sh")) : enginePath;
   win = std::make_unique<dravolimetry_GUI>(dir.path(), engine);
   return *win;
 }
@@ -66,15 +69,35 @@ void ScratchWindow::answer(const QList<int> &answers) {
 bool ScratchWindow::waitForRunEnd(int timeoutMs) {
   QElapsedTimer clock;
   clock.start();
-  // A started run, then its end; a report being loaded is waited for as well.
-  while (win->engineRunner().isRunning() ||
-         (win->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->currentIndex() == 2 &&
-          !win->reportLoaded())) {
+  // A started run, then its end; the report being indexed and the results being read are waited
+  // for as well.
+  while (win->engineRunner().isRunning() || !win->reportLoaded()) {
     if (clock.elapsed() > timeoutMs)
       return false;
     QTest::qWait(20);
   }
   return true;
+}
+
+dravolimetry_GUI &ScratchWindow::openFixture() {
+  installData(QStringLiteral("results"));
+  return open(installEngine(QStringLiteral("results-engine.sh")));
+}
+
+bool ScratchWindow::runFixture() {
+  openFixture();
+  win->show();
+  if (!QTest::qWaitForWindowExposed(win.get()))
+    return false;
+  win->requestRun();
+  return waitForRunEnd();
+}
+
+QStringList column(const QAbstractItemModel &model, int column) {
+  QStringList texts;
+  for (int r = 0; r < model.rowCount(); ++r)
+    texts.append(model.index(r, column).data().toString());
+  return texts;
 }
 
 void copyTree(const QString &from, const QString &to) {
@@ -88,7 +111,15 @@ void copyTree(const QString &from, const QString &to) {
   }
 }
 
-QStringList paragraphs(const QTextEdit *pane) {
+QString reportText(dravolimetry_GUI &window) {
+  const ReportLines &lines = window.reportPanel().lines();
+  QStringList text;
+  for (int row = 0; row < lines.rowCount(); ++row)
+    text.append(lines.line(row));
+  return text.join(QLatin1Char('\n'));
+}
+
+QStringList paragraphs(const QPlainTextEdit *pane) {
   QStringList blocks;
   for (QTextBlock b = pane->document()->firstBlock(); b.isValid(); b = b.next())
     blocks.append(b.text());

@@ -14,7 +14,8 @@
 
 #include "dravolimetry_GUI.h"
 
-class QTextEdit;
+class QAbstractItemModel;
+class QPlainTextEdit;
 
 // The suites run by main.cpp, one per subject.
 std::unique_ptr<QObject> makeFormTest();
@@ -25,6 +26,11 @@ std::unique_ptr<QObject> makeInputModelTest();
 std::unique_ptr<QObject> makeEngineRunnerTest();
 std::unique_ptr<QObject> makeEngineToolsTest();
 std::unique_ptr<QObject> makeResultsTest();
+std::unique_ptr<QObject> makeReportTest();
+std::unique_ptr<QObject> makeTableTest();
+std::unique_ptr<QObject> makePlotTest();
+std::unique_ptr<QObject> makeMenusTest();
+std::unique_ptr<QObject> makeStereogramTest();
 
 // Waits at most this long for a run of the real engine on a small example.
 constexpr int kEngineTimeoutMs = 120000;
@@ -42,7 +48,8 @@ public:
   ScratchWindow();
   ~ScratchWindow();
   QString path(const QString &name) const;
-  // enginePath empty: a program that does not exist, so Run only writes the input file.
+  // enginePath empty: a stand-in engine that knows no option and reads nothing, so Run only
+  // writes the input file.
   dravolimetry_GUI &open(const QString &enginePath = QString());
   // Copies a stand-in engine script from the test data into the directory, made executable.
   QString installEngine(const QString &scriptName) const;
@@ -51,6 +58,11 @@ public:
   // Answers the window's questions with the given answer indices in turn and keeps the questions.
   void answer(const QList<int> &answers);
   QStringList questions;
+  // Opens the window with the stand-in engine that leaves the fixture of results/ (a report,
+  // OUTPUT.json of three pairs, a twin-law CIF); runFixture also shows it, runs it and waits for
+  // the end.
+  dravolimetry_GUI &openFixture();
+  bool runFixture();
   // Waits until a run of the window has ended (and its report, if any, is in the pane).
   bool waitForRunEnd(int timeoutMs = kEngineTimeoutMs);
   template <class T> T *widget(const char *name) const {
@@ -65,11 +77,17 @@ private:
   QList<int> answers_;
 };
 
+// The texts of a column of a model, row by row.
+QStringList column(const QAbstractItemModel &model, int column);
+
 // Copies a directory tree.
 void copyTree(const QString &from, const QString &to);
 
 // The plain text of a pane as a list of its paragraphs.
-QStringList paragraphs(const QTextEdit *pane);
+QStringList paragraphs(const QPlainTextEdit *pane);
+
+// The lines the report tab shows, joined by line feeds.
+QString reportText(dravolimetry_GUI &window);
 
 // Captures debug and info messages while it lives; warnings also go on to the previous handler.
 class MessageLog {

@@ -1,8 +1,11 @@
 // Runs the front-end suites; a first argument that does not start with "-" names the one suite to
 // run (form, platform, input_file, engine_control, input_model,
-// engine_runner, engine_tools, results), the other arguments go to QtTest.
+// engine_runner, engine_tools, results, report, table, plot, menus,
+// stereogram), the other arguments go to QtTest.
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -14,6 +17,10 @@
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);  // per-user data under ~/.qttest, not the real one
+  // The settings (recent files) in a scratch directory, not the user's.
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
   const std::vector<std::pair<QString, std::function<std::unique_ptr<QObject>()>>> suites = {
       {QStringLiteral("form"), makeFormTest},
       {QStringLiteral("platform"), makePlatformTest},
@@ -22,7 +29,12 @@ int main(int argc, char *argv[]) {
       {QStringLiteral("input_model"), makeInputModelTest},
       {QStringLiteral("engine_runner"), makeEngineRunnerTest},
       {QStringLiteral("engine_tools"), makeEngineToolsTest},
-      {QStringLiteral("results"), makeResultsTest}};
+      {QStringLiteral("results"), makeResultsTest},
+      {QStringLiteral("report"), makeReportTest},
+      {QStringLiteral("table"), makeTableTest},
+      {QStringLiteral("plot"), makePlotTest},
+      {QStringLiteral("menus"), makeMenusTest},
+      {QStringLiteral("stereogram"), makeStereogramTest}};
 
   QStringList args = app.arguments();
   QString only;

@@ -2,6 +2,7 @@
 // space-group line, the probe of the run options, and the CIF import into the window.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -112,7 +113,7 @@ private slots:
     QVERIFY(s.window().importCif(cifFile("calcite_r-3c_hexagonal.cif")));
     QCOMPARE(s.widget<QLineEdit>("titleLineEdit")->text(), QStringLiteral("Calcite"));
     QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentText(),
-             QStringLiteral("-3m (hexagonal axes)"));
+             QStringLiteral("37  -3m (hexagonal axes)"));
     QCOMPARE(s.widget<QComboBox>("laticeTypeCBox")->currentText(), QStringLiteral("R(obv)"));
     QCOMPARE(s.widget<QLineEdit>("aLineEdit")->text(), QStringLiteral("4.9896"));
     QCOMPARE(s.widget<QLineEdit>("cLineEdit")->text(), QStringLiteral("17.061"));
@@ -126,6 +127,9 @@ private slots:
     // The imported record passes the engine's checks.
     s.window().inputModel().checkNow();
     QCOMPARE(s.window().inputModel().verdict().state, CheckVerdict::State::Valid);
+    // The summary stays in the log, in full, whatever the status bar shows next.
+    QVERIFY(paragraphs(s.widget<QPlainTextEdit>("consTEdit"))
+                .contains(QStringLiteral("dravolimetryGUI: ") + status));
 
     // A file of several structures: the user picks the data block.
     s.answer({1});
@@ -141,6 +145,9 @@ private slots:
     QVERIFY(!s.window().importCif(cifFile("broken/no_cell.cif")));
     QVERIFY(s.window().statusBar()->currentMessage().contains(
         QStringLiteral("no cell: _cell_length_c is missing")));
+    QVERIFY(paragraphs(s.widget<QPlainTextEdit>("consTEdit"))
+                .contains(QStringLiteral("dravolimetryGUI: ") +
+                          s.window().statusBar()->currentMessage()));
     QCOMPARE(s.widget<QLineEdit>("aLineEdit")->text(), sylvite);
   }
 };

@@ -15,14 +15,17 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextCursor>
-#include <QTextEdit>
+#include <QListView>
+#include <QPlainTextEdit>
 #include <QValidator>
+#include <QStandardItemModel>
 #include <QtTest>
 
 #include <algorithm>
 #include <utility>
 
 #include "frontend_test_support.h"
+#include "panels/report_panel.h"
 
 namespace {
 
@@ -130,13 +133,13 @@ private slots:
     QCOMPARE(tabs->tabText(4), QStringLiteral("Plot"));
     QCOMPARE(tabs->currentIndex(), 0);
 
-    auto *cons = s.widget<QTextEdit>("consTEdit");
-    auto *report = s.widget<QTextEdit>("outputTEdit");
+    auto *cons = s.widget<QPlainTextEdit>("consTEdit");
+    auto *report = s.widget<QListView>("outputTEdit");
     QVERIFY(cons && report);
     QVERIFY(tabs->widget(1)->isAncestorOf(cons));
     QVERIFY(tabs->widget(2)->isAncestorOf(report));
     QVERIFY(cons->isReadOnly());
-    QVERIFY(report->isReadOnly());
+    QCOMPARE(report->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(cons->toPlainText(), QString());
   }
 
@@ -148,18 +151,20 @@ private slots:
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *tabs = s.widget<QTabWidget>("tabWidget");
-    for (const char *name : {"consTEdit", "outputTEdit"}) {
-      auto *pane = s.widget<QTextEdit>(name);
-      tabs->setCurrentWidget(pane->parentWidget());
-      pane->setPlainText(QStringLiteral("iiiiiiiiii\nWWWWWWWWWW\n  24.612        0.000"));
-      const QFontMetrics metrics(pane->document()->defaultFont());
-      QVERIFY2(QFontInfo(pane->document()->defaultFont()).fixedPitch(), name);
+    auto *cons = s.widget<QPlainTextEdit>("consTEdit");
+    auto *report = s.widget<QListView>("outputTEdit");
+    cons->setPlainText(QStringLiteral("iiiiiiiiii\nWWWWWWWWWW\n  24.612        0.000"));
+    w.reportPanel().showText(QStringLiteral("iiiiiiiiii\nWWWWWWWWWW\n  24.612        0.000"));
+    for (QWidget *pane : {static_cast<QWidget *>(cons), static_cast<QWidget *>(report)}) {
+      tabs->setCurrentIndex(pane == cons ? 1 : 2);
+      const QFont font = pane == cons ? cons->document()->defaultFont() : report->font();
+      const QFontMetrics metrics(font);
+      QVERIFY2(QFontInfo(font).fixedPitch(), qPrintable(pane->objectName()));
       QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
                metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
     }
     // Below the text only ground; over the first line, ground and the lightest text.
-    auto *cons = s.widget<QTextEdit>("consTEdit");
-    tabs->setCurrentWidget(cons->parentWidget());
+    tabs->setCurrentIndex(1);
     QWidget *view = cons->viewport();
     const QRect firstLine = cons->cursorRect(QTextCursor(cons->document()));
     const auto ground = lightnessRange(view->grab(QRect(0, view->height() - 20, view->width(), 20)).toImage());
@@ -273,17 +278,38 @@ private slots:
     QVERIFY(reflexion->isChecked() && !rotation->isChecked());
   }
 
+  // The point groups by crystal system under headings that cannot be chosen, each entry with its
+  // number and carrying its code; the lattice types without a blank entry.
   void lists() {
     ScratchWindow s;
     s.open();
     auto *groups = s.widget<QComboBox>("pointGroupCBox");
     auto *lattices = s.widget<QComboBox>("laticeTypeCBox");
-    QCOMPARE(groups->count(), 54);
-    for (int k = 0; k < 54; ++k)
-      QCOMPARE(groups->itemText(k), QString::fromLatin1(kPointGroups[k]));
-    QCOMPARE(lattices->count(), 9);
-    for (int k = 0; k < 9; ++k)
-      QCOMPARE(lattices->itemText(k), QString::fromLatin1(kLattices[k]));
+    const auto *model = qobject_cast<const QStandardItemModel *>(groups->model());
+    QVERIFY(model);
+    QStringList headings;
+    int code = 0;
+    for (int k = 0; k < groups->count(); ++k) {
+      const QStandardItem *item = model->item(k);
+      if (!(item->flags() & Qt::ItemIsSelectable)) {
+        headings.append(item->text());
+        continue;
+      }
+      ++code;
+      QCOMPARE(item->data(Qt::UserRole).toInt(), code);
+      QCOMPARE(item->text(), QStringLiteral("%1  %2").arg(code).arg(QString::fromLatin1(kPointGroups[code])));
+    }
+    QCOMPARE(code, 53);
+    QCOMPARE(headings, (QStringList{"Triclinic", "Monoclinic", "Orthorhombic", "Tetragonal",
+                                    "Trigonal", "Hexagonal", "Cubic"}));
+    // The headings stand before the first group of their system.
+    QCOMPARE(groups->itemText(groups->findData(12) - 1), QStringLiteral("Orthorhombic"));
+    QCOMPARE(groups->itemText(groups->findData(49) - 1), QStringLiteral("Cubic"));
+    QCOMPARE(lattices->count(), 8);
+    for (int k = 0; k < 8; ++k) {
+      QCOMPARE(lattices->itemText(k), QString::fromLatin1(kLattices[k + 1]));
+      QCOMPARE(lattices->itemData(k).toInt(), k + 1);
+    }
   }
 
   void validators() {

@@ -28,7 +28,8 @@ const char *const kRecordFields[] = {
     "lwMinLineEdit", "lwMaxLineEdit", "nMaxLineEdit",  "omegaLLLineEdit", "omegaULLineEdit",
     "toleranceLineEdit"};
 
-// "name=value": a line edit gets the text, a list the position, a radio button is checked.
+// "name=value": a line edit gets the text, a list the entry of that code (none for 0 or less), a
+// radio button is checked.
 void apply(const ScratchWindow &s, const QString &change) {
   const QString name = change.section(QLatin1Char('='), 0, 0);
   const QString value = change.section(QLatin1Char('='), 1);
@@ -36,7 +37,7 @@ void apply(const ScratchWindow &s, const QString &change) {
   if (auto *edit = s.widget<QLineEdit>(key.constData()))
     edit->setText(value);
   else if (auto *list = s.widget<QComboBox>(key.constData()))
-    list->setCurrentIndex(value.toInt());
+    list->setCurrentIndex(value.toInt() > 0 ? list->findData(value.toInt()) : -1);
   else if (auto *radio = s.widget<QRadioButton>(key.constData()))
     radio->setChecked(true);
   else
@@ -47,8 +48,8 @@ void verifyAsBuilt(const ScratchWindow &s, const QString &title) {
   QCOMPARE(s.widget<QLineEdit>("titleLineEdit")->text(), title);
   for (const char *name : kRecordFields)
     QVERIFY2(s.widget<QLineEdit>(name)->text().isEmpty(), name);
-  QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentIndex(), 0);
-  QCOMPARE(s.widget<QComboBox>("laticeTypeCBox")->currentIndex(), 0);
+  QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentIndex(), -1);
+  QCOMPARE(s.widget<QComboBox>("laticeTypeCBox")->currentIndex(), -1);
   QVERIFY(!s.widget<QRadioButton>("reflexioTwinRBtn")->isChecked());
   QVERIFY(!s.widget<QRadioButton>("rotatioTwinRBtn")->isChecked());
 }
@@ -67,9 +68,9 @@ private slots:
     s.open();
     QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray(kDefaultInput));
     QCOMPARE(s.widget<QLineEdit>("titleLineEdit")->text(), QStringLiteral("Chrysoberyl"));
-    QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentIndex(), 16);
-    QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentText(), QStringLiteral("mmm"));
-    QCOMPARE(s.widget<QComboBox>("laticeTypeCBox")->currentIndex(), 1);
+    QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentData().toInt(), 16);
+    QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentText(), QStringLiteral("16  mmm"));
+    QCOMPARE(s.widget<QComboBox>("laticeTypeCBox")->currentData().toInt(), 1);
     QCOMPARE(s.widget<QComboBox>("laticeTypeCBox")->currentText(), QStringLiteral("P"));
     QVERIFY(s.widget<QRadioButton>("reflexioTwinRBtn")->isChecked());
     QVERIFY(!s.widget<QRadioButton>("rotatioTwinRBtn")->isChecked());
@@ -88,7 +89,7 @@ private slots:
     s.open();
     QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), mine);
     QCOMPARE(s.widget<QLineEdit>("titleLineEdit")->text(), QStringLiteral("Staurolite twin"));
-    QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentText(), QStringLiteral("12/m1"));
+    QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentText(), QStringLiteral("9  12/m1"));
     QCOMPARE(s.widget<QComboBox>("laticeTypeCBox")->currentText(), QStringLiteral("C"));
     QCOMPARE(s.widget<QLineEdit>("betaLineEdit")->text(), QStringLiteral("90.45"));
     QCOMPARE(s.widget<QLineEdit>("nMaxLineEdit")->text(), QStringLiteral("12"));
@@ -104,11 +105,16 @@ private slots:
     QTest::addColumn<bool>("rotation");
     const QByteArray record = "16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5";
     const QString t = QStringLiteral("T");
+    // One record however its values are spread over lines, as the engine reads it.
     QTest::newRow("three lines: an extra empty line")
-        << QByteArray(kDefaultInput) + "\n" << QString() << false << 0 << 0 << false;
+        << QByteArray(kDefaultInput) + "\n" << QStringLiteral("Chrysoberyl") << true << 16 << 1
+        << false;
     QTest::newRow("three lines: the record over two lines")
         << QByteArray("T\n16 1 0 5.476 5.476 4.427 90. 90. 90. 0\n0 3 3 1 1 20 0. 6 0.5\n")
-        << QString() << false << 0 << 0 << false;
+        << t << true << 16 << 1 << false;
+    QTest::newRow("a value a line")
+        << QByteArray("T\n16\n1\n0\n5.476\n5.476\n4.427\n90.\n90.\n90.\n0\n0\n3\n3\n1\n1\n20\n0.\n6\n0.5\n")
+        << t << true << 16 << 1 << false;
     QTest::newRow("one line") << QByteArray("T\n") << QString() << false << 0 << 0 << false;
     QTest::newRow("empty file") << QByteArray() << QString() << false << 0 << 0 << false;
     // The title is taken before the fields are counted.
@@ -149,12 +155,18 @@ private slots:
       return;
     }
     QCOMPARE(s.widget<QLineEdit>("titleLineEdit")->text(), title);
-    QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentIndex(), group);
-    QCOMPARE(s.widget<QComboBox>("laticeTypeCBox")->currentIndex(), lattice);
+    // A code of no entry (0, or beyond the list) leaves the list without a chosen entry.
+    for (const auto &[name, code] : {std::pair{"pointGroupCBox", group}, std::pair{"laticeTypeCBox", lattice}}) {
+      auto *list = s.widget<QComboBox>(name);
+      if (code <= 0)
+        QCOMPARE(list->currentIndex(), -1);
+      else
+        QCOMPARE(list->currentData().toInt(), code);
+    }
     QCOMPARE(s.widget<QRadioButton>("rotatioTwinRBtn")->isChecked(), rotation);
     QCOMPARE(s.widget<QRadioButton>("reflexioTwinRBtn")->isChecked(), !rotation);
     // Fields 4 to 19 as text, unchanged.
-    const QStringList values = QString::fromLatin1(content.split('\n').at(1))
+    const QStringList values = QString::fromLatin1(content.mid(content.indexOf('\n') + 1))
                                    .split(QRegularExpression(QStringLiteral("\\s+")),
                                           Qt::SkipEmptyParts);
     QCOMPARE(values.size(), 19);
@@ -320,7 +332,7 @@ private slots:
     ScratchWindow s;
     s.open();
     QVERIFY(s.window().openExample(baveno));
-    QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentText(), QStringLiteral("12/m1"));
+    QCOMPARE(s.widget<QComboBox>("pointGroupCBox")->currentText(), QStringLiteral("9  12/m1"));
     QCOMPARE(s.widget<QLineEdit>("betaLineEdit")->text(), QStringLiteral("116.01"));
     QVERIFY(s.window().inputModel().sourcePath().isEmpty());
     QCOMPARE(readFile(s.path(QStringLiteral("INPUT.IN"))), QByteArray(kDefaultInput));

@@ -110,10 +110,11 @@ private slots:
         << QStringList{QStringLiteral("title: Two records"),
                        QStringLiteral("record 1: 16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5"),
                        QStringLiteral("record 2: 9 7 1 8.562 12.996 7.193 90 116.01 90 0 0 0 0 1 1 15 0 5 0.5")};
-    QTest::newRow("a record over two lines")
-        << QByteArray("Split\n16 1 0 5.476 5.476 4.427 90. 90. 90. 0\n0 3 3 1 1 20 0. 6 0.5\n")
+    QTest::newRow("a record and a half over two lines")
+        << QByteArray("Split\n16 1 0 5.476 5.476 4.427 90. 90. 90. 0\n0 3 3 1 1 20 0. 6 0.5 16 1\n")
         << QStringList{QStringLiteral("title: Split"),
-                       QStringLiteral("record 1: 16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5")};
+                       QStringLiteral("record 1: 16 1 0 5.476 5.476 4.427 90. 90. 90. 0 0 3 3 1 1 20 0. 6 0.5"),
+                       QStringLiteral("then 2 values that make no whole record: 16 1")};
     QTest::newRow("an incomplete record")
         << QByteArray("Short\n16 1 0 5.476\n")
         << QStringList{QStringLiteral("title: Short"),

@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QListView>
 #include <QToolTip>
 #include <QtCharts/QScatterSeries>
 #include <QtTest>
@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "frontend_test_support.h"
+#include "panels/report_panel.h"
 #include "process/engine_tools.h"
 #include "results/twin_law_table.h"
 #include "results/twin_laws.h"
@@ -28,13 +29,6 @@
 namespace {
 
 QByteArray fixture() { return readFile(QStringLiteral(DRAVO_TEST_DATA "/results/OUTPUT.json")); }
-
-QStringList column(const QAbstractItemModel &model, int column) {
-  QStringList texts;
-  for (int r = 0; r < model.rowCount(); ++r)
-    texts.append(model.index(r, column).data().toString());
-  return texts;
-}
 
 }  // namespace
 
@@ -171,8 +165,7 @@ private slots:
     QSKIP("the stand-in engine is a POSIX shell script");
 #endif
     ScratchWindow s;
-    s.installData(QStringLiteral("results"));
-    s.open(s.installEngine(QStringLiteral("results-engine.sh")));
+    s.openFixture();
     auto *table = s.widget<QTableView>("twinLawTView");
     QCOMPARE(table->model()->rowCount(), 0);
     s.window().requestRun();
@@ -194,10 +187,9 @@ private slots:
     // A double-click on the second pair shows line 20 of the report, its block.
     const QModelIndex second = table->model()->index(1, 0);
     emit table->doubleClicked(second);
-    auto *report = s.widget<QTextEdit>("outputTEdit");
     QCOMPARE(s.widget<QTabWidget>("tabWidget")->currentIndex(), 2);
-    QCOMPARE(report->textCursor().blockNumber(), 19);
-    QCOMPARE(report->textCursor().block().text(),
+    QCOMPARE(s.widget<QListView>("outputTEdit")->currentIndex().row(), 19);
+    QCOMPARE(s.window().reportPanel().lines().line(19),
              QStringLiteral("   *** ANALYSIS OF THE SUBLATTICE No.  2 OF THE HYBRID TWIN ***"));
 
     // Filters, then Export CSV of the rows shown.

@@ -1,5 +1,8 @@
 #!/bin/sh
-# Stand-in engine that leaves a report of 150000 lines, as a long range does.
+# Stand-in engine that leaves a long report, as a long range does: as many lines as the file
+# lines of its working directory says, 150000 without it.
 [ -f INPUT.IN ] || exit 1
-seq -f 'report line %g of a long range, padded to the width of a real report line' 1 150000 > OUTPUT.OUT
+n=150000
+[ -f lines ] && n=$(cat lines)
+seq -f 'report line %.0f of a long range' 1 "$n" > OUTPUT.OUT
 printf 'done\n'

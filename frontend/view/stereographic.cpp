@@ -1,0 +1,69 @@
+// Stereographic projection.
+#include "view/stereographic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+Vector3 combine(const Vector3 &x, const Vector3 &y, const Vector3 &z, const std::array<int, 3> &k) {
+  Vector3 v{};
+  for (int i = 0; i < 3; ++i)
+    v[std::size_t(i)] = k[0] * x[std::size_t(i)] + k[1] * y[std::size_t(i)] + k[2] * z[std::size_t(i)];
+  return v;
+}
+
+Vector3 cross(const Vector3 &x, const Vector3 &y) {
+  return {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+}
+
+double dot(const Vector3 &x, const Vector3 &y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; }
+
+}  // namespace
+
+std::optional<CartesianCell> cartesianCell(const std::array<double, 6> &cell) {
+  const double rad = M_PI / 180.0;
+  const double ca = std::cos(cell[3] * rad), cb = std::cos(cell[4] * rad);
+  const double cg = std::cos(cell[5] * rad), sg = std::sin(cell[5] * rad);
+  const double root = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
+  if (!(cell[0] > 0 && cell[1] > 0 && cell[2] > 0 && root > 1e-9 && std::fabs(sg) > 1e-12))
+    return std::nullopt;
+  CartesianCell c;
+  c.a = {cell[0], 0, 0};
+  c.b = {cell[1] * cg, cell[1] * sg, 0};
+  c.c = {cell[2] * cb, cell[2] * (ca - cb * cg) / sg, cell[2] * std::sqrt(root) / sg};
+  const double volume = dot(c.a, cross(c.b, c.c));
+  const auto scaled = [volume](Vector3 v) {
+    for (double &x : v)
+      x /= volume;
+    return v;
+  };
+  c.as = scaled(cross(c.b, c.c));
+  c.bs = scaled(cross(c.c, c.a));
+  c.cs = scaled(cross(c.a, c.b));
+  return c;
+}
+
+Vector3 directionVector(const CartesianCell &cell, const std::array<int, 3> &uvw) {
+  return combine(cell.a, cell.b, cell.c, uvw);
+}
+
+Vector3 planeNormal(const CartesianCell &cell, const std::array<int, 3> &hkl) {
+  return combine(cell.as, cell.bs, cell.cs, hkl);
+}
+
+std::optional<QPointF> projectPole(const Vector3 &v) {
+  const double length = std::sqrt(dot(v, v));
+  if (!(length > 0))
+    return std::nullopt;
+  double x = v[0] / length, y = v[1] / length, z = v[2] / length;
+  // The other end of the line when it points down; a line in the equatorial plane (up to
+  // rounding) keeps its own end.
+  if (z < -1e-9) {
+    x = -x;
+    y = -y;
+    z = -z;
+  }
+  z = std::max(z, 0.0);
+  return QPointF(x / (1 + z), y / (1 + z));
+}
