@@ -25,6 +25,7 @@
 #include "app/block_console.h"
 #include "app/lambda_out.h"
 #include "app/run_files.h"
+#include "analysis/parallel/return_bins.h"
 #include "output/twin_cif.h"
 #include "analysis/stages.h"
 #include "output/report.h"
@@ -77,6 +78,7 @@ struct FinishedElement {
   std::optional<TwinLawElement> twinLaw;  // its twin laws, when the run writes them
   bool explored = false;                  // it reached the region loop
   bool live = false;                      // its steps went to LAMBDA.OUT as they came
+  int worker = 0;                         // the thread that explored it
 };
 
 // The element loop of one record: what each element says (the console banner of every region,
@@ -87,7 +89,8 @@ struct FinishedElement {
 class RecordRun : public Observer, public ElementSink {
  public:
   RecordRun(const RunParams& run, RunSinks& sinks)
-      : run_(run), sinks_(sinks), renderers_(std::max(sinks.threads, 1)) {}
+      : run_(run), sinks_(sinks), renderers_(workers(sinks)), spent_(workers(sinks)),
+        spentSteps_(workers(sinks)) {}
 
   // ---- on the thread exploring the element
   bool elementStarted(const ElementProgress& p) override {
@@ -108,7 +111,10 @@ class RecordRun : public Observer, public ElementSink {
     return live(sinks_.lambda.write(step));
   }
   void finished(const ElementProgress& p, const ElementResult& r) override {
+    spent_.drop(p.worker);
+    spentSteps_.drop(p.worker);
     FinishedElement f;
+    f.worker = p.worker;
     f.text = renderer(p.worker).render(run_, r);
     f.explored = r.task.skipped == SkipReason::None;
     f.live = f.explored && p.done == 0;
@@ -116,13 +122,8 @@ class RecordRun : public Observer, public ElementSink {
     if (sinks_.twinLaws && !r.reported.empty())
       f.twinLaw = twinLawElementOf(sinks_.record, run_, r);
     Stripe& stripe = finished_[p.index % STRIPES];
-    std::vector<Waiting> spent;  // freed here, once the lock is released
     std::lock_guard<std::mutex> lock(stripe.mutex);
     stripe.waiting.emplace(p.index, std::move(f));
-    // Taken out one by one: the list keeps its room, and the thread that fills it allocates
-    // nothing.
-    for (Waiting& node : stripe.spent) spent.push_back(std::move(node));
-    stripe.spent.clear();
   }
 
   // ---- on the run's thread, in element order
@@ -145,16 +146,16 @@ class RecordRun : public Observer, public ElementSink {
     sinks_.writer.element(f.text);
     if (sinks_.twinLaws && f.twinLaw) sinks_.twinLaws->push_back(std::move(*f.twinLaw));
     if (f.explored) {
-      // The steps of the element before go back with the result, freed where it is.
-      lastSteps_.swap(r.steps);
+      if (haveLast_) spentSteps_.giveBack(lastWorker_, std::move(lastSteps_));
+      lastSteps_ = std::move(r.steps);
+      lastWorker_ = f.worker;
       // The file already holds the steps of the first element, unless it failed after them.
       lastWritten_ = f.live && !r.error;
       haveLast_ = true;
     }
-    // Freed by the worker that finishes the next element of this stripe: the texts were made
-    // on its thread, and this thread, which writes every element, has better to do.
-    std::lock_guard<std::mutex> lock(stripe.mutex);
-    stripe.spent.push_back(std::move(node));
+    // Freed by the worker that made the texts: this thread, which writes every element, has
+    // better to do.
+    spent_.giveBack(f.worker, std::move(node));
   }
 
   // The file failure that cancelled the analysis.
@@ -176,6 +177,9 @@ class RecordRun : public Observer, public ElementSink {
     if (!sinks_.progress) return {};
     return progressLine(sinks_.record, done, p.total, p.element, region);
   }
+  static std::size_t workers(const RunSinks& sinks) {
+    return static_cast<std::size_t>(std::max(sinks.threads, 1));
+  }
   // Made by its worker on first use; no two workers share one.
   ElementRenderer& renderer(int worker) {
     std::unique_ptr<ElementRenderer>& r = renderers_[static_cast<std::size_t>(worker)];
@@ -192,12 +196,15 @@ class RecordRun : public Observer, public ElementSink {
   struct Stripe {
     std::mutex mutex;
     std::map<std::size_t, FinishedElement> waiting;
-    std::vector<Waiting> spent;  // taken and written, to be freed by a worker
   };
   static constexpr std::size_t STRIPES = 64;
   std::array<Stripe, STRIPES> finished_;
+  // Taken and written, back to the worker that made them.
+  parallel::ReturnBins<Waiting> spent_;
+  parallel::ReturnBins<std::vector<RegionStep>> spentSteps_;
   std::string liveFailure_;
   std::vector<RegionStep> lastSteps_;  // of the last element explored
+  int lastWorker_ = 0;                 // the thread that recorded them
   bool lastWritten_ = false;
   bool haveLast_ = false;
 };

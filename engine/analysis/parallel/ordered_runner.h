@@ -41,9 +41,7 @@ class Journal {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Entry> entries_;  // appended and not yet taken
-  // Entries applied, left to be freed by the worker that runs the next task on this journal
-  // (made on a worker, they are freed on one: the applying thread has better to do).
-  std::vector<Entry> spent_;
+  int worker_ = 0;              // the worker running the task, that gets its entries back
   bool done_ = false;
   std::exception_ptr failure_;  // how the task ended, when by an exception
   const std::atomic<bool>* cancelled_ = nullptr;
