@@ -130,7 +130,7 @@ class RecordRun : public Observer, public ElementSink {
   void begin(const RecordResult& record) override { sinks_.writer.recordHead(run_, *record.cell); }
   void relayed(std::size_t, int channel, std::string&& text) override {
     if (channel == CONSOLE)
-      sinks_.console.take(std::move(text));  // queued as it is, not copied
+      sinks_.console.put(text);  // copied: the text goes back to its worker with its entry
     else
       sinks_.errors << text << std::flush;
   }

@@ -20,6 +20,16 @@ void Journal::append(int channel, std::string text, bool urgent) {
   if (urgent) changed_.notify_one();
 }
 
+void Journal::join(int channel, std::string text, bool urgent) {
+  if (cancelled_ && cancelled_->load()) throw TaskCancelled{};
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!entries_.empty() && entries_.back().channel == channel)
+    entries_.back().text += text;
+  else
+    entries_.push_back(Entry{channel, std::move(text)});
+  if (urgent) changed_.notify_one();
+}
+
 class GroupRun {
  public:
   GroupRun(std::size_t count, int threads, Window window, Applied applied, GroupWork& work)

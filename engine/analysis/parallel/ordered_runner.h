@@ -35,6 +35,10 @@ class Journal {
   // urgent one or the end of the task (a wake-up of the applying thread costs more than an
   // entry).
   void append(int channel, std::string text, bool urgent = true);
+  // As append, but a text that follows an entry of the same channel not yet taken is joined to
+  // it, for a sink to which texts of a channel are one text (a console): the applying thread
+  // then takes one entry for the many texts a task writes while it waits for its turn.
+  void join(int channel, std::string text, bool urgent = true);
 
  private:
   friend class GroupRun;

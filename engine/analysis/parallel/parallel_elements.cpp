@@ -31,12 +31,13 @@ class DirectRelay : public Relay {
   const std::size_t k_;
 };
 
-// The texts of an element in flight, into its journal.
+// The texts of an element in flight, into its journal, those of a channel one after the other
+// joined while they wait.
 class JournalRelay : public Relay {
  public:
   explicit JournalRelay(parallel::Journal& journal) : journal_(journal) {}
   void post(int channel, std::string text, bool urgent) override {
-    journal_.append(channel, std::move(text), urgent);
+    journal_.join(channel, std::move(text), urgent);
   }
 
  private:
