@@ -281,6 +281,12 @@ class EntrySpool {
       throw std::runtime_error("OUTPUT.json: the scratch file of the entries cannot be written");
   }
   bool empty() const { return memory_.empty() && !file_; }
+  // Everything appended, let go.
+  void discard() {
+    memory_.clear();
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+  }
   // Everything appended, to `out`; the spool is then empty.
   void moveTo(std::string* text, std::ostream* out) {
     auto put = [&](const char* p, std::size_t n) {
@@ -320,6 +326,13 @@ struct ResultsDocument::Impl {
   std::optional<json> record;   // the record in progress, its list of elements empty
   std::size_t entries = 0;      // of the record in progress
   EntrySpool spool;
+  // The record in progress written to `out` from its first entry on as though it will end
+  // without an error, as records mostly do: its end then copies nothing (the copy of the spool
+  // was most of the end of a large run, on one thread). A record that ends otherwise (an error
+  // known once its entries are written, a text before them always longer than the one
+  // written) is written again over it from where it started, its entries from the spool.
+  std::streamoff recordStart = -1;  // where it starts in `out`; -1: not written
+  std::string writtenBefore;        // what was written before its entries
   std::optional<int> exitStatus;
 
   Impl(JsonLayout l, std::ostream* o) : layout(l), out(o), spool(o != nullptr) {}
@@ -380,17 +393,38 @@ struct ResultsDocument::Impl {
     headWritten = true;
   }
 
+  // The first entry of the record in progress has been counted: the record is written up
+  // to its entries, when `out` can be written again from there.
+  void startRecord() {
+    writeHead();
+    recordStart = out->tellp();
+    if (recordStart < 0) return;  // not a file: the entries wait in the spool
+    writtenBefore = recordLead(records) + recordText().before;
+    put(writtenBefore);
+  }
+
   // The record in progress, ended: written with its entries.
   void endRecord() {
     if (!record) return;
     writeHead();
     const RecordText text = recordText();
-    put(recordLead(records) + text.before);
-    spool.moveTo(out ? nullptr : &written, out);
+    const std::string before = recordLead(records) + text.before;
+    if (recordStart >= 0 && before == writtenBefore) {
+      spool.discard();  // its entries are in place
+    } else {
+      if (recordStart >= 0) {
+        if (before.size() < writtenBefore.size() || !out->seekp(recordStart))
+          throw std::logic_error("OUTPUT.json: a record cannot be written again in its place");
+      }
+      put(before);
+      spool.moveTo(out ? nullptr : &written, out);
+    }
     put(text.after);
     ++records;
     record.reset();
     entries = 0;
+    recordStart = -1;
+    writtenBefore.clear();
   }
 
   // What closes the list of records and the document.
@@ -471,7 +505,8 @@ void ResultsDocument::addElement(const ResultsEntry& entry, long firstLine) {
   if (d.indented()) text.append(ELEMENT_DEPTH, ' ');
   appendEntry(entry, firstLine, text);
   d.spool.append(text);
-  ++d.entries;
+  if (++d.entries == 1 && d.out) d.startRecord();
+  if (d.recordStart >= 0) d.put(text);
 }
 
 void ResultsDocument::finish(int exitStatus) {

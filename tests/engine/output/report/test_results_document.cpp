@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "output/report.h"
@@ -122,6 +123,30 @@ TEST(ResultsDocument, EntriesMakeTheLibrarysDumpWithTheirLinesInPlace) {
   EXPECT_EQ(last["elements"][0]["twin_lattices"][0]["report_line"], 7);
   EXPECT_TRUE(last["elements"][0]["twin_lattices"][1]["report_line"].is_null());
   EXPECT_EQ(parsed["exit_status"], 3);
+}
+
+TEST(ResultsDocument, WrittenAsItGoesTheDocumentIsTheSameText) {
+  // A record that ends well, one whose error comes after its entries (written again in its
+  // place, longer), one without entries; the document kept in memory is the reference.
+  const RunParams run = planes();
+  for (JsonLayout layout : {JsonLayout::Indented, JsonLayout::Compact}) {
+    std::ostringstream file;
+    ResultsDocument streamed(layout, &file);
+    ResultsDocument kept(layout);
+    for (ResultsDocument* doc : {&streamed, &kept}) {
+      doc->setTitle("t");
+      doc->beginRecord(run);
+      doc->addElement(resultsEntry(run, hybrid({1, 0, 0}), ElementLines{3, {9, 0}}, layout), 1);
+      doc->addElement(resultsEntry(run, hybrid({0, 1, 0}), ElementLines{}, layout), 40);
+      doc->beginRecord(run);
+      doc->addElement(resultsEntry(run, hybrid({1, 1, 0}), ElementLines{}, layout), 80);
+      doc->recordError(2, "record 2: the search capacity");
+      doc->beginRecord(run);
+      doc->finish(3);
+    }
+    EXPECT_EQ(file.str(), kept.text());
+    EXPECT_EQ(json::parse(file.str())["records"][1]["error"]["number"], 2);
+  }
 }
 
 TEST(ResultsDocument, WithoutElementsTheTextIsTheLibrarysDump) {
