@@ -4,8 +4,6 @@
 // the exit status.
 #include "app/run.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -359,13 +357,6 @@ InputFile readInputFile(const std::string& path, std::string& text, std::string&
   return InputFile::Read;
 }
 
-// Removes what an earlier run left at `path` (a file or a link, never a directory).
-void removeEarlierResult(const std::string& path) {
-  const cli::PathKind kind = cli::pathKind(path);
-  if (kind == cli::PathKind::Regular || kind == cli::PathKind::SymbolicLink)
-    ::unlink(path.c_str());
-}
-
 int runInDirectory(const std::string& dir, cli::BlockConsole& console, std::ostream& errors,
                    const RunOptions& options) {
   cli::DirectoryLock lock;
@@ -375,8 +366,10 @@ int runInDirectory(const std::string& dir, cli::BlockConsole& console, std::ostr
     return exit_status::FAILURE;
   }
   // The results of an earlier run never stay beside a new run, whatever its end.
-  removeEarlierResult(dir + "OUTPUT.json");
-  if (options.twinCif) removeEarlierResult(*options.twinCif);
+  cli::EarlierResults earlier;
+  earlier.remove(dir + "OUTPUT.json");
+  if (options.twinCif) earlier.remove(*options.twinCif);
+  earlier.letGo();
 
   std::string text;
   switch (readInputFile(dir + "INPUT.IN", text, why)) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <locale>
 #include <random>
+#include <system_error>
 #include <utility>
 
 namespace dravo::cli {
@@ -147,6 +148,34 @@ bool StagedFile::commit(std::string& why) {
   }
   temporary_.clear();
   return true;
+}
+
+EarlierResults::~EarlierResults() {
+  if (closer_.joinable()) closer_.join();
+  for (int fd : held_) ::close(fd);
+}
+
+void EarlierResults::remove(const std::string& path) {
+  const PathKind kind = pathKind(path);
+  if (kind != PathKind::Regular && kind != PathKind::SymbolicLink) return;
+  // Never through a link: a link is removed, not what it leads to.
+  const int fd = kind == PathKind::Regular
+                     ? ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                     : -1;
+  ::unlink(path.c_str());
+  if (fd >= 0) held_.push_back(fd);
+}
+
+void EarlierResults::letGo() {
+  if (held_.empty() || closer_.joinable()) return;
+  try {
+    closer_ = std::thread([fds = held_] {
+      for (int fd : fds) ::close(fd);
+    });
+    held_.clear();
+  } catch (const std::system_error&) {
+    // no thread to be had: the destructor closes them
+  }
 }
 
 DirectoryLock::~DirectoryLock() {
