@@ -28,7 +28,9 @@ struct Entry {
 struct TaskCancelled {};
 
 // The output of one task. Written by the worker running the task, read by the calling thread.
-class Journal {
+// A cache line of its own: the journals of neighbouring tasks are written side by side by
+// different workers.
+class alignas(64) Journal {
  public:
   // Appends one entry, or throws TaskCancelled when the run has been cancelled. An urgent
   // entry of the task being applied is applied at once; the others may wait for the next
