@@ -282,7 +282,8 @@ int runWithReport(const std::string& dir, std::istream& input, std::ofstream& re
     errors << "dravolimetry: " << why << '\n';
     return exit_status::FAILURE;
   }
-  RunWriter writer(console.stream(), report.rdbuf(), JsonLayout::Indented, &results.stream());
+  RunWriter writer(console.stream(), report.rdbuf(), JsonLayout::Indented, &results.stream(),
+                   [&results] { return results.readBack(); });
   std::vector<TwinLawElement> twinLaws;
   RunSinks sinks{writer, console, errors, options.progress, options.twinCif ? &twinLaws : nullptr,
                  options.threads, 0, false, cli::LambdaOut(dir + "LAMBDA.OUT")};

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <locale>
 #include <random>
 #include <system_error>
@@ -115,6 +116,13 @@ bool StagedFile::create(const std::string& path, std::string& why) {
   stream_ = std::make_unique<std::ostream>(buffer_.get());
   stream_->imbue(std::locale::classic());
   return true;
+}
+
+std::unique_ptr<std::istream> StagedFile::readBack() const {
+  if (temporary_.empty()) return nullptr;
+  auto in = std::make_unique<std::ifstream>(temporary_, std::ios::binary);
+  if (!*in) return nullptr;
+  return in;
 }
 
 bool StagedFile::write(const std::string& path, const std::string& text, std::string& why) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <istream>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -40,6 +41,9 @@ class StagedFile {
   // reason.
   bool create(const std::string& path, std::string& why);
   std::ostream& stream() { return *stream_; }
+  // A reader of the temporary file from its start (what was flushed to it); null when it
+  // cannot be opened.
+  std::unique_ptr<std::istream> readBack() const;
   // create(), `text` written.
   bool write(const std::string& path, const std::string& text, std::string& why);
   // Closes the temporary file and renames it to the path; false with the reason (a write that

@@ -3,6 +3,7 @@
 // report line must land on the line of OUTPUT.OUT where the element's text starts.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -126,26 +127,35 @@ TEST(ResultsDocument, EntriesMakeTheLibrarysDumpWithTheirLinesInPlace) {
 }
 
 TEST(ResultsDocument, WrittenAsItGoesTheDocumentIsTheSameText) {
-  // A record that ends well, one whose error comes after its entries (written again in its
-  // place, longer), one without entries; the document kept in memory is the reference.
+  // A record that ends well, one whose error comes after its entries (read back and written
+  // again in its place, longer), one without entries; written to a file with and without the
+  // reading back, and the document kept in memory as the reference.
   const RunParams run = planes();
   for (JsonLayout layout : {JsonLayout::Indented, JsonLayout::Compact}) {
-    std::ostringstream file;
-    ResultsDocument streamed(layout, &file);
+    std::ostringstream inPlace, spooled;
+    int readBacks = 0;
+    ResultsDocument readBack(layout, &inPlace, [&] {
+      ++readBacks;
+      return std::make_unique<std::istringstream>(inPlace.str());
+    });
+    ResultsDocument scratch(layout, &spooled);
     ResultsDocument kept(layout);
-    for (ResultsDocument* doc : {&streamed, &kept}) {
+    for (ResultsDocument* doc : {&readBack, &scratch, &kept}) {
       doc->setTitle("t");
       doc->beginRecord(run);
       doc->addElement(resultsEntry(run, hybrid({1, 0, 0}), ElementLines{3, {9, 0}}, layout), 1);
       doc->addElement(resultsEntry(run, hybrid({0, 1, 0}), ElementLines{}, layout), 40);
       doc->beginRecord(run);
       doc->addElement(resultsEntry(run, hybrid({1, 1, 0}), ElementLines{}, layout), 80);
+      doc->addElement(resultsEntry(run, hybrid({1, 1, 1}), ElementLines{}, layout), 90);
       doc->recordError(2, "record 2: the search capacity");
       doc->beginRecord(run);
       doc->finish(3);
     }
-    EXPECT_EQ(file.str(), kept.text());
-    EXPECT_EQ(json::parse(file.str())["records"][1]["error"]["number"], 2);
+    EXPECT_EQ(readBacks, 1) << "only the record with the error is written again";
+    EXPECT_EQ(inPlace.str(), kept.text());
+    EXPECT_EQ(spooled.str(), kept.text());
+    EXPECT_EQ(json::parse(kept.text())["records"][1]["error"]["number"], 2);
   }
 }
 
