@@ -428,16 +428,17 @@ struct ResultsDocument::Impl {
     writeHead();
     const RecordText text = recordText();
     const std::string before = recordLead(records) + text.before;
-    if (recordStart < 0 || before != writtenBefore) {
-      if (recordStart >= 0) {
-        if (before.size() < writtenBefore.size())
-          throw std::logic_error("OUTPUT.json: a record cannot be written again in its place");
-        spoolWrittenEntries();
-        if (!out->seekp(recordStart))
-          throw std::runtime_error("OUTPUT.json: a record cannot be written again in its place");
-      }
+    if (recordStart < 0) {
       put(before);
       spool.moveTo(out ? nullptr : &written, out);
+    } else if (before != writtenBefore && *out) {  // a file that failed: its commit says so
+      if (before.size() < writtenBefore.size())
+        throw std::logic_error("OUTPUT.json: a record cannot be written again in its place");
+      spoolWrittenEntries();
+      if (!out->seekp(recordStart))
+        throw std::runtime_error("OUTPUT.json: a record cannot be written again in its place");
+      put(before);
+      spool.moveTo(nullptr, out);
     }  // else its entries are in place
     put(text.after);
     ++records;

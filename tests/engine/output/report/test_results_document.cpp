@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "output/report.h"
@@ -157,6 +158,43 @@ TEST(ResultsDocument, WrittenAsItGoesTheDocumentIsTheSameText) {
     EXPECT_EQ(spooled.str(), kept.text());
     EXPECT_EQ(json::parse(kept.text())["records"][1]["error"]["number"], 2);
   }
+}
+
+// A file that takes `room` characters, then fails every write.
+class FillingFile : public std::streambuf {
+ public:
+  explicit FillingFile(std::size_t room) : room_(room) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof()) || written_ == room_)
+      return traits_type::eof();
+    ++written_;
+    return c;
+  }
+  pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override {
+    return pos_type(static_cast<off_type>(written_));
+  }
+
+ private:
+  std::size_t room_, written_ = 0;
+};
+
+TEST(ResultsDocument, AFileThatFilledUpIsNotWrittenAgainAtAnError) {
+  // Its commit tells the failure; reading it back and writing over it would only fail again.
+  const RunParams run = planes();
+  FillingFile full(300);
+  std::ostream file(&full);
+  ResultsDocument doc(JsonLayout::Indented, &file, [] {
+    ADD_FAILURE() << "a failed file read back";
+    return std::unique_ptr<std::istream>();
+  });
+  doc.setTitle("t");
+  doc.beginRecord(run);
+  doc.addElement(resultsEntry(run, hybrid({1, 0, 0}), ElementLines{}, JsonLayout::Indented), 1);
+  doc.recordError(2, "record 1: the search capacity");
+  EXPECT_NO_THROW(doc.finish(2));
+  EXPECT_TRUE(file.bad());
 }
 
 TEST(ResultsDocument, WithoutElementsTheTextIsTheLibrarysDump) {
