@@ -225,10 +225,12 @@ class GroupRun {
         }
         if (stop_ || !took) return;
         journal = &at(g).journal(task);
-        journal->worker_ = w;  // seen by the applying thread with the task's first entry
         wakeNext = !byGroup_ && waitingForRoom_ > 0 && roomFor(1);
       }
       if (wakeNext) room_.notify_one();  // the wake-up passed on (start())
+      // Out of the lock, which every worker takes for every task: the journal's line is likely
+      // the applying thread's. The applying thread reads it once it has seen an entry.
+      journal->worker_ = w;
       spent_.drop(w);
       std::exception_ptr failure;
       std::size_t follow = 0;
