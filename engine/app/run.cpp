@@ -13,7 +13,6 @@
 #include <new>
 #include <sstream>
 #include <locale>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -119,9 +118,7 @@ class RecordRun : public Observer, public ElementSink {
     if (f.explored && !r.error && !r.cancelled) f.endLine = progress(p, p.done + 1, std::nullopt);
     if (sinks_.twinLaws && !r.reported.empty())
       f.twinLaw = twinLawElementOf(sinks_.record, run_, r);
-    Stripe& stripe = finished_[p.index % STRIPES];
-    std::lock_guard<std::mutex> lock(stripe.mutex);
-    stripe.waiting.emplace(p.index, std::move(f));
+    stripes_[p.index % STRIPES].put(p.index, std::move(f));
   }
 
   // ---- on the run's thread, in element order
@@ -133,13 +130,7 @@ class RecordRun : public Observer, public ElementSink {
       sinks_.errors << text << std::flush;
   }
   void take(std::size_t k, ElementResult&& r) override {
-    Stripe& stripe = finished_[k % STRIPES];
-    Waiting node;
-    {
-      std::lock_guard<std::mutex> lock(stripe.mutex);
-      node = stripe.waiting.extract(k);
-    }
-    FinishedElement& f = node.mapped();
+    FinishedElement f = stripes_[k % STRIPES].take(k);
     if (!f.endLine.empty()) sinks_.errors << f.endLine << std::flush;
     sinks_.writer.element(f.text);
     if (sinks_.twinLaws && f.twinLaw) sinks_.twinLaws->push_back(std::move(*f.twinLaw));
@@ -153,7 +144,7 @@ class RecordRun : public Observer, public ElementSink {
     }
     // Freed by the worker that made the texts: this thread, which writes every element, has
     // better to do.
-    spent_.giveBack(f.worker, std::move(node));
+    spent_.giveBack(f.worker, std::move(f));
   }
 
   // The file failure that cancelled the analysis.
@@ -190,15 +181,37 @@ class RecordRun : public Observer, public ElementSink {
   std::vector<std::unique_ptr<ElementRenderer>> renderers_;  // one per worker
   // Elements rendered and not yet taken, in stripes by index: the threads finishing elements
   // side by side, and this thread taking them, seldom meet on one lock.
-  using Waiting = std::map<std::size_t, FinishedElement>::node_type;
-  struct Stripe {
-    std::mutex mutex;
-    std::map<std::size_t, FinishedElement> waiting;
+  // A stripe holds few elements at a time: a list searched from its start (the nodes of a
+  // tree, each made by another thread, were cache misses to walk through under the lock).
+  class Stripe {
+   public:
+    void put(std::size_t k, FinishedElement&& f) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      indices_.push_back(k);
+      waiting_.push_back(std::move(f));
+    }
+    FinishedElement take(std::size_t k) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const std::size_t at = static_cast<std::size_t>(
+          std::find(indices_.begin(), indices_.end(), k) - indices_.begin());
+      FinishedElement f = std::move(waiting_.at(at));
+      // The last takes its place: the order within a stripe does not matter.
+      indices_[at] = indices_.back();
+      if (at + 1 != waiting_.size()) waiting_[at] = std::move(waiting_.back());
+      indices_.pop_back();
+      waiting_.pop_back();
+      return f;
+    }
+
+   private:
+    std::mutex mutex_;
+    std::vector<std::size_t> indices_;       // of the elements waiting
+    std::vector<FinishedElement> waiting_;  // in the order of indices_
   };
   static constexpr std::size_t STRIPES = 64;
-  std::array<Stripe, STRIPES> finished_;
+  std::array<Stripe, STRIPES> stripes_;
   // Taken and written, back to the worker that made them.
-  parallel::ReturnBins<Waiting> spent_;
+  parallel::ReturnBins<FinishedElement> spent_;
   parallel::ReturnBins<std::vector<RegionStep>> spentSteps_;
   std::string liveFailure_;
   std::vector<RegionStep> lastSteps_;  // of the last element explored
