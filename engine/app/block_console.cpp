@@ -52,23 +52,23 @@ void BlockConsole::rethrowFailure() {
 }
 
 void BlockConsole::append(const char* s, std::size_t n) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  rethrowFailure();
   if (!lastOpen_) {
-    chunks_.emplace_back();
+    if (spare_.empty()) {
+      chunks_.emplace_back();
+    } else {
+      chunks_.push_back(std::move(spare_.back()));
+      spare_.pop_back();
+    }
     lastOpen_ = true;
   }
   chunks_.back().append(s, n);
   queuedBytes_ += n;
-  queued(lock);
 }
 
-void BlockConsole::take(std::string&& text) {
+void BlockConsole::put(std::string_view text) {
   std::unique_lock<std::mutex> lock(mutex_);
   rethrowFailure();
-  queuedBytes_ += text.size();
-  chunks_.push_back(std::move(text));
-  lastOpen_ = false;
+  append(text.data(), text.size());
   flushAsked_ = true;  // passed on with the period, as a flush of the run would be
   queued(lock);
 }
@@ -96,7 +96,6 @@ void BlockConsole::writeOut(std::vector<std::string>& chunks) {
     console_.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
   console_.flush();
-  chunks.clear();  // freed here, on the console's thread
 }
 
 void BlockConsole::run() {
@@ -123,6 +122,14 @@ void BlockConsole::run() {
     lock.lock();
     writing_ = false;
     if (failed) failure_ = failed;
+    // Two blocks are enough to fill one while the other is written (one grown behind a slow
+    // reader is let go).
+    for (std::string& c : chunks)
+      if (spare_.size() < 2 && c.capacity() <= 4 * BLOCK) {
+        c.clear();
+        spare_.push_back(std::move(c));
+      }
+    chunks.clear();
     drained_.notify_all();
   }
 }
@@ -130,12 +137,15 @@ void BlockConsole::run() {
 BlockConsole::Buffer::int_type BlockConsole::Buffer::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   const char ch = traits_type::to_char_type(c);
-  owner_.append(&ch, 1);
+  xsputn(&ch, 1);
   return c;
 }
 
 std::streamsize BlockConsole::Buffer::xsputn(const char* s, std::streamsize n) {
+  std::unique_lock<std::mutex> lock(owner_.mutex_);
+  owner_.rethrowFailure();
   owner_.append(s, static_cast<std::size_t>(n));
+  owner_.queued(lock);
   return n;
 }
 

@@ -1,8 +1,8 @@
 // The console of a run passed on by a thread of its own: what the run writes (through stream(),
-// or handed over whole with take()) is queued in order and written to the real console in
-// blocks, at the latest 50 ms after it was written, so that a run of millions of lines costs
-// the run's thread neither a write call per line nor the copying of the text, and a front end
-// reading the console still sees the progress as it happens.
+// or with put()) is queued in order and written to the real console in blocks, at the latest
+// 50 ms after it was written, so that a run of millions of lines costs the run's thread no
+// write call per line, and a front end reading the console still sees the progress as it
+// happens.
 #pragma once
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,8 +27,10 @@ class BlockConsole {
   BlockConsole& operator=(const BlockConsole&) = delete;
 
   std::ostream& stream() { return stream_; }
-  // A text handed over whole, after everything written before it.
-  void take(std::string&& text);
+  // A text queued after everything written before it, and passed on as a flush of the run
+  // would be. It is copied: the block being filled then holds it, and the text stays with its
+  // maker (a worker thread, which frees it more cheaply than the console's thread would).
+  void put(std::string_view text);
   // Passes on everything written and ends the thread (what is written after is passed on at
   // each flush); throws what the console threw (a console that fails is a failure of the run).
   void finish();
@@ -46,7 +49,7 @@ class BlockConsole {
     BlockConsole& owner_;
   };
 
-  void append(const char* s, std::size_t n);
+  void append(const char* s, std::size_t n);  // with the lock held
   void queued(std::unique_lock<std::mutex>& lock);  // after text was queued, with the lock held
   void writeOut(std::vector<std::string>& chunks);  // on the console, without the lock
   void run();                                       // the thread's loop
@@ -57,6 +60,7 @@ class BlockConsole {
   std::condition_variable wake_;     // the thread: text to pass on, or the end
   std::condition_variable drained_;  // the run's thread: room in the queue
   std::vector<std::string> chunks_;  // queued, in order
+  std::vector<std::string> spare_;   // chunks written, empty, kept for their room
   bool lastOpen_ = false;            // the last chunk takes what stream() writes
   std::size_t queuedBytes_ = 0;
   bool flushAsked_ = false;   // a flush of the run since the thread last passed text on

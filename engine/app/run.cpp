@@ -4,8 +4,6 @@
 // the exit status.
 #include "app/run.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -15,7 +13,6 @@
 #include <new>
 #include <sstream>
 #include <locale>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +22,7 @@
 #include "app/block_console.h"
 #include "app/lambda_out.h"
 #include "app/run_files.h"
+#include "analysis/parallel/return_bins.h"
 #include "output/twin_cif.h"
 #include "analysis/stages.h"
 #include "output/report.h"
@@ -78,6 +76,7 @@ struct FinishedElement {
   std::optional<TwinLawElement> twinLaw;  // its twin laws, when the run writes them
   bool explored = false;                  // it reached the region loop
   bool live = false;                      // its steps went to LAMBDA.OUT as they came
+  int worker = 0;                         // the thread that explored it
 };
 
 // The element loop of one record: what each element says (the console banner of every region,
@@ -88,7 +87,8 @@ struct FinishedElement {
 class RecordRun : public Observer, public ElementSink {
  public:
   RecordRun(const RunParams& run, RunSinks& sinks)
-      : run_(run), sinks_(sinks), renderers_(std::max(sinks.threads, 1)) {}
+      : run_(run), sinks_(sinks), renderers_(workers(sinks)), spent_(workers(sinks)),
+        spentSteps_(workers(sinks)) {}
 
   // ---- on the thread exploring the element
   bool elementStarted(const ElementProgress& p) override {
@@ -109,53 +109,43 @@ class RecordRun : public Observer, public ElementSink {
     return live(sinks_.lambda.write(step));
   }
   void finished(const ElementProgress& p, const ElementResult& r) override {
+    spent_.drop(p.worker);
+    spentSteps_.drop(p.worker);
     FinishedElement f;
+    f.worker = p.worker;
     f.text = renderer(p.worker).render(run_, r);
     f.explored = r.task.skipped == SkipReason::None;
     f.live = f.explored && p.done == 0;
     if (f.explored && !r.error && !r.cancelled) f.endLine = progress(p, p.done + 1, std::nullopt);
     if (sinks_.twinLaws && !r.reported.empty())
       f.twinLaw = twinLawElementOf(sinks_.record, run_, r);
-    Stripe& stripe = finished_[p.index % STRIPES];
-    std::vector<Waiting> spent;  // freed here, once the lock is released
-    std::lock_guard<std::mutex> lock(stripe.mutex);
-    stripe.waiting.emplace(p.index, std::move(f));
-    // Taken out one by one: the list keeps its room, and the thread that fills it allocates
-    // nothing.
-    for (Waiting& node : stripe.spent) spent.push_back(std::move(node));
-    stripe.spent.clear();
+    stripes_[p.index % STRIPES].put(p.index, std::move(f));
   }
 
   // ---- on the run's thread, in element order
   void begin(const RecordResult& record) override { sinks_.writer.recordHead(run_, *record.cell); }
   void relayed(std::size_t, int channel, std::string&& text) override {
     if (channel == CONSOLE)
-      sinks_.console.take(std::move(text));  // queued as it is, not copied
+      sinks_.console.put(text);  // copied: the text goes back to its worker with its entry
     else
       sinks_.errors << text << std::flush;
   }
   void take(std::size_t k, ElementResult&& r) override {
-    Stripe& stripe = finished_[k % STRIPES];
-    Waiting node;
-    {
-      std::lock_guard<std::mutex> lock(stripe.mutex);
-      node = stripe.waiting.extract(k);
-    }
-    FinishedElement& f = node.mapped();
+    FinishedElement f = stripes_[k % STRIPES].take(k);
     if (!f.endLine.empty()) sinks_.errors << f.endLine << std::flush;
     sinks_.writer.element(f.text);
     if (sinks_.twinLaws && f.twinLaw) sinks_.twinLaws->push_back(std::move(*f.twinLaw));
     if (f.explored) {
-      // The steps of the element before go back with the result, freed where it is.
-      lastSteps_.swap(r.steps);
+      if (haveLast_) spentSteps_.giveBack(lastWorker_, std::move(lastSteps_));
+      lastSteps_ = std::move(r.steps);
+      lastWorker_ = f.worker;
       // The file already holds the steps of the first element, unless it failed after them.
       lastWritten_ = f.live && !r.error;
       haveLast_ = true;
     }
-    // Freed by the worker that finishes the next element of this stripe: the texts were made
-    // on its thread, and this thread, which writes every element, has better to do.
-    std::lock_guard<std::mutex> lock(stripe.mutex);
-    stripe.spent.push_back(std::move(node));
+    // Freed by the worker that made the texts: this thread, which writes every element, has
+    // better to do.
+    spent_.giveBack(f.worker, std::move(f));
   }
 
   // The file failure that cancelled the analysis.
@@ -177,6 +167,9 @@ class RecordRun : public Observer, public ElementSink {
     if (!sinks_.progress) return {};
     return progressLine(sinks_.record, done, p.total, p.element, region);
   }
+  static std::size_t workers(const RunSinks& sinks) {
+    return static_cast<std::size_t>(std::max(sinks.threads, 1));
+  }
   // Made by its worker on first use; no two workers share one.
   ElementRenderer& renderer(int worker) {
     std::unique_ptr<ElementRenderer>& r = renderers_[static_cast<std::size_t>(worker)];
@@ -189,16 +182,41 @@ class RecordRun : public Observer, public ElementSink {
   std::vector<std::unique_ptr<ElementRenderer>> renderers_;  // one per worker
   // Elements rendered and not yet taken, in stripes by index: the threads finishing elements
   // side by side, and this thread taking them, seldom meet on one lock.
-  using Waiting = std::map<std::size_t, FinishedElement>::node_type;
-  struct Stripe {
-    std::mutex mutex;
-    std::map<std::size_t, FinishedElement> waiting;
-    std::vector<Waiting> spent;  // taken and written, to be freed by a worker
+  // A stripe holds few elements at a time: a list searched from its start (the nodes of a
+  // tree, each made by another thread, were cache misses to walk through under the lock).
+  class Stripe {
+   public:
+    void put(std::size_t k, FinishedElement&& f) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      indices_.push_back(k);
+      waiting_.push_back(std::move(f));
+    }
+    FinishedElement take(std::size_t k) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const std::size_t at = static_cast<std::size_t>(
+          std::find(indices_.begin(), indices_.end(), k) - indices_.begin());
+      FinishedElement f = std::move(waiting_.at(at));
+      // The last takes its place: the order within a stripe does not matter.
+      indices_[at] = indices_.back();
+      if (at + 1 != waiting_.size()) waiting_[at] = std::move(waiting_.back());
+      indices_.pop_back();
+      waiting_.pop_back();
+      return f;
+    }
+
+   private:
+    std::mutex mutex_;
+    std::vector<std::size_t> indices_;       // of the elements waiting
+    std::vector<FinishedElement> waiting_;  // in the order of indices_
   };
   static constexpr std::size_t STRIPES = 64;
-  std::array<Stripe, STRIPES> finished_;
+  std::array<Stripe, STRIPES> stripes_;
+  // Taken and written, back to the worker that made them.
+  parallel::ReturnBins<FinishedElement> spent_;
+  parallel::ReturnBins<std::vector<RegionStep>> spentSteps_;
   std::string liveFailure_;
   std::vector<RegionStep> lastSteps_;  // of the last element explored
+  int lastWorker_ = 0;                 // the thread that recorded them
   bool lastWritten_ = false;
   bool haveLast_ = false;
 };
@@ -279,7 +297,8 @@ int runWithReport(const std::string& dir, std::istream& input, std::ofstream& re
     errors << "dravolimetry: " << why << '\n';
     return exit_status::FAILURE;
   }
-  RunWriter writer(console.stream(), report.rdbuf(), JsonLayout::Indented, &results.stream());
+  RunWriter writer(console.stream(), report.rdbuf(), JsonLayout::Indented, &results.stream(),
+                   [&results] { return results.readBack(); });
   std::vector<TwinLawElement> twinLaws;
   RunSinks sinks{writer, console, errors, options.progress, options.twinCif ? &twinLaws : nullptr,
                  options.threads, options.capacity, 0, false, cli::LambdaOut(dir + "LAMBDA.OUT")};
@@ -354,13 +373,6 @@ InputFile readInputFile(const std::string& path, std::string& text, std::string&
   return InputFile::Read;
 }
 
-// Removes what an earlier run left at `path` (a file or a link, never a directory).
-void removeEarlierResult(const std::string& path) {
-  const cli::PathKind kind = cli::pathKind(path);
-  if (kind == cli::PathKind::Regular || kind == cli::PathKind::SymbolicLink)
-    ::unlink(path.c_str());
-}
-
 int runInDirectory(const std::string& dir, cli::BlockConsole& console, std::ostream& errors,
                    const RunOptions& options) {
   cli::DirectoryLock lock;
@@ -370,8 +382,10 @@ int runInDirectory(const std::string& dir, cli::BlockConsole& console, std::ostr
     return exit_status::FAILURE;
   }
   // The results of an earlier run never stay beside a new run, whatever its end.
-  removeEarlierResult(dir + "OUTPUT.json");
-  if (options.twinCif) removeEarlierResult(*options.twinCif);
+  cli::EarlierResults earlier;
+  earlier.remove(dir + "OUTPUT.json");
+  if (options.twinCif) earlier.remove(*options.twinCif);
+  earlier.letGo();
 
   std::string text;
   switch (readInputFile(dir + "INPUT.IN", text, why)) {

@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <locale>
 #include <random>
+#include <system_error>
 #include <utility>
 
 namespace dravo::cli {
@@ -116,6 +118,13 @@ bool StagedFile::create(const std::string& path, std::string& why) {
   return true;
 }
 
+std::unique_ptr<std::istream> StagedFile::readBack() const {
+  if (temporary_.empty()) return nullptr;
+  auto in = std::make_unique<std::ifstream>(temporary_, std::ios::binary);
+  if (!*in) return nullptr;
+  return in;
+}
+
 bool StagedFile::write(const std::string& path, const std::string& text, std::string& why) {
   if (!create(path, why)) return false;
   stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -147,6 +156,34 @@ bool StagedFile::commit(std::string& why) {
   }
   temporary_.clear();
   return true;
+}
+
+EarlierResults::~EarlierResults() {
+  if (closer_.joinable()) closer_.join();
+  for (int fd : held_) ::close(fd);
+}
+
+void EarlierResults::remove(const std::string& path) {
+  const PathKind kind = pathKind(path);
+  if (kind != PathKind::Regular && kind != PathKind::SymbolicLink) return;
+  // Never through a link: a link is removed, not what it leads to.
+  const int fd = kind == PathKind::Regular
+                     ? ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                     : -1;
+  ::unlink(path.c_str());
+  if (fd >= 0) held_.push_back(fd);
+}
+
+void EarlierResults::letGo() {
+  if (held_.empty() || closer_.joinable()) return;
+  try {
+    closer_ = std::thread([fds = held_] {
+      for (int fd : fds) ::close(fd);
+    });
+    held_.clear();
+  } catch (const std::system_error&) {
+    // no thread to be had: the destructor closes them
+  }
 }
 
 DirectoryLock::~DirectoryLock() {

@@ -5,9 +5,12 @@
 
 #include <memory>
 #include <optional>
+#include <istream>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace dravo::cli {
 
@@ -38,6 +41,9 @@ class StagedFile {
   // reason.
   bool create(const std::string& path, std::string& why);
   std::ostream& stream() { return *stream_; }
+  // A reader of the temporary file from its start (what was flushed to it); null when it
+  // cannot be opened.
+  std::unique_ptr<std::istream> readBack() const;
   // create(), `text` written.
   bool write(const std::string& path, const std::string& text, std::string& why);
   // Closes the temporary file and renames it to the path; false with the reason (a write that
@@ -50,6 +56,27 @@ class StagedFile {
   std::string temporary_;  // empty: none
   std::unique_ptr<std::streambuf> buffer_;  // on the file's descriptor
   std::unique_ptr<std::ostream> stream_;
+};
+
+// The results an earlier run left, removed: each name at once, the blocks of a file freed on a
+// thread of its own beside the run. The kernel frees the pages of a file when its last
+// descriptor closes, at the unlink for a file that nobody holds: the 50 MB OUTPUT.json of an
+// earlier large run kept the run waiting 8 ms there. A descriptor held across the unlink moves
+// that wait to the thread, which the object joins when it goes.
+class EarlierResults {
+ public:
+  EarlierResults() = default;
+  EarlierResults(const EarlierResults&) = delete;
+  EarlierResults& operator=(const EarlierResults&) = delete;
+  ~EarlierResults();
+  // Removes the file or link at `path` (never a directory).
+  void remove(const std::string& path);
+  // The files removed are let go of, on the thread.
+  void letGo();
+
+ private:
+  std::vector<int> held_;  // descriptors of the files removed
+  std::thread closer_;
 };
 
 // The lock of a run on its directory: one run at a time. Held as long as the object lives; the

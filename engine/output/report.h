@@ -2,6 +2,7 @@
 // (OUTPUT.OUT) and of the console, exactly as the run writes them, and as OUTPUT.json.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <ostream>
 #include <memory>
@@ -118,15 +119,22 @@ class ElementRenderer {
   std::unique_ptr<Impl> impl_;
 };
 
+// A reader of what a document written as it goes has written to its file, from the start of
+// the file (null when it cannot be read).
+using ResultsReadBack = std::function<std::unique_ptr<std::istream>()>;
+
 // OUTPUT.json: the results of every record of a run as data (docs/output-json.md). Filled as
 // the run goes; written at its end, also when a record failed a check or the run stopped.
 class ResultsDocument {
  public:
   static constexpr int VERSION = 1;
-  // The document kept in memory (text()), or written as it goes to `out`: each record once it
-  // has ended, the end of the document at finish() (the entries of the record in progress wait
-  // in a scratch file).
-  explicit ResultsDocument(JsonLayout layout = JsonLayout::Indented, std::ostream* out = nullptr);
+  // The document kept in memory (text()), or written as it goes to `out`, the end of the
+  // document at finish(). With `readBack` (and `out` a file), a record is written from its
+  // first entry on as though it will end without an error, and written again in its place,
+  // its entries read back, when it ends otherwise; without, the entries of the record in
+  // progress wait in a scratch file until it ends.
+  explicit ResultsDocument(JsonLayout layout = JsonLayout::Indented, std::ostream* out = nullptr,
+                           ResultsReadBack readBack = {});
   ~ResultsDocument();
   ResultsDocument(const ResultsDocument&) = delete;
   ResultsDocument& operator=(const ResultsDocument&) = delete;
@@ -171,9 +179,11 @@ OutputText outOfMemoryText();
 // together (the entry of each element on the lines of the report where its text stands).
 class RunWriter {
  public:
-  // OUTPUT.json kept in memory (results()), or written as it goes to `results`.
+  // OUTPUT.json kept in memory (results()), or written as it goes to `results` (read back
+  // with `readBack`, as ResultsDocument has it).
   RunWriter(std::ostream& console, std::streambuf* report,
-            JsonLayout layout = JsonLayout::Indented, std::ostream* results = nullptr);
+            JsonLayout layout = JsonLayout::Indented, std::ostream* results = nullptr,
+            ResultsReadBack readBack = {});
   RunWriter(const RunWriter&) = delete;
   RunWriter& operator=(const RunWriter&) = delete;
 

@@ -1,8 +1,10 @@
 // OUTPUT.json: the result model of every record rendered as one JSON document.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -271,7 +273,7 @@ class EntrySpool {
   EntrySpool(const EntrySpool&) = delete;
   EntrySpool& operator=(const EntrySpool&) = delete;
 
-  void append(const std::string& text) {
+  void append(std::string_view text) {
     if (onDisk_ && !file_) file_ = std::tmpfile();  // removed by the system when closed
     if (!file_) {
       memory_ += text;
@@ -320,9 +322,19 @@ struct ResultsDocument::Impl {
   std::optional<json> record;   // the record in progress, its list of elements empty
   std::size_t entries = 0;      // of the record in progress
   EntrySpool spool;
+  // With a way to read the file back, the record in progress is written to `out` from its
+  // first entry on as though it will end without an error, as records mostly do: its end then
+  // copies nothing (the copy of the spool was most of the end of a large run, on one thread,
+  // and the spool's writing half the writing of the run). A record that ends otherwise (an
+  // error known once its entries are written: its text before them is then longer than the
+  // one written) is written again over it from where it started, its entries read back.
+  ResultsReadBack readBack;
+  std::streamoff recordStart = -1;  // where it starts in `out`; -1: not written
+  std::string writtenBefore;        // what was written before its entries
   std::optional<int> exitStatus;
 
-  Impl(JsonLayout l, std::ostream* o) : layout(l), out(o), spool(o != nullptr) {}
+  Impl(JsonLayout l, std::ostream* o, ResultsReadBack r)
+      : layout(l), out(o), spool(o != nullptr), readBack(std::move(r)) {}
   bool indented() const { return layout == JsonLayout::Indented; }
 
   void put(const std::string& text) {
@@ -380,17 +392,60 @@ struct ResultsDocument::Impl {
     headWritten = true;
   }
 
+  // The first entry of the record in progress has been counted: the record is written up
+  // to its entries, when `out` can be written again from there.
+  void startRecord() {
+    if (!readBack) return;
+    writeHead();
+    recordStart = out->tellp();
+    if (recordStart < 0) return;  // not a file: the entries wait in the spool
+    writtenBefore = recordLead(records) + recordText().before;
+    put(writtenBefore);
+  }
+
+  // The entries of the record in progress, written to `out`, into the spool: read back from
+  // the file, the end of what was written first.
+  void spoolWrittenEntries() {
+    const std::streamoff end = out->flush() ? static_cast<std::streamoff>(out->tellp()) : -1;
+    const std::unique_ptr<std::istream> in = readBack();
+    const std::streamoff from = recordStart + static_cast<std::streamoff>(writtenBefore.size());
+    if (end < from || !in || !in->seekg(from))
+      throw std::runtime_error("OUTPUT.json: the entries written cannot be read back");
+    char block[1 << 16];
+    for (std::streamoff left = end - from; left > 0;) {
+      const std::streamsize n = static_cast<std::streamsize>(
+          std::min<std::streamoff>(left, static_cast<std::streamoff>(sizeof block)));
+      if (!in->read(block, n))
+        throw std::runtime_error("OUTPUT.json: the entries written cannot be read back");
+      spool.append(std::string_view(block, static_cast<std::size_t>(n)));
+      left -= n;
+    }
+  }
+
   // The record in progress, ended: written with its entries.
   void endRecord() {
     if (!record) return;
     writeHead();
     const RecordText text = recordText();
-    put(recordLead(records) + text.before);
-    spool.moveTo(out ? nullptr : &written, out);
+    const std::string before = recordLead(records) + text.before;
+    if (recordStart < 0) {
+      put(before);
+      spool.moveTo(out ? nullptr : &written, out);
+    } else if (before != writtenBefore && *out) {  // a file that failed: its commit says so
+      if (before.size() < writtenBefore.size())
+        throw std::logic_error("OUTPUT.json: a record cannot be written again in its place");
+      spoolWrittenEntries();
+      if (!out->seekp(recordStart))
+        throw std::runtime_error("OUTPUT.json: a record cannot be written again in its place");
+      put(before);
+      spool.moveTo(nullptr, out);
+    }  // else its entries are in place
     put(text.after);
     ++records;
     record.reset();
     entries = 0;
+    recordStart = -1;
+    writtenBefore.clear();
   }
 
   // What closes the list of records and the document.
@@ -406,8 +461,9 @@ struct ResultsDocument::Impl {
   }
 };
 
-ResultsDocument::ResultsDocument(JsonLayout layout, std::ostream* out)
-    : impl_(std::make_unique<Impl>(layout, out)) {}
+ResultsDocument::ResultsDocument(JsonLayout layout, std::ostream* out,
+                                 ResultsReadBack readBack)
+    : impl_(std::make_unique<Impl>(layout, out, std::move(readBack))) {}
 
 void ResultsDocument::setTitle(const std::string& title) {
   if (!impl_->headWritten) impl_->head["title"] = trimmed(title);
@@ -474,8 +530,11 @@ void ResultsDocument::addElement(const ResultsEntry& entry, long firstLine) {
   if (d.entries > 0) text += d.indented() ? ",\n" : ",";
   if (d.indented()) text.append(ELEMENT_DEPTH, ' ');
   appendEntry(entry, firstLine, text);
-  d.spool.append(text);
-  ++d.entries;
+  if (++d.entries == 1 && d.out) d.startRecord();
+  if (d.recordStart >= 0)
+    d.put(text);
+  else
+    d.spool.append(text);
 }
 
 void ResultsDocument::finish(int exitStatus) {

@@ -4,6 +4,7 @@
 // OUTPUT.json.
 #include <locale>
 #include <sstream>
+#include <utility>
 
 #include "output/report.h"
 
@@ -84,8 +85,9 @@ OutputText closingText() {
 }
 
 RunWriter::RunWriter(std::ostream& console, std::streambuf* report, JsonLayout layout,
-                     std::ostream* results)
-    : console_(console), lines_(report), report_(&lines_), results_(layout, results),
+                     std::ostream* results, ResultsReadBack readBack)
+    : console_(console), lines_(report), report_(&lines_),
+      results_(layout, results, std::move(readBack)),
       streamed_(results != nullptr) {
   report_.imbue(std::locale::classic());
 }

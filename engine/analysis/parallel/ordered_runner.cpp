@@ -4,8 +4,9 @@
 // output goes first and later groups' leads fill the gaps.
 #include "analysis/parallel/ordered_runner.h"
 
+#include "analysis/parallel/return_bins.h"
+
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -19,12 +20,23 @@ void Journal::append(int channel, std::string text, bool urgent) {
   if (urgent) changed_.notify_one();
 }
 
+void Journal::join(int channel, std::string text, bool urgent) {
+  if (cancelled_ && cancelled_->load()) throw TaskCancelled{};
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!entries_.empty() && entries_.back().channel == channel)
+    entries_.back().text += text;
+  else
+    entries_.push_back(Entry{channel, std::move(text)});
+  if (urgent) changed_.notify_one();
+}
+
 class GroupRun {
  public:
-  GroupRun(std::size_t count, Window window, Applied applied, GroupWork& work)
+  GroupRun(std::size_t count, int threads, Window window, Applied applied, GroupWork& work)
       : count_(count), window_(window), byGroup_(applied == Applied::ByGroup),
         leadsAlone_(work.leadsAlone()), work_(work),
-        ringSize_(std::min(count, window.groups)), ring_(new Group[ringSize_]) {
+        ringSize_(std::min(count, window.groups)), ring_(new Group[ringSize_]),
+        spent_(static_cast<std::size_t>(std::max(threads, 1))) {
     while (opened_ < ringSize_) openGroup();
   }
 
@@ -114,6 +126,9 @@ class GroupRun {
   // group after the window once its group has been applied.
   const std::size_t ringSize_;
   std::unique_ptr<Group[]> ring_;
+  // The batches applied, with what the sink left of their entries, back to the worker that
+  // appended them (made on a worker, they are freed on it).
+  ReturnBins<std::vector<Entry>> spent_;
   std::vector<std::thread> workers_;
 
   std::mutex mutex_;  // guards everything below but cancelled_
@@ -213,13 +228,10 @@ class GroupRun {
         wakeNext = !byGroup_ && waitingForRoom_ > 0 && roomFor(1);
       }
       if (wakeNext) room_.notify_one();  // the wake-up passed on (start())
-      {
-        std::vector<Entry> spent;
-        {
-          std::lock_guard<std::mutex> lock(journal->mutex_);
-          spent.swap(journal->spent_);
-        }
-      }
+      // Out of the lock, which every worker takes for every task: the journal's line is likely
+      // the applying thread's. The applying thread reads it once it has seen an entry.
+      journal->worker_ = w;
+      spent_.drop(w);
       std::exception_ptr failure;
       std::size_t follow = 0;
       try {
@@ -277,12 +289,9 @@ class GroupRun {
         done = j.done_;  // set after the task's last entry: the batch then holds all the rest
         failure = j.failure_;
       }
-      if (!batch.empty()) sink.apply(g, task, batch);
-      std::lock_guard<std::mutex> lock(j.mutex_);
-      if (j.spent_.empty())
-        j.spent_.swap(batch);  // the vector too goes back: no allocation on this thread
-      else
-        std::move(batch.begin(), batch.end(), std::back_inserter(j.spent_));
+      if (batch.empty()) continue;
+      sink.apply(g, task, batch);
+      spent_.giveBack(j.worker_, std::move(batch));  // the vector too: no allocation here
       batch.clear();
     }
     sink.end(g, task, failure != nullptr);
@@ -295,7 +304,7 @@ void runGroups(std::size_t count, int threads, Window window, GroupWork& work, G
   if (count == 0) return;
   window.groups = std::max<std::size_t>(window.groups, 1);
   window.tasks = std::max<std::size_t>(window.tasks, 1);
-  GroupRun run(count, window, applied, work);
+  GroupRun run(count, std::max(threads, 1), window, applied, work);
   run.start(std::max(threads, 1));
   run.applyAll(sink);  // on an exception the destructor cancels and joins the workers
 }

@@ -28,22 +28,26 @@ struct Entry {
 struct TaskCancelled {};
 
 // The output of one task. Written by the worker running the task, read by the calling thread.
-class Journal {
+// A cache line of its own: the journals of neighbouring tasks are written side by side by
+// different workers.
+class alignas(64) Journal {
  public:
   // Appends one entry, or throws TaskCancelled when the run has been cancelled. An urgent
   // entry of the task being applied is applied at once; the others may wait for the next
   // urgent one or the end of the task (a wake-up of the applying thread costs more than an
   // entry).
   void append(int channel, std::string text, bool urgent = true);
+  // As append, but a text that follows an entry of the same channel not yet taken is joined to
+  // it, for a sink to which texts of a channel are one text (a console): the applying thread
+  // then takes one entry for the many texts a task writes while it waits for its turn.
+  void join(int channel, std::string text, bool urgent = true);
 
  private:
   friend class GroupRun;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Entry> entries_;  // appended and not yet taken
-  // Entries applied, left to be freed by the worker that runs the next task on this journal
-  // (made on a worker, they are freed on one: the applying thread has better to do).
-  std::vector<Entry> spent_;
+  int worker_ = 0;              // the worker running the task, that gets its entries back
   bool done_ = false;
   std::exception_ptr failure_;  // how the task ended, when by an exception
   const std::atomic<bool>* cancelled_ = nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/parallel/ordered_runner.h"
+#include "analysis/parallel/return_bins.h"
 
 namespace dravo {
 
@@ -30,12 +31,13 @@ class DirectRelay : public Relay {
   const std::size_t k_;
 };
 
-// The texts of an element in flight, into its journal.
+// The texts of an element in flight, into its journal, those of a channel one after the other
+// joined while they wait.
 class JournalRelay : public Relay {
  public:
   explicit JournalRelay(parallel::Journal& journal) : journal_(journal) {}
   void post(int channel, std::string text, bool urgent) override {
-    journal_.append(channel, std::move(text), urgent);
+    journal_.join(channel, std::move(text), urgent);
   }
 
  private:
@@ -45,26 +47,35 @@ class JournalRelay : public Relay {
 // The end of the loop asked for by take().
 struct LoopEnds {};
 
+// A finished element waiting for its turn, and the worker that explored it.
+struct Finished {
+  std::optional<ElementResult> result;
+  int worker = 0;
+};
+
 // The journals and finished elements, taken on this thread in element order.
 class ElementOutput : public parallel::Sink {
  public:
-  ElementOutput(std::vector<std::optional<ElementResult>>& ring, ElementWork& work)
-      : ring_(ring), work_(work) {}
+  ElementOutput(std::vector<Finished>& ring, parallel::ReturnBins<ElementResult>& spent,
+                ElementWork& work)
+      : ring_(ring), spent_(spent), work_(work) {}
 
   void apply(std::size_t k, std::vector<parallel::Entry>& batch) override {
     for (parallel::Entry& e : batch) work_.relayed(k, e.channel, std::move(e.text));
   }
 
   void end(std::size_t k, bool stopped) override {
-    std::optional<ElementResult>& r = ring_[k % ring_.size()];
-    const bool goOn = stopped || work_.take(k, std::move(*r));
-    // What is left of the element is freed by the worker that explores the next element of
-    // its place, not by this thread, which takes every element.
+    Finished& f = ring_[k % ring_.size()];
+    const bool goOn = stopped || work_.take(k, std::move(*f.result));
+    // What is left of the element is freed by the worker that made it, not by this thread,
+    // which takes every element.
+    if (!stopped) spent_.giveBack(f.worker, std::move(*f.result));
     if (!goOn) throw LoopEnds{};
   }
 
  private:
-  std::vector<std::optional<ElementResult>>& ring_;
+  std::vector<Finished>& ring_;
+  parallel::ReturnBins<ElementResult>& spent_;
   ElementWork& work_;
 };
 
@@ -83,14 +94,18 @@ void exploreInParallel(std::size_t count, int threads, ElementWork& work) {
   // as values (a few kilobytes each), so the workers may run far ahead: the calling thread,
   // which takes every element, is then seldom what they wait for on a busy machine.
   const std::size_t window = std::min(count, 256 * static_cast<std::size_t>(threads));
-  std::vector<std::optional<ElementResult>> ring(window);
+  std::vector<Finished> ring(window);
+  parallel::ReturnBins<ElementResult> spent(static_cast<std::size_t>(threads));
 
   const parallel::Task task = [&](int worker, std::size_t k, parallel::Journal& journal) {
+    spent.drop(worker);
     JournalRelay relay(journal);
-    ring[k % window] = work.explore(worker, k, relay);
+    Finished& f = ring[k % window];
+    f.result = work.explore(worker, k, relay);
+    f.worker = worker;
   };
 
-  ElementOutput sink(ring, work);
+  ElementOutput sink(ring, spent, work);
   try {
     parallel::runOrdered(count, threads, window, task, sink);
   } catch (const LoopEnds&) {

@@ -30,7 +30,8 @@ class Relay {
  public:
   virtual ~Relay() = default;
   // `channel` is the caller's own. An urgent text wakes the calling thread at once; the others
-  // may wait for the next urgent one or for the end of the element.
+  // may wait for the next urgent one or for the end of the element. Texts of one channel
+  // posted one after the other may come joined in one.
   virtual void post(int channel, std::string text, bool urgent = true) = 0;
 };
 

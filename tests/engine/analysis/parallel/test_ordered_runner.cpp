@@ -12,9 +12,11 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "analysis/parallel/ordered_runner.h"
@@ -129,6 +131,42 @@ TEST(OrderedRunner, TheFirstUnfinishedTaskIsAppliedAsItRuns) {
         applied.push_back(e.text);
       });
   EXPECT_EQ(applied, serialEntries(3));
+}
+
+TEST(OrderedRunner, JoinedTextsOfAChannelWaitAsOneEntryInTheirOrder) {
+  for (int threads : {2, 3, 8})
+    for (std::size_t window : {2u, 5u, 64u}) {
+      // Task 0 ends only after task 1 has ended: every text of task 1 waits, and those of one
+      // channel one after the other are joined.
+      Latches ended(2);
+      std::vector<std::pair<int, std::string>> pieces;  // (channel, text), in applied order
+      std::vector<std::size_t> entriesOf(20, 0);
+      EachEntry sink([&](const Entry& e) {
+        ++entriesOf[static_cast<std::size_t>(std::stoi(e.text))];  // of one task each
+        std::istringstream texts(e.text);
+        for (std::string piece; std::getline(texts, piece, ';');)
+          pieces.emplace_back(e.channel, piece);
+      });
+      runOrdered(
+          20, threads, window,
+          [&](int, std::size_t k, Journal& j) {
+            const std::string t = std::to_string(k);
+            j.join(0, t + "/0;");
+            j.join(0, t + "/1;");
+            j.join(1, t + "/2;");
+            if (k == 0) ended.wait(1);
+            j.join(0, t + "/3;");
+            if (k < 2) ended.raise(k);
+          },
+          sink);
+      std::vector<std::pair<int, std::string>> serial;
+      for (int k = 0; k < 20; ++k)
+        for (int i = 0; i < 4; ++i)
+          serial.emplace_back(i == 2 ? 1 : 0, std::to_string(k) + "/" + std::to_string(i));
+      EXPECT_EQ(pieces, serial) << threads << " threads, window " << window;
+      EXPECT_EQ(sink.ended(), 20u);
+      EXPECT_EQ(entriesOf[1], 3u) << "task 1 waited: its texts in three entries";
+    }
 }
 
 TEST(OrderedRunner, NoTaskStartsMoreThanTheWindowAheadOfTheTaskApplied) {

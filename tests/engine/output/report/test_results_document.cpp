@@ -3,7 +3,10 @@
 // report line must land on the line of OUTPUT.OUT where the element's text starts.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "output/report.h"
@@ -122,6 +125,76 @@ TEST(ResultsDocument, EntriesMakeTheLibrarysDumpWithTheirLinesInPlace) {
   EXPECT_EQ(last["elements"][0]["twin_lattices"][0]["report_line"], 7);
   EXPECT_TRUE(last["elements"][0]["twin_lattices"][1]["report_line"].is_null());
   EXPECT_EQ(parsed["exit_status"], 3);
+}
+
+TEST(ResultsDocument, WrittenAsItGoesTheDocumentIsTheSameText) {
+  // A record that ends well, one whose error comes after its entries (read back and written
+  // again in its place, longer), one without entries; written to a file with and without the
+  // reading back, and the document kept in memory as the reference.
+  const RunParams run = planes();
+  for (JsonLayout layout : {JsonLayout::Indented, JsonLayout::Compact}) {
+    std::ostringstream inPlace, spooled;
+    int readBacks = 0;
+    ResultsDocument readBack(layout, &inPlace, [&] {
+      ++readBacks;
+      return std::make_unique<std::istringstream>(inPlace.str());
+    });
+    ResultsDocument scratch(layout, &spooled);
+    ResultsDocument kept(layout);
+    for (ResultsDocument* doc : {&readBack, &scratch, &kept}) {
+      doc->setTitle("t");
+      doc->beginRecord(run);
+      doc->addElement(resultsEntry(run, hybrid({1, 0, 0}), ElementLines{3, {9, 0}}, layout), 1);
+      doc->addElement(resultsEntry(run, hybrid({0, 1, 0}), ElementLines{}, layout), 40);
+      doc->beginRecord(run);
+      doc->addElement(resultsEntry(run, hybrid({1, 1, 0}), ElementLines{}, layout), 80);
+      doc->addElement(resultsEntry(run, hybrid({1, 1, 1}), ElementLines{}, layout), 90);
+      doc->recordError(2, "record 2: the search capacity");
+      doc->beginRecord(run);
+      doc->finish(3);
+    }
+    EXPECT_EQ(readBacks, 1) << "only the record with the error is written again";
+    EXPECT_EQ(inPlace.str(), kept.text());
+    EXPECT_EQ(spooled.str(), kept.text());
+    EXPECT_EQ(json::parse(kept.text())["records"][1]["error"]["number"], 2);
+  }
+}
+
+// A file that takes `room` characters, then fails every write.
+class FillingFile : public std::streambuf {
+ public:
+  explicit FillingFile(std::size_t room) : room_(room) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof()) || written_ == room_)
+      return traits_type::eof();
+    ++written_;
+    return c;
+  }
+  pos_type seekoff(off_type, std::ios::seekdir, std::ios::openmode) override {
+    return pos_type(static_cast<off_type>(written_));
+  }
+
+ private:
+  std::size_t room_, written_ = 0;
+};
+
+TEST(ResultsDocument, AFileThatFilledUpIsNotWrittenAgainAtAnError) {
+  // Its commit tells the failure; reading it back and writing over it would only fail again.
+  const RunParams run = planes();
+  FillingFile full(300);
+  std::ostream file(&full);
+  ResultsDocument doc(JsonLayout::Indented, &file, [] {
+    ADD_FAILURE() << "a failed file read back";
+    return std::unique_ptr<std::istream>();
+  });
+  doc.setTitle("t");
+  doc.beginRecord(run);
+  doc.addElement(resultsEntry(run, hybrid({1, 0, 0}), ElementLines{}, JsonLayout::Indented), 1);
+  doc.recordError(2, "record 1: the search capacity");
+  EXPECT_NO_THROW(doc.finish(2));
+  EXPECT_TRUE(file.bad());
 }
 
 TEST(ResultsDocument, WithoutElementsTheTextIsTheLibrarysDump) {
