@@ -306,35 +306,32 @@ std::string describe(const Candidate& c) {
 
 }  // namespace
 
+namespace {
+
+// The sources with the option's word for each and the tags they are read from, in the order of
+// the enumeration.
+struct SourceName {
+  const char* word;
+  const std::vector<std::string>* tags;
+};
+const SourceName kSourceNames[] = {{"operations", &kOperationTags},
+                                   {"hall", &kHallTags},
+                                   {"hm", &kHermannMauguinTags},
+                                   {"number", &kNumberTags}};
+
+const SourceName& nameOf(Source s) { return kSourceNames[static_cast<int>(s)]; }
+const char* sourceWord(Source s) { return nameOf(s).word; }
+const std::vector<std::string>& tagsOf(Source s) { return *nameOf(s).tags; }
+
+}  // namespace
+
 std::optional<SymmetrySource> symmetrySourceNamed(const std::string& word) {
-  if (word == "operations") return Source::Operations;
-  if (word == "hall") return Source::Hall;
-  if (word == "hm") return Source::HermannMauguin;
-  if (word == "number") return Source::Number;
+  for (int k = 0; k < 4; ++k)
+    if (word == kSourceNames[k].word) return static_cast<Source>(k);
   return std::nullopt;
 }
 
 namespace {
-
-const char* sourceWord(Source s) {
-  switch (s) {
-    case Source::Operations: return "operations";
-    case Source::Hall: return "hall";
-    case Source::HermannMauguin: return "hm";
-    case Source::Number: return "number";
-  }
-  return "";
-}
-
-const std::vector<std::string>& tagsOf(Source s) {
-  switch (s) {
-    case Source::Operations: return kOperationTags;
-    case Source::Hall: return kHallTags;
-    case Source::HermannMauguin: return kHermannMauguinTags;
-    case Source::Number: return kNumberTags;
-  }
-  return kOperationTags;
-}
 
 std::string classText(const std::optional<Classification>& k) {
   return k ? "point group " + k->pointGroup + ", lattice " + k->lattice : "no known point group";
