@@ -83,13 +83,19 @@ ResultsPanel::ResultsPanel(Ui::dravolimetry_GUI *ui, QObject *parent)
   });
 }
 
-// The plot draws the pairs the table shows.
-void ResultsPanel::applyLimits() {
-  filter_->setLimits(ui_->maxTwinIndexSBox->value(), ui_->maxObliquityDSBox->value());
+// The rows the table's filters keep.
+std::vector<bool> ResultsPanel::keptRows() const {
   std::vector<bool> kept;
   kept.reserve(table_->rows().size());
   for (const TwinLawRow &row : table_->rows())
     kept.push_back(filter_->keeps(row));
+  return kept;
+}
+
+// The plot draws the pairs the table shows.
+void ResultsPanel::applyLimits() {
+  filter_->setLimits(ui_->maxTwinIndexSBox->value(), ui_->maxObliquityDSBox->value());
+  const std::vector<bool> kept = keptRows();
   plot_->setKept(kept);
   stereogram_->setKept(kept);
 }
@@ -105,11 +111,13 @@ void ResultsPanel::clear(const QString &why) {
 }
 
 void ResultsPanel::show(TwinLawResults results) {
-  plot_->setRows(results.rows);
-  stereogram_->setRows(results.rows, results.crystals);
   title_ = results.title.trimmed();
   table_->setRows(std::move(results.rows));
-  applyLimits();
+  // The plot and the stereogram drawn once, with the rows the filters keep.
+  filter_->setLimits(ui_->maxTwinIndexSBox->value(), ui_->maxObliquityDSBox->value());
+  const std::vector<bool> kept = keptRows();
+  plot_->setRows(table_->rows(), kept);
+  stereogram_->setRows(table_->rows(), results.crystals, kept);
   // Each run's table from its first row and column, every column as wide as its content.
   fitColumns();
   ui_->twinLawTView->scrollToTop();

@@ -58,6 +58,7 @@ protected:
 
 private:
   void applyLimits();
+  std::vector<bool> keptRows() const;
   void updateCaption();
   void fitColumns();
 

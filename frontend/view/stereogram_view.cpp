@@ -17,43 +17,6 @@ namespace {
 
 constexpr int kMargin = 28;
 constexpr double kPoleRadius = 6;
-constexpr int kCircleSteps = 360;
-
-// Two unit vectors at right angles to each other and to n.
-std::pair<Vector3, Vector3> planeBasis(const Vector3 &n) {
-  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  const Vector3 u{n[0] / length, n[1] / length, n[2] / length};
-  const Vector3 other = std::fabs(u[0]) < 0.9 ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
-  Vector3 e1{u[1] * other[2] - u[2] * other[1], u[2] * other[0] - u[0] * other[2],
-             u[0] * other[1] - u[1] * other[0]};
-  const double l1 = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
-  for (double &x : e1)
-    x /= l1;
-  const Vector3 e2{u[1] * e1[2] - u[2] * e1[1], u[2] * e1[0] - u[0] * e1[2],
-                   u[0] * e1[1] - u[1] * e1[0]};
-  return {e1, e2};
-}
-
-// The upper half of the great circle normal to n, as arcs of the unit disc.
-std::vector<QVector<QPointF>> greatCircle(const Vector3 &n) {
-  const auto [e1, e2] = planeBasis(n);
-  std::vector<QVector<QPointF>> arcs(1);
-  for (int k = 0; k <= kCircleSteps; ++k) {
-    const double t = 2 * M_PI * k / kCircleSteps;
-    const Vector3 v{std::cos(t) * e1[0] + std::sin(t) * e2[0],
-                    std::cos(t) * e1[1] + std::sin(t) * e2[1],
-                    std::cos(t) * e1[2] + std::sin(t) * e2[2]};
-    if (v[2] < -1e-12) {
-      if (!arcs.back().isEmpty())
-        arcs.emplace_back();
-      continue;
-    }
-    arcs.back().append(QPointF(v[0] / (1 + v[2]), v[1] / (1 + v[2])));
-  }
-  arcs.erase(std::remove_if(arcs.begin(), arcs.end(), [](const auto &a) { return a.size() < 2; }),
-             arcs.end());
-  return arcs;
-}
 
 }  // namespace
 
@@ -66,10 +29,15 @@ StereogramView::StereogramView(QWidget *parent) : QWidget(parent) {
 }
 
 void StereogramView::setRows(const std::vector<TwinLawRow> &rows,
-                             const std::vector<RecordCrystal> &crystals) {
+                             const std::vector<RecordCrystal> &crystals,
+                             const std::vector<bool> &kept) {
   rows_ = rows;
   crystals_ = crystals;
-  kept_.assign(rows_.size(), true);
+  cells_.clear();
+  for (const RecordCrystal &crystal : crystals_)
+    cells_.push_back(crystal.hasCell ? cartesianCell(crystal.cell) : std::nullopt);
+  kept_ = kept.empty() ? std::vector<bool>(rows_.size(), true) : kept;
+  kept_.resize(rows_.size(), false);
   rebuild();
 }
 
@@ -91,9 +59,7 @@ void StereogramView::rebuild() {
     const TwinLawRow &row = rows_[k];
     if (!kept_[k] || row.record < 1 || row.record > int(crystals_.size()))
       continue;
-    const RecordCrystal &crystal = crystals_[std::size_t(row.record - 1)];
-    const std::optional<CartesianCell> cell =
-        crystal.hasCell ? cartesianCell(crystal.cell) : std::nullopt;
+    const std::optional<CartesianCell> &cell = cells_[std::size_t(row.record - 1)];
     if (!cell)
       continue;
     // The twin element: the plane of a reflexion twin, the axis of a rotation twin.
@@ -124,9 +90,9 @@ void StereogramView::rebuild() {
   }
   if (symmetryRecord > 0) {
     const RecordCrystal &crystal = crystals_[std::size_t(symmetryRecord - 1)];
-    const CartesianCell cell = *cartesianCell(crystal.cell);
+    const CartesianCell &cell = *cells_[std::size_t(symmetryRecord - 1)];
     for (const IndexTriple &plane : crystal.mirrorPlanes)
-      for (QVector<QPointF> &arc : greatCircle(planeNormal(cell, plane)))
+      for (QVector<QPointF> &arc : greatCircleArcs(planeNormal(cell, plane)))
         mirrors_.push_back(std::move(arc));
     for (const auto &[axis, order] : crystal.rotationAxes)
       if (const std::optional<QPointF> at = projectPole(directionVector(cell, axis)))

@@ -10,16 +10,20 @@
 #include <QVector>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 #include "results/twin_laws.h"
+#include "view/stereographic.h"
 
 class StereogramView : public QWidget {
   Q_OBJECT
 
 public:
   explicit StereogramView(QWidget *parent = nullptr);
-  void setRows(const std::vector<TwinLawRow> &rows, const std::vector<RecordCrystal> &crystals);
+  // The rows of `kept` drawn (all when it is empty) until setKept says otherwise.
+  void setRows(const std::vector<TwinLawRow> &rows, const std::vector<RecordCrystal> &crystals,
+               const std::vector<bool> &kept = {});
   void setKept(const std::vector<bool> &kept);
 
   // A pole: its place in the unit disc and the rows drawn there.
@@ -54,6 +58,7 @@ private:
 
   std::vector<TwinLawRow> rows_;
   std::vector<RecordCrystal> crystals_;
+  std::vector<std::optional<CartesianCell>> cells_;  // of each record, made once per run
   std::vector<bool> kept_;
   std::vector<Pole> poles_;
   std::vector<QVector<QPointF>> mirrors_;  // arcs in the unit disc

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -66,4 +67,42 @@ std::optional<QPointF> projectPole(const Vector3 &v) {
   }
   z = std::max(z, 0.0);
   return QPointF(x / (1 + z), y / (1 + z));
+}
+
+namespace {
+
+constexpr int kCircleSteps = 360;
+
+// Two unit vectors at right angles to each other and to n.
+std::pair<Vector3, Vector3> planeBasis(const Vector3 &n) {
+  const double length = std::sqrt(dot(n, n));
+  const Vector3 u{n[0] / length, n[1] / length, n[2] / length};
+  const Vector3 other = std::fabs(u[0]) < 0.9 ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
+  Vector3 e1 = cross(u, other);
+  const double l1 = std::sqrt(dot(e1, e1));
+  for (double &x : e1)
+    x /= l1;
+  return {e1, cross(u, e1)};
+}
+
+}  // namespace
+
+std::vector<QVector<QPointF>> greatCircleArcs(const Vector3 &n) {
+  const auto [e1, e2] = planeBasis(n);
+  std::vector<QVector<QPointF>> arcs(1);
+  for (int k = 0; k <= kCircleSteps; ++k) {
+    const double t = 2 * M_PI * k / kCircleSteps;
+    const Vector3 v{std::cos(t) * e1[0] + std::sin(t) * e2[0],
+                    std::cos(t) * e1[1] + std::sin(t) * e2[1],
+                    std::cos(t) * e1[2] + std::sin(t) * e2[2]};
+    if (v[2] < -1e-12) {
+      if (!arcs.back().isEmpty())
+        arcs.emplace_back();
+      continue;
+    }
+    arcs.back().append(QPointF(v[0] / (1 + v[2]), v[1] / (1 + v[2])));
+  }
+  arcs.erase(std::remove_if(arcs.begin(), arcs.end(), [](const auto &a) { return a.size() < 2; }),
+             arcs.end());
+  return arcs;
 }

@@ -5,9 +5,11 @@
 #define DRAVO_FRONTEND_VIEW_STEREOGRAPHIC_H
 
 #include <QPointF>
+#include <QVector>
 
 #include <array>
 #include <optional>
+#include <vector>
 
 using Vector3 = std::array<double, 3>;
 
@@ -26,5 +28,9 @@ Vector3 planeNormal(const CartesianCell &cell, const std::array<int, 3> &hkl);
 // the sphere onto the equatorial plane, in the unit disc (x right, y up); nothing for a zero
 // vector.
 std::optional<QPointF> projectPole(const Vector3 &v);
+
+// The upper half of the great circle normal to n (the trace of a plane), as arcs of the unit
+// disc.
+std::vector<QVector<QPointF>> greatCircleArcs(const Vector3 &n);
 
 #endif

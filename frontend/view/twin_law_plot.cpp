@@ -96,9 +96,10 @@ void TwinLawPlot::placeTicks() {
   placingTicks_ = false;
 }
 
-void TwinLawPlot::setRows(const std::vector<TwinLawRow> &rows) {
+void TwinLawPlot::setRows(const std::vector<TwinLawRow> &rows, const std::vector<bool> &kept) {
   rows_ = rows;
-  kept_.assign(rows_.size(), true);
+  kept_ = kept.empty() ? std::vector<bool>(rows_.size(), true) : kept;
+  kept_.resize(rows_.size(), false);
   highlighted_ = -1;
   redraw();
 }

@@ -23,8 +23,9 @@ class TwinLawPlot : public QtCharts::QChartView {
 
 public:
   explicit TwinLawPlot(QWidget *parent = nullptr);
-  // Every row of the table, all drawn until setKept says otherwise.
-  void setRows(const std::vector<TwinLawRow> &rows);
+  // Every row of the table, those of `kept` drawn (all when it is empty) until setKept says
+  // otherwise.
+  void setRows(const std::vector<TwinLawRow> &rows, const std::vector<bool> &kept = {});
   // Which rows are drawn (the table's filters), one flag a row.
   void setKept(const std::vector<bool> &kept);
   // The drawn rows at a point (obliquity, twin index), in table order.
