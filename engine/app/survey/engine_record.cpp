@@ -151,8 +151,8 @@ std::optional<std::string_view> onlyRecord(std::string_view document) {
 class EngineRecord : public RecordTasks {
  public:
   EngineRecord(const std::string& title, const InputRecord& imported, int capacity,
-               const StopRequest* stop)
-      : stop_(stop) {
+               bool withText, const StopRequest* stop)
+      : stop_(stop), withText_(withText) {
     std::istringstream text(inputText(title, imported));
     InputReader reader(text);
     run_.untitled = !reader.readTitle(run_.title);
@@ -193,9 +193,13 @@ class EngineRecord : public RecordTasks {
       elements_.clear();
       tasks_.clear();
     }
+    // A record explored: its summary made from its results, not read back from its text, which
+    // is rendered only when the line holds it.
+    const bool explored = run_.records.size() == 1 && run_.records.front().cell && !run_.unreadable;
+    if (explored && !withText_)
+      return {std::string(), resultsSummary(run_.records.front(), run_.firstRecord)};
     const std::string document = renderRun(run_, JsonLayout::Compact).results;
-    // A record explored: its summary made from its results, not read back from its text.
-    if (run_.records.size() == 1 && run_.records.front().cell && !run_.unreadable)
+    if (explored)
       if (const std::optional<std::string_view> record = onlyRecord(document))
         return {std::string(*record), resultsSummary(run_.records.front(), run_.firstRecord)};
     std::optional<RecordJson> record = firstRecord(document);
@@ -211,6 +215,7 @@ class EngineRecord : public RecordTasks {
   }
 
   const StopRequest* stop_;
+  bool withText_;
   RunResults run_;                       // the run of this record alone
   std::vector<ListedElement> tasks_;     // the elements of its ranges, in visiting order
   std::vector<ElementResult> elements_;  // their results; each task fills its own
@@ -227,8 +232,8 @@ std::string inputText(const std::string& title, const InputRecord& record) {
 }
 
 std::unique_ptr<RecordTasks> engineRecord(const std::string& title, const InputRecord& record,
-                                          int capacity, const StopRequest* stop) {
-  return std::make_unique<EngineRecord>(title, record, capacity, stop);
+                                          int capacity, bool withText, const StopRequest* stop) {
+  return std::make_unique<EngineRecord>(title, record, capacity, withText, stop);
 }
 
 }  // namespace dravo::survey

@@ -16,9 +16,11 @@ std::string inputText(const std::string& title, const InputRecord& record);
 
 // The record set up, checked and its elements listed (a PlanRecord): one task for each element
 // to explore with the search capacity `capacity`; result() the record of OUTPUT.json for
-// inputText(title, record). Once `stop` is set, the elements under way end at their next
-// region, cancelled.
+// inputText(title, record) (without `withText`, the summary of a record explored alone: its
+// text is not rendered). Once `stop` is set, the elements under way end at their next region,
+// cancelled.
 std::unique_ptr<RecordTasks> engineRecord(const std::string& title, const InputRecord& record,
-                                          int capacity = 1, const StopRequest* stop = nullptr);
+                                          int capacity = 1, bool withText = true,
+                                          const StopRequest* stop = nullptr);
 
 }  // namespace dravo::survey

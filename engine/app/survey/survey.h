@@ -71,9 +71,10 @@ class RecordTasks {
 };
 
 // Plans the exploration of one record (the run title and the record's 19 values) as tasks,
-// with the search capacity of the survey.
+// with the search capacity of the survey; `withText` when the line holds the record's text
+// (--records), else a planner may leave RecordJson::text empty.
 using PlanRecord = std::function<std::unique_ptr<RecordTasks>(
-    const std::string& title, const InputRecord& record, int capacity)>;
+    const std::string& title, const InputRecord& record, int capacity, bool withText)>;
 
 struct SurveyServices {
   ImportFile importFile;

@@ -258,7 +258,7 @@ class Survey : public parallel::GroupWork, public parallel::GroupSink {
         const InputRecord record = surveyRecord(block.crystal.record, options_, r == 1);
         block.records[r] = services_.planRecord
                                ? services_.planRecord(block.crystal.title, record,
-                                                      options_.capacity)
+                                                      options_.capacity, options_.records)
                                : std::make_unique<WholeRecord>(services_.exploreRecord,
                                                                block.crystal.title, record);
         counts[r] = block.records[r]->count();

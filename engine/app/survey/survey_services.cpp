@@ -45,9 +45,8 @@ std::vector<BlockImport> importCifBlocks(const std::string& path, const SurveyOp
 
 SurveyServices engineServices(const StopRequest* stop) {
   return {importCifBlocks, nullptr,
-          [stop](const std::string& title, const InputRecord& record, int capacity) {
-            return engineRecord(title, record, capacity, stop);
-          }};
+          [stop](const std::string& title, const InputRecord& record, int capacity,
+                 bool withText) { return engineRecord(title, record, capacity, withText, stop); }};
 }
 
 SurveyTally surveyLines(const SurveyOptions& options, const WriteLine& line,
