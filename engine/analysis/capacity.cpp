@@ -2,18 +2,12 @@
 #include "analysis/capacity.h"
 
 #include "core/types.h"
+#include "core/whole_number.h"
 
 namespace dravo {
 
 std::optional<int> parseCapacity(std::string_view text) {
-  if (text.empty() || text.size() > 4) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > MAXCAPACITY) return std::nullopt;
-  return value;
+  return parseWholeNumber(text, MAXCAPACITY);
 }
 
 std::string capacityRefusal(const std::string& text) {

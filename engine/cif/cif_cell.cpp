@@ -97,7 +97,7 @@ std::variant<CifCell, CifFailure> readCell(gemmi::cif::Block& block) {
     if (!text || gemmi::cif::is_null(*text)) {
       // The CIF dictionary gives the angles a default of 90 degrees; the lengths have none.
       if (i < 3) return CifFailure{"no cell: " + cif11 + " is missing"};
-      cell[i] = CellValue{90.0, 0.0, cif11, false, "90 degrees"};
+      cell[i] = CellValue{90.0, 0.0, cif11, false};
       continue;
     }
     const double v = gemmi::cif::as_number(*text);

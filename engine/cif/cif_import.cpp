@@ -186,8 +186,8 @@ ImportResult importBlock(gemmi::cif::Block& block, const ImportRequest& request)
   imp.spaceGroup = s.description;
   for (const CellValue& v : c)
     if (!v.given)
-      imp.notes.push_back("note: " + v.tag + " is not given: " + v.tagDefault +
-                          ", the CIF dictionary's default");
+      imp.notes.push_back("note: " + v.tag +
+                          " is not given: 90 degrees, the CIF dictionary's default");
   imp.notes.insert(imp.notes.end(), sym.notes.begin(), sym.notes.end());
   imp.notes.insert(imp.notes.end(), cc.notes.begin(), cc.notes.end());
 
@@ -231,12 +231,11 @@ ImportResult importCifFile(const std::string& path, const ImportRequest& request
   return importCif(std::get<std::string>(text), path, request);
 }
 
-std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(
-    const std::string& path, const RecordChoices& choices,
-    std::optional<SymmetrySource> symmetryFrom) {
+std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(const std::string& path,
+                                                                   const RecordChoices& choices) {
   auto text = readCifText(path);
   if (auto* f = std::get_if<CifFailure>(&text)) return *f;
-  return importCifBlocks(std::get<std::string>(text), path, choices, symmetryFrom);
+  return importCifBlocks(std::get<std::string>(text), path, choices);
 }
 
 std::variant<std::vector<CifBlock>, CifFailure> importCifBlocks(

@@ -71,9 +71,8 @@ struct CifBlock {
 // Every data block of the CIF at `path` that holds a cell (or the first block, when none does),
 // in file order, each imported with `choices` (a survey of many files). A file that cannot be
 // read or parsed, or holds no block, is one failure.
-std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(
-    const std::string& path, const RecordChoices& choices,
-    std::optional<SymmetrySource> symmetryFrom = std::nullopt);
+std::variant<std::vector<CifBlock>, CifFailure> importCifFileBlocks(const std::string& path,
+                                                                   const RecordChoices& choices);
 
 // The same of the text of a CIF already read (`sourceName` names it in a parse error).
 std::variant<std::vector<CifBlock>, CifFailure> importCifBlocks(

@@ -71,7 +71,6 @@ struct CellValue {
   double su = 0;    // standard uncertainty, 0 when the file gives none
   std::string tag;  // the tag it was read from (or, when not given, the CIF 1.1 tag)
   bool given = true;  // false: an angle the file leaves out, the dictionary's 90 degrees
-  const char* tagDefault = "";  // the default taken, when not given
 };
 
 // a, b, c (Angstrom), alpha, beta, gamma (degrees).

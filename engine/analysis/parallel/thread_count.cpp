@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "core/whole_number.h"
+
 namespace dravo::parallel {
 
 namespace {
@@ -15,14 +17,7 @@ constexpr int MAXTHREADS = 4096;
 }  // namespace
 
 std::optional<int> parseThreadCount(std::string_view text) {
-  if (text.empty() || text.size() > 4) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > MAXTHREADS) return std::nullopt;
-  return value;
+  return parseWholeNumber(text, MAXTHREADS);
 }
 
 int allowedProcessors() {

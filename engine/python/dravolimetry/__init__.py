@@ -74,10 +74,6 @@ def analyse(record=None, /, *, cell=None, lattice=None, point_group=None, kind=N
     return result
 
 
-# The symmetry sources a CIF may be read by (--symmetry-from).
-SYMMETRY_SOURCES = ("operations", "hall", "hm", "number")
-
-
 def from_cif(path, block=None, symmetry_from=None):
     """The record `dravolimetry --cif` reads from the CIF at `path` (its data block `block`;
     None for a file of one block): the title, cell, point group and lattice of the structure,
@@ -133,9 +129,7 @@ def survey(paths, *, ranges=((-2, 2), (-2, 2), (-2, 2)), nmax=12, omega=(0, 6),
     if records:
         arguments.append("--records")
     if symmetry_from is not None:
-        if symmetry_from not in SYMMETRY_SOURCES:
-            raise ValueError(f"symmetry_from {symmetry_from!r} is not one of {SYMMETRY_SOURCES}")
-        arguments += ["--symmetry-from", symmetry_from]
+        arguments += ["--symmetry-from", str(symmetry_from)]
     if capacity is not None:
         arguments += ["--capacity", str(operator.index(capacity))]
     arguments += ["--"] + [os.fsdecode(p) for p in paths]

@@ -15,11 +15,6 @@ namespace dravo::survey::test {
 
 namespace {
 
-fs::path freshDirectory(const char* stem) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-  return mkdtemp(pattern.data());
-}
-
 std::vector<std::string> names(const fs::path& dir) {
   std::vector<std::string> list;
   for (const auto& entry : fs::directory_iterator(dir)) list.push_back(entry.path().filename());
