@@ -40,11 +40,15 @@ void BlockConsole::finish() {
   threaded_ = false;
   rethrowFailure();
   std::vector<std::string> chunks;
+  takeQueued(chunks);
+  lock.unlock();
+  writeOut(chunks);
+}
+
+void BlockConsole::takeQueued(std::vector<std::string>& chunks) {
   chunks.swap(chunks_);
   queuedBytes_ = 0;
   lastOpen_ = false;
-  lock.unlock();
-  writeOut(chunks);
 }
 
 void BlockConsole::rethrowFailure() {
@@ -106,9 +110,7 @@ void BlockConsole::run() {
     wake_.wait_for(lock, PERIOD, [this] { return stopping_ || queuedBytes_ >= BLOCK; });
     if (stopping_) break;
     if (chunks_.empty() || failure_ || (queuedBytes_ < BLOCK && !flushAsked_)) continue;
-    chunks.swap(chunks_);
-    queuedBytes_ = 0;
-    lastOpen_ = false;
+    takeQueued(chunks);
     flushAsked_ = false;
     writing_ = true;
     lock.unlock();
@@ -162,9 +164,7 @@ int BlockConsole::Buffer::sync() {
   owner_.firstFlushDone_ = true;
   owner_.drained_.wait(lock, [this] { return !owner_.writing_; });  // in order with the thread
   std::vector<std::string> chunks;
-  chunks.swap(owner_.chunks_);
-  owner_.queuedBytes_ = 0;
-  owner_.lastOpen_ = false;
+  owner_.takeQueued(chunks);
   owner_.writeOut(chunks);  // under the lock: the thread writes nothing meanwhile
   return 0;
 }

@@ -50,6 +50,8 @@ class BlockConsole {
   };
 
   void append(const char* s, std::size_t n);  // with the lock held
+  // The queue into `chunks` (empty: its room goes to the queue); with the lock held.
+  void takeQueued(std::vector<std::string>& chunks);
   void queued(std::unique_lock<std::mutex>& lock);  // after text was queued, with the lock held
   void writeOut(std::vector<std::string>& chunks);  // on the console, without the lock
   void run();                                       // the thread's loop

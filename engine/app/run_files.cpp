@@ -69,23 +69,6 @@ std::optional<std::string> unwritableOwnFile(const std::string& path, const char
          ": the engine writes it only as a regular file of its own";
 }
 
-StagedFile::StagedFile(StagedFile&& other) noexcept
-    : path_(std::move(other.path_)),
-      temporary_(std::exchange(other.temporary_, {})),
-      buffer_(std::move(other.buffer_)),
-      stream_(std::move(other.stream_)) {}
-
-StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
-  if (this != &other) {
-    discard();
-    path_ = std::move(other.path_);
-    temporary_ = std::exchange(other.temporary_, {});
-    buffer_ = std::move(other.buffer_);
-    stream_ = std::move(other.stream_);
-  }
-  return *this;
-}
-
 StagedFile::~StagedFile() { discard(); }
 
 void StagedFile::discard() {

@@ -33,8 +33,6 @@ class StagedFile {
   StagedFile() = default;
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
-  StagedFile(StagedFile&& other) noexcept;
-  StagedFile& operator=(StagedFile&& other) noexcept;
   ~StagedFile();
 
   // Creates the temporary file beside `path`, to be written through stream(); false with the
