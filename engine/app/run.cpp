@@ -4,6 +4,10 @@
 // the exit status.
 #include "app/run.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -352,25 +356,38 @@ InputFile readInputFile(const std::string& path, std::string& text, std::string&
     why = std::string("INPUT.IN is ") + cli::describe(kind) + ", not a file of records";
     return InputFile::CannotOpen;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // O_NONBLOCK, and the kind asked again of what was opened: a FIFO put in its place meanwhile
+  // does not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
     why = "cannot open INPUT.IN in the working directory: " + std::string(std::strerror(errno));
+    return InputFile::CannotOpen;
+  }
+  struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat opened {};
+  if (::fstat(fd, &opened) == 0 && !S_ISREG(opened.st_mode)) {
+    why = "INPUT.IN is not a regular file, not a file of records";
     return InputFile::CannotOpen;
   }
   text.clear();
   char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) {
-    text.append(block, static_cast<std::size_t>(in.gcount()));
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n == 0) return InputFile::Read;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = "cannot read INPUT.IN: " + std::string(std::strerror(errno));
+      return InputFile::CannotOpen;
+    }
+    text.append(block, static_cast<std::size_t>(n));
     if (text.size() > MAX_INPUT_BYTES) {
       why = "INPUT.IN is larger than 64 MiB: no file of records is that long";
       return InputFile::TooLarge;
     }
   }
-  if (in.bad()) {
-    why = "cannot read INPUT.IN: " + std::string(std::strerror(errno));
-    return InputFile::CannotOpen;
-  }
-  return InputFile::Read;
 }
 
 int runInDirectory(const std::string& dir, cli::BlockConsole& console, std::ostream& errors,
